@@ -1,0 +1,37 @@
+#pragma once
+// The one settings store of the program: QSettings("Skarvin", "Glidepane") in
+// native format. Every key, default and error text lives here.
+
+#include <QString>
+
+#include "stream/Text.h"
+
+class Settings {
+public:
+    // Defaults of the connect boxes: the TCP client's default host and port.
+    static inline const QString DefaultIP = QStringLiteral("0.0.0.0");
+    static inline const QString DefaultPort = QStringLiteral("7511");
+
+    struct ConnectValues {
+        QString ip;   // empty when the store holds nothing (the box keeps its default)
+        QString port; // likewise
+    };
+
+    // Throws GlidepaneError "Error reading from registry" when the store cannot
+    // be opened, and "Invalid data type for 'IP'" ('Port') for a value that is not text.
+    static ConnectValues LoadConnect();
+    // Stores both texts exactly as typed. Throws "Error writing to registry".
+    static void SaveConnect(const QString& ip, const QString& port);
+
+    // Read once at start-up; default the built-in key (20 characters).
+    static Text AuditKey();
+
+    // Addresses of the maker's web presence; nothing writes them.
+    static QString UpdateServerAddress();
+    static QString MakerSiteAddress();
+    static QString LiveResultsAddress();
+
+    // Race-day additions.
+    static bool HighContrast();
+    static void SetHighContrast(bool on);
+};

@@ -1,0 +1,9 @@
+#include "platform/Browser.h"
+
+#include <QDesktopServices>
+
+void DesktopBrowser::Open(const QUrl& address)
+{
+    // A page the system cannot open is not reported.
+    QDesktopServices::openUrl(address);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Fixed-width texts for the grids, amounts in hundredths, race times, audit
+// texts and the comma lists of the course status.
+
+#include <array>
+#include <cstdint>
+
+#include "race/RaceTypes.h"
+#include "stream/Text.h"
+
+Text PadLeft(const Text& text, int width);
+Text Spaces(int count);
+Text IntToText(int64_t value, int width);
+Text IntToTextOrBlank(int64_t value, int width);
+Text IntToZeroPadded(int64_t value, int width);
+Text FixedPointToText(int32_t value, int decimals);
+Text CapitalizeWords(const Text& text);
+Text FormatRaceTime(int32_t ms, int width);
+
+// Decodes the hexadecimal audit text of element n (1..20) and unscrambles it
+// with key (20 characters). Throws ConvertError for a pair that is not hex.
+Text UnscrambleAuditText(int n, const Text& hex, const Text& key);
+// The reverse: what the timing program sends for text as audit element n.
+Text ScrambleAuditText(int n, const Text& text, const Text& key);
+
+struct CommaListItems {
+    std::array<Text, 5> Items;
+    int Count = 0;
+};
+CommaListItems SplitCommaList(const Text& text);
+
+void StoreTimingLine(TimingLinesType& lines, int n, const Text& text);

@@ -1,0 +1,31 @@
+#pragma once
+// The race rules every display shares: run and combined times, statuses,
+// result texts, ranks, event and gender names. All read the current gender of
+// the race state; while CurrentSex is 0 that gender holds no competitors and
+// an empty header.
+
+#include <cstdint>
+
+#include "race/RaceDatabase.h"
+
+// The current gender's header, or an empty header while no gender is chosen.
+const HeaderDataType& CurrentHeader(const RaceState& state);
+// The current gender's competitor count, 0 while no gender is chosen.
+int CurrentCompetitorCount(const RaceState& state);
+
+int32_t RunStatus(const RaceState& state, const QBCompetitorType& competitor, int kind);
+int32_t ResultTime(const RaceState& state, const QBCompetitorType& competitor, int kind);
+int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, int kind);
+Text ResultText(const RaceState& state, const QBCompetitorType& competitor, int kind);
+int32_t ResultRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
+Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
+Text EventName(const HeaderDataType& header);
+Text GenderName(const RaceState& state);
+int CountWithRun1Status(const RaceState& state);
+int CountWithBothRunStatus(const RaceState& state);
+
+struct BibSearchResult {
+    bool Found = false;
+    int Index = 0; // 1..CompetitorCount of the current gender, 0 when not found
+};
+BibSearchResult FindCompetitorByBib(const RaceState& state, const Text& bib);

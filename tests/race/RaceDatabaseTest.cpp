@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "race/RaceDatabase.h"
+
+namespace {
+
+// Three competitors in gender 1 and the given ids in gender 2.
+void AddCompetitors(QBRaceType& race, int sex, std::initializer_list<int32_t> ids)
+{
+    for (int32_t id : ids) {
+        const int slot = FindOrAddCompetitor(race, sex, id);
+        ASSERT_NE(slot, 0);
+        race.SexData[sex].Competitors[slot].Name = DecimalText(id);
+    }
+}
+
+} // namespace
+
+TEST(RaceDatabase, FindOrAddAppendsAndFindsAgain)
+{
+    RaceState state;
+    QBRaceType& race = state.RaceData();
+    EXPECT_EQ(FindOrAddCompetitor(race, 1, 17), 1);
+    EXPECT_EQ(FindOrAddCompetitor(race, 1, 9), 2);
+    EXPECT_EQ(FindOrAddCompetitor(race, 1, 17), 1);
+    EXPECT_EQ(race.SexData[1].CompetitorCount, 2);
+    EXPECT_EQ(race.SexData[2].CompetitorCount, 0);
+}
+
+TEST(RaceDatabase, FullGenderTakesNoMoreUntilADeletion)
+{
+    RaceState state;
+    QBRaceType& race = state.RaceData();
+    for (int id = 1; id <= MaxCompetitorsPerSex; ++id)
+        ASSERT_EQ(FindOrAddCompetitor(race, 2, id), id);
+    EXPECT_EQ(FindOrAddCompetitor(race, 2, 501), 0);
+    EXPECT_EQ(race.SexData[2].CompetitorCount, 500);
+    EXPECT_EQ(FindOrAddCompetitor(race, 2, 250), 250);
+    DeleteCompetitor(race, 1);
+    EXPECT_EQ(FindOrAddCompetitor(race, 2, 501), 500);
+}
+
+TEST(RaceDatabase, DeleteFirstOfThreeKeepsOrderAndEmptiesLastSlot)
+{
+    RaceState state;
+    QBRaceType& race = state.RaceData();
+    AddCompetitors(race, 1, {10, 20, 30});
+    DeleteCompetitor(race, 10);
+    const SexType& men = race.SexData[1];
+    EXPECT_EQ(men.CompetitorCount, 2);
+    EXPECT_EQ(men.Competitors[1].CompID, 20);
+    EXPECT_EQ(men.Competitors[2].CompID, 30);
+    EXPECT_EQ(men.Competitors[2].Name, u"30");
+    EXPECT_EQ(men.Competitors[3], QBCompetitorType{});
+}
+
+TEST(RaceDatabase, DeleteInBothGendersRemovesMenFirstThenLadies)
+{
+    RaceState state;
+    QBRaceType& race = state.RaceData();
+    AddCompetitors(race, 1, {17});
+    AddCompetitors(race, 2, {17});
+    DeleteCompetitor(race, 17);
+    EXPECT_EQ(race.SexData[1].CompetitorCount, 0);
+    EXPECT_EQ(race.SexData[2].CompetitorCount, 1);
+    DeleteCompetitor(race, 17);
+    EXPECT_EQ(race.SexData[2].CompetitorCount, 0);
+    DeleteCompetitor(race, 17); // nothing left: no change, no error
+    DeleteCompetitor(race, 0);
+}
+
+TEST(RaceDatabase, ResetEmptiesEverythingButTheState)
+{
+    RaceState state;
+    state.ConnectedSoftware = u"QB";
+    QBRaceType& race = state.RaceData();
+    AddCompetitors(race, 1, {1, 2});
+    AddCompetitors(race, 2, {3});
+    race.SexData[2].NonComp.Header.RaceName = u"Cup";
+    race.CurrentSex = 2;
+    ResetRaceData(race);
+    EXPECT_EQ(race.CurrentSex, 0);
+    for (int sex = 1; sex <= 2; ++sex) {
+        EXPECT_EQ(race.SexData[sex].CompetitorCount, 0);
+        EXPECT_EQ(race.SexData[sex].NonComp.Header, HeaderDataType{});
+        EXPECT_EQ(race.SexData[sex].Competitors[1], QBCompetitorType{});
+    }
+    EXPECT_EQ(state.ConnectedSoftware, u"QB");
+    EXPECT_EQ(state.CurrentSexData(), nullptr);
+}
+
+TEST(RaceDatabase, GenderBlockIndexedWithZeroIsARangeError)
+{
+    RaceState state;
+    EXPECT_THROW(state.RaceData().SexData[0], RangeCheckError);
+    EXPECT_THROW(state.RaceData().SexData[3], RangeCheckError);
+}
