@@ -1,0 +1,37 @@
+# Install rules and the Debian package: the two programs, the desktop entry,
+# the icons and the AppStream metainfo.
+include(GNUInstallDirs)
+
+install(TARGETS glidepane glidepane-timing-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES packaging/glidepane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/com.skarvin.Glidepane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/icons/glidepane.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 32 48 64 128 256)
+  install(FILES packaging/icons/glidepane-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME glidepane.png)
+endforeach()
+
+# The package version joins the program's version and revision: 1.00 rev 2 -> 1.00.2.
+file(READ ${PROJECT_SOURCE_DIR}/src/stream/Version.h GLIDEPANE_VERSION_HEADER)
+string(REGEX MATCH "ProgramVersion\\[\\] = u\"([^\"]*)\"" _ "${GLIDEPANE_VERSION_HEADER}")
+set(GLIDEPANE_PROGRAM_VERSION "${CMAKE_MATCH_1}")
+string(REGEX MATCH "ProgramRevision\\[\\] = u\"([^\"]*)\"" _ "${GLIDEPANE_VERSION_HEADER}")
+set(GLIDEPANE_PROGRAM_REVISION "${CMAKE_MATCH_1}")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME glidepane)
+set(CPACK_PACKAGE_VERSION "${GLIDEPANE_PROGRAM_VERSION}.${GLIDEPANE_PROGRAM_REVISION}")
+set(CPACK_PACKAGE_VENDOR "Skarvin")
+set(CPACK_PACKAGE_CONTACT "Glidepane team <glidepane@skarvin.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Live alpine ski race viewer for a second screen")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Connects over the LAN to the race timing program and shows the race live: a timing\n board for a TV or projector, a sortable competitor list and race information.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.skarvin.com")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
