@@ -1,14 +1,216 @@
 #include "race/Conversions.h"
-// placeholder: implemented with the conversions
-Text PadLeft(const Text& text, int) { return text; }
-Text Spaces(int) { return {}; }
-Text IntToText(int64_t, int) { return {}; }
-Text IntToTextOrBlank(int64_t, int) { return {}; }
-Text IntToZeroPadded(int64_t, int) { return {}; }
-Text FixedPointToText(int32_t, int) { return {}; }
-Text CapitalizeWords(const Text& text) { return text; }
-Text FormatRaceTime(int32_t, int) { return {}; }
-Text UnscrambleAuditText(int, const Text&, const Text&) { return {}; }
-Text ScrambleAuditText(int, const Text&, const Text&) { return {}; }
-CommaListItems SplitCommaList(const Text&) { return {}; }
-void StoreTimingLine(TimingLinesType&, int, const Text&) {}
+
+#include "race/RaceDatabase.h"
+#include "stream/Errors.h"
+
+namespace {
+
+constexpr int AuditKeyLength = 20;
+
+// The decimal text of a non-negative 64-bit magnitude; works for the
+// magnitude of the smallest value too, which has no signed positive form.
+Text UnsignedDecimalText(uint64_t magnitude)
+{
+    Text digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return digits;
+}
+
+uint64_t Magnitude(int64_t value)
+{
+    return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+
+int HexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// A key of the wrong length cannot be the timing program's; rather than read
+// past it, fall back to the built-in one.
+const char16_t* EffectiveAuditKey(const Text& key)
+{
+    return key.size() == AuditKeyLength ? key.data() : DefaultAuditKey;
+}
+
+// Key character for the k-th character (from 0) of audit element n.
+char16_t AuditKeyChar(const char16_t* key, int n, size_t k)
+{
+    const int64_t position = (static_cast<int64_t>(n) - 1 + static_cast<int64_t>(k % AuditKeyLength)) % AuditKeyLength;
+    return key[position < 0 ? position + AuditKeyLength : position];
+}
+
+} // namespace
+
+Text PadLeft(const Text& text, int width)
+{
+    const int64_t length = static_cast<int64_t>(text.size());
+    if (length > width)
+        return Copy(text, 1, width);
+    return Spaces(static_cast<int>(width - length)) + text;
+}
+
+Text Spaces(int count)
+{
+    return count > 0 ? Text(static_cast<size_t>(count), u' ') : Text();
+}
+
+Text IntToText(int64_t value, int width)
+{
+    const Text digits = DecimalText(value);
+    if (width >= static_cast<int64_t>(digits.size()))
+        return PadLeft(digits, width);
+    if (width != 0)
+        return Copy(digits, 1, width);
+    return digits;
+}
+
+Text IntToTextOrBlank(int64_t value, int width)
+{
+    return value == 0 ? Spaces(width) : IntToText(value, width);
+}
+
+Text IntToZeroPadded(int64_t value, int width)
+{
+    Text digits = DecimalText(value);
+    if (static_cast<int64_t>(digits.size()) > width)
+        digits = Copy(digits, 1, width);
+    if (static_cast<int64_t>(digits.size()) < width)
+        digits.insert(0, static_cast<size_t>(width) - digits.size(), u'0');
+    return digits;
+}
+
+Text FixedPointToText(int32_t value, int decimals)
+{
+    // Placing the point in the digit text keeps every value exact, the
+    // smallest one included.
+    Text digits = UnsignedDecimalText(Magnitude(value));
+    if (decimals > 0) {
+        const auto fraction = static_cast<size_t>(decimals);
+        if (digits.size() < fraction + 1)
+            digits.insert(0, fraction + 1 - digits.size(), u'0');
+        digits.insert(digits.size() - fraction, 1, u'.');
+    }
+    return value < 0 ? u"-" + digits : digits;
+}
+
+Text CapitalizeWords(const Text& text)
+{
+    Text result = text;
+    for (size_t i = 0; i < result.size(); ++i) {
+        const bool wordStart = i == 0 || result[i - 1] == u' ' || result[i - 1] == u'-';
+        if (wordStart && result[i] >= u'a' && result[i] <= u'z')
+            result[i] = static_cast<char16_t>(result[i] - u'a' + u'A');
+    }
+    return result;
+}
+
+Text FormatRaceTime(int32_t ms, int width)
+{
+    if (ms == 0)
+        return {};
+    const int64_t total = static_cast<int64_t>(Magnitude(ms));
+    const int64_t h = total / 3600000;
+    const int64_t m = total / 60000 % 60;
+    const int64_t s = total / 1000 % 60;
+    const int64_t t = total % 1000;
+
+    Text clock;
+    if (h > 0)
+        clock = IntToText(h, 2) + u":" + IntToZeroPadded(m, 2) + u":" + IntToZeroPadded(s, 2);
+    else if (m > 0)
+        clock = Spaces(3) + IntToText(m, 2) + u":" + IntToZeroPadded(s, 2);
+    else
+        clock = Spaces(6) + IntToText(s, 2);
+    Text result = clock + u"." + IntToZeroPadded(t / 10, 2);
+
+    // Not expected from the callers; shown as the time with a minus sign
+    // directly before its first digit.
+    if (ms < 0) {
+        const size_t firstDigit = result.find_first_not_of(u' ');
+        if (firstDigit > 0)
+            result[firstDigit - 1] = u'-';
+        else
+            result.insert(0, 1, u'-');
+    }
+
+    const int64_t length = static_cast<int64_t>(result.size());
+    if (length < width)
+        return Spaces(static_cast<int>(width - length)) + result;
+    if (length > width)
+        return width > 0 ? result.substr(static_cast<size_t>(length - width)) : Text();
+    return result;
+}
+
+Text UnscrambleAuditText(int n, const Text& hex, const Text& key)
+{
+    const char16_t* keyChars = EffectiveAuditKey(key);
+    Text result;
+    result.reserve((hex.size() + 1) / 2);
+    for (size_t at = 0, k = 0; at < hex.size(); at += 2, ++k) {
+        const Text pair = hex.substr(at, 2);
+        int code = 0;
+        for (char16_t c : pair) {
+            const int digit = HexDigitValue(c);
+            if (digit < 0)
+                throw ConvertError("$" + TextToUtf8(pair));
+            code = code * 16 + digit;
+        }
+        result += static_cast<char16_t>(code ^ AuditKeyChar(keyChars, n, k));
+    }
+    return result;
+}
+
+Text ScrambleAuditText(int n, const Text& text, const Text& key)
+{
+    static constexpr char16_t HexDigits[] = u"0123456789ABCDEF";
+    const char16_t* keyChars = EffectiveAuditKey(key);
+    Text result;
+    result.reserve(text.size() * 2);
+    for (size_t k = 0; k < text.size(); ++k) {
+        const unsigned code = static_cast<unsigned>(text[k] ^ AuditKeyChar(keyChars, n, k));
+        // Two hex digits carry one byte; anything wider cannot be sent.
+        if (code > 0xFF)
+            throw RangeCheckError();
+        result += HexDigits[code >> 4];
+        result += HexDigits[code & 0xF];
+    }
+    return result;
+}
+
+CommaListItems SplitCommaList(const Text& text)
+{
+    CommaListItems list;
+    Text rest = text;
+    while (list.Count < static_cast<int>(list.Items.size()) && !Trim(rest).empty()) {
+        size_t comma = rest.find(u',');
+        if (comma == Text::npos) {
+            rest += u',';
+            comma = rest.size() - 1;
+        }
+        list.Items[static_cast<size_t>(list.Count)] = rest.substr(0, comma);
+        ++list.Count;
+        rest.erase(0, comma + 1);
+    }
+    return list;
+}
+
+void StoreTimingLine(TimingLinesType& lines, int n, const Text& text)
+{
+    if (n < TimingLinesType::Low || n > TimingLinesType::High)
+        return;
+    TimingDataLineType& line = lines[n];
+    line = TimingDataLineType{};
+    const CommaListItems list = SplitCommaList(text);
+    for (int i = 0; i < list.Count; ++i)
+        line.Items[i + 1] = list.Items[static_cast<size_t>(i)];
+}

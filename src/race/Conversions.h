@@ -18,9 +18,12 @@ Text CapitalizeWords(const Text& text);
 Text FormatRaceTime(int32_t ms, int width);
 
 // Decodes the hexadecimal audit text of element n (1..20) and unscrambles it
-// with key (20 characters). Throws ConvertError for a pair that is not hex.
+// with key (20 characters). Throws ConvertError for a pair that is not hex
+// (only 0-9, a-f and A-F are digits). A key of any other length is not the
+// timing program's: DefaultAuditKey is used instead.
 Text UnscrambleAuditText(int n, const Text& hex, const Text& key);
 // The reverse: what the timing program sends for text as audit element n.
+// Throws RangeCheckError for a character that does not scramble to one byte.
 Text ScrambleAuditText(int n, const Text& text, const Text& key);
 
 struct CommaListItems {

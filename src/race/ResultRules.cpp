@@ -1,24 +1,253 @@
 #include "race/ResultRules.h"
-// placeholder: implemented with the result rules
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "race/Conversions.h"
+
+namespace {
+
+// A time that does not fit 32 bits is no time at all: only a garbled pair of
+// instants gives one, and showing it would rank it among real results.
+int32_t TimeOrNone(int64_t ms)
+{
+    if (ms < std::numeric_limits<int32_t>::min() || ms > std::numeric_limits<int32_t>::max())
+        return 0;
+    return static_cast<int32_t>(ms);
+}
+
+int32_t RunTime(const TimeType& run)
+{
+    if (run.MicroFinish == 0 || run.MicroStart == 0 || run.Status != 1)
+        return 0;
+    int64_t elapsed = 0;
+    if (__builtin_sub_overflow(run.MicroFinish, run.MicroStart, &elapsed))
+        return 0;
+    // Cut to whole hundredths, never rounded.
+    return TimeOrNone(elapsed / 10000 * 10);
+}
+
+int32_t SumOrNone(int32_t first, int32_t second)
+{
+    return TimeOrNone(static_cast<int64_t>(first) + second);
+}
+
+bool IsRunKind(int kind) { return kind == 1 || kind == 2; }
+
+// In a one-run race the combined result is the first run's.
+int EffectiveKind(const RaceState& state, int kind)
+{
+    return (kind == 3 && CurrentHeader(state).NumRuns == 1) ? 1 : kind;
+}
+
+Text UpperAsciiLetters(const Text& text)
+{
+    Text result = text;
+    for (char16_t& c : result) {
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    return result;
+}
+
+} // namespace
+
 const HeaderDataType& CurrentHeader(const RaceState& state)
 {
     static const HeaderDataType empty;
     const SexType* block = state.CurrentSexData();
     return block ? block->NonComp.Header : empty;
 }
+
 int CurrentCompetitorCount(const RaceState& state)
 {
     const SexType* block = state.CurrentSexData();
     return block ? block->CompetitorCount : 0;
 }
-int32_t RunStatus(const RaceState&, const QBCompetitorType&, int) { return 0; }
-int32_t ResultTime(const RaceState&, const QBCompetitorType&, int) { return 0; }
-int32_t RankingTime(const RaceState&, const QBCompetitorType&, int) { return 0; }
-Text ResultText(const RaceState&, const QBCompetitorType&, int) { return {}; }
-int32_t ResultRank(const RaceState&, const QBCompetitorType&, int) { return 0; }
-Text ResultTextWithRank(const RaceState&, const QBCompetitorType&, int) { return {}; }
-Text EventName(const HeaderDataType&) { return {}; }
-Text GenderName(const RaceState&) { return {}; }
-int CountWithRun1Status(const RaceState&) { return 0; }
-int CountWithBothRunStatus(const RaceState&) { return 0; }
-BibSearchResult FindCompetitorByBib(const RaceState&, const Text&) { return {}; }
+
+int32_t RunStatus(const RaceState& state, const QBCompetitorType& competitor, int kind)
+{
+    kind = EffectiveKind(state, kind);
+    if (IsRunKind(kind))
+        return competitor.Time[kind].Status;
+    if (kind == 3)
+        return (competitor.Time[1].Status == 1 && competitor.Time[2].Status == 1) ? 1 : 0;
+    return 0;
+}
+
+int32_t ResultTime(const RaceState& state, const QBCompetitorType& competitor, int kind)
+{
+    kind = EffectiveKind(state, kind);
+    if (IsRunKind(kind))
+        return RunTime(competitor.Time[kind]);
+    if (kind != 3)
+        return 0;
+    const int32_t t1 = ResultTime(state, competitor, 1);
+    const int32_t t2 = ResultTime(state, competitor, 2);
+    if (competitor.Time[1].Status == 1 && competitor.Time[2].Status == 1 && t1 != 0 && t2 != 0)
+        return SumOrNone(t1, t2);
+    return 0;
+}
+
+int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, int kind)
+{
+    if (IsRunKind(kind))
+        return RunTime(competitor.Time[kind]);
+    if (kind != 3)
+        return 0;
+    const int32_t r1 = RankingTime(state, competitor, 1);
+    const int32_t r2 = RankingTime(state, competitor, 2);
+    return (r1 == 0 || r2 == 0) ? 0 : SumOrNone(r1, r2);
+}
+
+Text ResultText(const RaceState& state, const QBCompetitorType& competitor, int kind)
+{
+    if (kind == 3) {
+        const int32_t combined = RankingTime(state, competitor, 3);
+        return combined != 0 ? FormatRaceTime(combined, 8) : Text();
+    }
+    if (!IsRunKind(kind))
+        return {};
+    switch (RunStatus(state, competitor, kind)) {
+    case 0:
+        return u"     DNS";
+    case 1:
+        return FormatRaceTime(ResultTime(state, competitor, kind), 8);
+    case 2:
+        return u"     DNF";
+    case 4:
+        return u"         DSQ";
+    case 5:
+        return u"     DNQ";
+    default:
+        return {};
+    }
+}
+
+int32_t ResultRank(const RaceState& state, const QBCompetitorType& competitor, int kind)
+{
+    const int32_t best = ResultTime(state, competitor, kind);
+    if (best == 0)
+        return 0;
+    const SexType* block = state.CurrentSexData();
+    if (!block)
+        return 1;
+    int32_t rank = 1;
+    for (int j = 1; j <= block->CompetitorCount; ++j) {
+        const QBCompetitorType& other = block->Competitors[j];
+        if (RunStatus(state, other, kind) == 1 && ResultTime(state, other, kind) < best)
+            ++rank;
+    }
+    return rank;
+}
+
+RankTable ComputeRanks(const RaceState& state, int kind)
+{
+    RankTable table;
+    const SexType* block = state.CurrentSexData();
+    if (!block)
+        return table;
+    table.Count = block->CompetitorCount;
+
+    // The times that can stand before another result, sorted once; a rank is
+    // then one more than the number of them below the competitor's time.
+    std::vector<int32_t> finished;
+    finished.reserve(static_cast<size_t>(table.Count));
+    for (int j = 1; j <= table.Count; ++j) {
+        const QBCompetitorType& other = block->Competitors[j];
+        if (RunStatus(state, other, kind) == 1)
+            finished.push_back(ResultTime(state, other, kind));
+    }
+    std::sort(finished.begin(), finished.end());
+
+    for (int slot = 1; slot <= table.Count; ++slot) {
+        const int32_t time = ResultTime(state, block->Competitors[slot], kind);
+        if (time == 0)
+            continue;
+        const auto below = std::lower_bound(finished.begin(), finished.end(), time) - finished.begin();
+        table.Ranks[slot] = static_cast<int32_t>(below) + 1;
+    }
+    return table;
+}
+
+Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind)
+{
+    const Text text = ResultText(state, competitor, kind);
+    if (RunStatus(state, competitor, kind) != 1)
+        return text;
+    const int32_t rank = ResultRank(state, competitor, kind);
+    return rank != 0 ? text + u" (" + DecimalText(rank) + u")" : text;
+}
+
+Text EventName(const HeaderDataType& header)
+{
+    switch (header.RaceType) {
+    case 1:
+        return u"Downhill    ";
+    case 2:
+        return u"Slalom      ";
+    case 3:
+        return u"Giant Slalom";
+    case 4:
+        return u"Super-G     ";
+    case 5:
+        return u"Super Combined";
+    case 6:
+        return u"Kinder Kombi";
+    default:
+        return {};
+    }
+}
+
+Text GenderName(const RaceState& state)
+{
+    switch (state.RaceData().CurrentSex) {
+    case 1:
+        return u"MEN";
+    case 2:
+        return u"LADIES";
+    default:
+        return {};
+    }
+}
+
+int CountWithRun1Status(const RaceState& state)
+{
+    const SexType* block = state.CurrentSexData();
+    if (!block)
+        return 0;
+    int count = 0;
+    for (int j = 1; j <= block->CompetitorCount; ++j) {
+        if (block->Competitors[j].Time[1].Status != 0)
+            ++count;
+    }
+    return count;
+}
+
+int CountWithBothRunStatus(const RaceState& state)
+{
+    const SexType* block = state.CurrentSexData();
+    if (!block || block->NonComp.Header.NumRuns < 2)
+        return 0;
+    int count = 0;
+    for (int j = 1; j <= block->CompetitorCount; ++j) {
+        const QBCompetitorType& competitor = block->Competitors[j];
+        if (competitor.Time[1].Status != 0 && competitor.Time[2].Status != 0)
+            ++count;
+    }
+    return count;
+}
+
+BibSearchResult FindCompetitorByBib(const RaceState& state, const Text& bib)
+{
+    const SexType* block = state.CurrentSexData();
+    if (bib.empty() || !block)
+        return {};
+    const Text wanted = UpperAsciiLetters(bib);
+    for (int j = 1; j <= block->CompetitorCount; ++j) {
+        if (UpperAsciiLetters(block->Competitors[j].Bib) == wanted)
+            return {true, j};
+    }
+    return {};
+}

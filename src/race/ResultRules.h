@@ -19,6 +19,14 @@ int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, 
 Text ResultText(const RaceState& state, const QBCompetitorType& competitor, int kind);
 int32_t ResultRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
 Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
+
+// ResultRank of every competitor of the current gender at once, for displays
+// that show a whole list: one sort instead of a scan per competitor.
+struct RankTable {
+    Array1<int32_t, MaxCompetitorsPerSex> Ranks; // by slot; 0 = no rank
+    int Count = 0;                               // slots 1..Count are filled
+};
+RankTable ComputeRanks(const RaceState& state, int kind);
 Text EventName(const HeaderDataType& header);
 Text GenderName(const RaceState& state);
 int CountWithRun1Status(const RaceState& state);
