@@ -1,0 +1,41 @@
+#pragma once
+// The Race Information tab and the status line: texts only, the widgets
+// apply them.
+
+#include <array>
+#include <optional>
+
+#include "race/RaceDatabase.h"
+#include "stream/Text.h"
+
+using RaceInformationTexts = std::array<Text, 8>;
+
+// The texts of RIL1 .. RIL8 for the current gender; nullopt when the timing
+// program is not "QB", so the labels keep whatever state they have.
+std::optional<RaceInformationTexts> ShowRaceInformation(const RaceState& state);
+
+// A local date and time as the clock of the status line reads it.
+struct LocalDateTime {
+    int Year = 0;
+    int Month = 1;  // 1..12
+    int Day = 1;    // 1..31
+    int Hour = 0;   // 0..23
+    int Minute = 0;
+    int Second = 0;
+};
+
+// "dddd, mmm d, yyyy  h:nn:ss am/pm      " with the weekday's full name and
+// the month's abbreviated name in the user's language, which the caller
+// supplies.
+Text FormatStatusClock(const LocalDateTime& now, const Text& weekdayName, const Text& monthName);
+
+// Event, gender and number of competitors; empty when the timing program is not "QB".
+Text RaceSummary(const RaceState& state);
+
+struct TitleLineTexts {
+    Text Summary; // the second status panel
+    Text Clock;   // the third status panel
+};
+
+TitleLineTexts UpdateTitleLine(const RaceState& state, const LocalDateTime& now, const Text& weekdayName,
+                               const Text& monthName);
