@@ -217,30 +217,6 @@ void SortByResult(RaceState& state, int kind)
     });
 }
 
-std::vector<int32_t> CompetitorRanks(const RaceState& state, int kind)
-{
-    const SexType* block = state.CurrentSexData();
-    const int n = block ? block->CompetitorCount : 0;
-    std::vector<int32_t> times(static_cast<size_t>(n));
-    std::vector<int32_t> finished;
-    finished.reserve(static_cast<size_t>(n));
-    for (int i = 1; i <= n; ++i) {
-        const QBCompetitorType& competitor = block->Competitors[i];
-        times[static_cast<size_t>(i - 1)] = ResultTime(state, competitor, kind);
-        if (RunStatus(state, competitor, kind) == 1)
-            finished.push_back(times[static_cast<size_t>(i - 1)]);
-    }
-    std::sort(finished.begin(), finished.end());
-    std::vector<int32_t> ranks(static_cast<size_t>(n), 0);
-    for (size_t i = 0; i < times.size(); ++i) {
-        if (times[i] == 0)
-            continue;
-        const auto faster = std::lower_bound(finished.begin(), finished.end(), times[i]) - finished.begin();
-        ranks[i] = static_cast<int32_t>(1 + faster);
-    }
-    return ranks;
-}
-
 CompetitorList::CompetitorList(RaceState& state, SortChoiceBox& sortBox)
     : state_(state), sortBox_(sortBox), layouts_(BuildCompetitorLayouts())
 {
@@ -308,13 +284,13 @@ void CompetitorList::SortCompetitors()
     }
 }
 
-std::vector<int> CompetitorList::SizeCompGridColumns(int layout, int gridWidth) const
+std::vector<int> CompetitorList::SizeCompGridColumns(int layout, int gridWidth, int colCount) const
 {
     const CompDisplayLayoutType& chosen = layouts_[layout];
     std::vector<int> widths;
-    widths.reserve(static_cast<size_t>(chosen.ColumnCount));
-    for (int c = 1; c <= chosen.ColumnCount; ++c) {
-        const int64_t width = (static_cast<int64_t>(gridWidth) - 40) * chosen.Columns[c].WidthPercent / 100;
+    widths.reserve(static_cast<size_t>(std::max(colCount, 0)));
+    for (int c = 0; c < colCount; ++c) {
+        const int64_t width = (static_cast<int64_t>(gridWidth) - 40) * chosen.Columns[c + 1].WidthPercent / 100;
         widths.push_back(static_cast<int>(width));
     }
     return widths;
@@ -326,7 +302,7 @@ std::vector<int> CompetitorList::RefreshCompetitorList(TextGrid& grid, int gridW
     const CompDisplayLayoutType& layout = layouts_[layoutNumber];
     if (grid.ColCount() != layout.ColumnCount)
         grid.SetColCount(layout.ColumnCount);
-    std::vector<int> widths = SizeCompGridColumns(layoutNumber, gridWidth);
+    std::vector<int> widths = SizeCompGridColumns(layoutNumber, gridWidth, grid.ColCount());
     for (int c = 0; c < layout.ColumnCount; ++c)
         SetCellIfChanged(grid, c, 0, layout.Columns[c + 1].Title);
 
@@ -352,11 +328,10 @@ std::vector<int> CompetitorList::RefreshCompetitorList(TextGrid& grid, int gridW
         shows.push_back(ColumnShowsFor(layout.Columns[c].FieldKey));
 
     // ResultRank scans every competitor; one pass per kind shown gives the same ranks.
-    std::array<std::vector<int32_t>, 4> ranks;
+    std::array<RankTable, 4> ranks;
     for (const ColumnShows& column : shows) {
-        std::vector<int32_t>& kindRanks = ranks[static_cast<size_t>(column.Kind)];
-        if (column.Value == ColumnValue::Rank && kindRanks.empty())
-            kindRanks = CompetitorRanks(state_, column.Kind);
+        if (column.Value == ColumnValue::Rank)
+            ranks[static_cast<size_t>(column.Kind)] = ComputeRanks(state_, column.Kind);
     }
 
     const Text empty;
@@ -375,7 +350,7 @@ std::vector<int> CompetitorList::RefreshCompetitorList(TextGrid& grid, int gridW
                 SetCellIfChanged(grid, c, r, ResultText(state_, competitor, column.Kind));
                 break;
             case ColumnValue::Rank: {
-                const int32_t rank = ranks[static_cast<size_t>(column.Kind)][static_cast<size_t>(r - 1)];
+                const int32_t rank = ranks[static_cast<size_t>(column.Kind)].Ranks[r];
                 SetCellIfChanged(grid, c, r, rank == 0 ? empty : DecimalText(rank));
                 break;
             }

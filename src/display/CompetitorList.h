@@ -71,10 +71,6 @@ Text NumberTextSortKey(const Text& value);
 // The key SortByResult compares for one competitor.
 int32_t ResultSortKey(const RaceState& state, const QBCompetitorType& competitor, int kind);
 
-// Competition ranks of the current gender's competitors for one result kind,
-// index 0 for competitor 1: what ResultRank gives, computed in one pass.
-std::vector<int32_t> CompetitorRanks(const RaceState& state, int kind);
-
 class CompetitorList {
 public:
     // What the main window does when it is created: layouts built, no layout chosen yet.
@@ -91,7 +87,8 @@ public:
     // column widths for a grid gridWidth pixels wide; the caller applies the
     // widths that differ.
     std::vector<int> RefreshCompetitorList(TextGrid& grid, int gridWidth);
-    std::vector<int> SizeCompGridColumns(int layout, int gridWidth) const;
+    // Widths of the grid's colCount columns, 0-based, from the layout's percentages.
+    std::vector<int> SizeCompGridColumns(int layout, int gridWidth, int colCount) const;
 
 private:
     RaceState& state_;
