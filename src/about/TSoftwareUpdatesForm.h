@@ -3,6 +3,10 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
 class TSoftwareUpdatesForm : public QDialog {
     Q_OBJECT
 public:
@@ -10,4 +14,11 @@ public:
 
     // Opens the window modally and destroys it when it closes.
     static void OpenModal(QWidget* parent);
+
+    QLabel* Label1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* OKButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

@@ -1,11 +1,163 @@
 #include "about/UpdateCheck.h"
 
-UpdateCheck::UpdateCheck(TSoftwareUpdateForm& offer, MessageBoxes& boxes, Browser& browser, QObject* parent)
-    : QObject(parent), offer_(offer), boxes_(boxes), browser_(browser)
+#include <QEventLoop>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include "about/TAboutBox.h"
+#include "about/TSoftwareUpdateForm.h"
+#include "about/UpdateAnswer.h"
+#include "app/Settings.h"
+#include "platform/Browser.h"
+#include "platform/LocalNames.h"
+#include "platform/MessageBoxes.h"
+
+namespace {
+// The charset the server names, UTF-8 when it names none we know.
+QString DecodeBody(const QByteArray& body, const QByteArray& contentType)
 {
+    const int at = contentType.toLower().indexOf("charset=");
+    if (at >= 0) {
+        QByteArray name = contentType.mid(at + 8);
+        const int end = name.indexOf(';');
+        if (end >= 0)
+            name.truncate(end);
+        name = name.trimmed();
+        if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+            name = name.mid(1, name.size() - 2);
+        QStringDecoder decoder(name.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromUtf8(body);
+}
+} // namespace
+
+LocalNameSource LocalNameSource::System()
+{
+    return {&LocalComputerName, &LocalUserName};
+}
+
+UpdateCheck::UpdateCheck(TSoftwareUpdateForm& offer, MessageBoxes& boxes, Browser& browser, QObject* parent)
+    : QObject(parent), offer_(offer), boxes_(boxes), browser_(browser),
+      showOffer_([](TSoftwareUpdateForm& form) { return form.exec(); }),
+      network_(new QNetworkAccessManager(this))
+{
+    network_->setProxy(QNetworkProxy::NoProxy);
+}
+
+void UpdateCheck::SetLocalNames(LocalNameSource names)
+{
+    names_ = std::move(names);
+}
+
+void UpdateCheck::SetTimeout(std::chrono::milliseconds timeout)
+{
+    timeout_ = timeout;
+}
+
+void UpdateCheck::SetOfferShower(OfferShower shower)
+{
+    showOffer_ = std::move(shower);
+}
+
+QUrl UpdateCheck::RequestAddress() const
+{
+    const Text address = UpdateRequestAddress(Settings::UpdateServerAddress().toStdU16String(),
+                                              names_.ComputerName ? names_.ComputerName().toStdU16String() : Text(),
+                                              names_.UserName ? names_.UserName().toStdU16String() : Text());
+    // The query always follows the path, so the first "?" divides them.
+    const size_t query = address.find(u'?');
+    QUrl url = QUrl::fromUserInput(QString::fromStdU16String(address.substr(0, query)));
+    const std::string encoded = EncodeQuery(address.substr(query + 1));
+    url.setQuery(QString::fromLatin1(encoded.data(), static_cast<qsizetype>(encoded.size())), QUrl::StrictMode);
+    return url;
 }
 
 bool UpdateCheck::CheckForUpdates()
 {
-    return false;
+    bool mustEnd = false;
+    try {
+        const std::optional<QString> body = Fetch(RequestAddress());
+        if (body)
+            HandleAnswer(body->toStdU16String(), mustEnd);
+    } catch (...) {
+        // No failure of the check is ever reported; the program goes on.
+    }
+    return mustEnd;
+}
+
+std::optional<QString> UpdateCheck::Fetch(const QUrl& address)
+{
+    if (!address.isValid())
+        return std::nullopt;
+    QNetworkRequest request(address);
+    request.setRawHeader("Accept", "text/html, */*");
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(static_cast<int>(timeout_.count()));
+
+    QNetworkReply* reply = network_->get(request);
+    // Also a deadline for the whole request: a server that trickles bytes
+    // would otherwise keep the splash up for ever.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(timeout_);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    deadline.stop();
+
+    std::optional<QString> body;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
+        body = DecodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    reply->deleteLater();
+    return body;
+}
+
+void UpdateCheck::HandleAnswer(const Text& body, bool& mustEnd)
+{
+    QWidget* parent = offer_.parentWidget();
+    MessageBoxes::Kind messageType = MessageBoxes::Kind::Information;
+    QString messageText;
+
+    for (const Text& line : SplitUpdateLines(body)) {
+        const UpdateLineParts parts = ParseUpdateLine(line);
+        const QString value = QString::fromStdU16String(parts.value);
+        if (parts.tag == u"MessageType") {
+            if (parts.value == u"Error")
+                messageType = MessageBoxes::Kind::Error;
+            else if (parts.value == u"Warning")
+                messageType = MessageBoxes::Kind::Warning;
+        } else if (parts.tag == u"MessageText") {
+            messageText = value;
+        } else if (parts.tag == u"/Message") {
+            boxes_.Show(parent, messageType, ApplicationTitle, messageText);
+        } else if (parts.tag == u"NewVersion") {
+            offer_.NoteLabel->setText(parts.value == u"Y" ? TSoftwareUpdateForm::VersionChangedNote
+                                                          : TSoftwareUpdateForm::SameVersionNote);
+        } else if (parts.tag == u"Changes") {
+            offer_.Memo1->clear();
+        } else if (parts.tag == u"Change") {
+            offer_.Memo1->appendPlainText(value);
+        } else if (parts.tag == u"/Changes") {
+            if (showOffer_(offer_) == QDialog::Accepted) {
+                const QString site = Settings::MakerSiteAddress();
+                boxes_.Show(parent, MessageBoxes::Kind::Information, ApplicationTitle,
+                            QStringLiteral("Your browser will now open ") + SiteName(site) +
+                                QStringLiteral(" to download the update."));
+                browser_.Open(SiteUrl(site + QStringLiteral("/software.php")));
+                mustEnd = true;
+            }
+        }
+    }
 }

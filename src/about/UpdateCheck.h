@@ -2,22 +2,58 @@
 // The update check made once at start-up, during the splash.
 
 #include <QObject>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <optional>
 
+#include "stream/Text.h"
+
+class QNetworkAccessManager;
 class Browser;
 class MessageBoxes;
 class TSoftwareUpdateForm;
 
+// Where the check gets the names it sends; tests give their own.
+struct LocalNameSource {
+    std::function<QString()> ComputerName;
+    std::function<QString()> UserName;
+    static LocalNameSource System();
+};
+
 class UpdateCheck : public QObject {
     Q_OBJECT
 public:
+    // Long enough for a slow server, short enough that the splash does not hang.
+    static constexpr std::chrono::milliseconds DefaultTimeout{4000};
+    // Shows the offer window modally; returns QDialog::Accepted for Yes.
+    using OfferShower = std::function<int(TSoftwareUpdateForm&)>;
+
     UpdateCheck(TSoftwareUpdateForm& offer, MessageBoxes& boxes, Browser& browser, QObject* parent = nullptr);
 
     // Runs the whole check; swallows every error. Returns true when the user
     // chose to download, so the program must end without connecting.
     bool CheckForUpdates();
 
+    void SetLocalNames(LocalNameSource names);
+    void SetTimeout(std::chrono::milliseconds timeout);
+    void SetOfferShower(OfferShower shower);
+
+    // The address the request goes to, percent-encoded.
+    QUrl RequestAddress() const;
+
 private:
+    // The body of a 2xx answer; nothing on any failure, a redirect included.
+    std::optional<QString> Fetch(const QUrl& address);
+    // Acts on each line of the answer; true once the user chose to download.
+    void HandleAnswer(const Text& body, bool& mustEnd);
+
     TSoftwareUpdateForm& offer_;
     MessageBoxes& boxes_;
     Browser& browser_;
+    LocalNameSource names_ = LocalNameSource::System();
+    std::chrono::milliseconds timeout_ = DefaultTimeout;
+    OfferShower showOffer_;
+    QNetworkAccessManager* network_ = nullptr;
 };

@@ -1,0 +1,56 @@
+#pragma once
+// An update server on loopback for tests: records every request and answers
+// as scripted, or refuses, redirects, trickles or never answers.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+#include <vector>
+
+class QTcpSocket;
+class QTimer;
+
+class FakeUpdateServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target; // path and query as sent
+        QList<QPair<QByteArray, QByteArray>> headers;
+        // The value of a header, its name compared without case; empty when absent.
+        QByteArray Header(const QByteArray& name) const;
+    };
+
+    // Listens on 127.0.0.1 on a free port and answers 200 with an empty body.
+    FakeUpdateServer();
+
+    // "http://127.0.0.1:<port>", the value for the update server setting.
+    QString Address() const;
+
+    void Answer(int status, const QByteArray& body, const QByteArray& contentType = "text/html");
+    void Redirect(const QByteArray& location);
+    // Accepts and reads the request but never writes a byte.
+    void NeverAnswer();
+    // Sends the headers of a long answer, then one byte every 100 ms.
+    void Trickle();
+    // Stops listening: the port is closed and connections are refused.
+    void Refuse();
+
+    std::vector<Request> requests;
+
+private:
+    enum class Mode { Answer, Silent, Trickle };
+    void OnNewConnection();
+    void OnReadyRead(QTcpSocket* socket);
+    void Respond(QTcpSocket* socket);
+
+    QTcpServer server_;
+    quint16 port_ = 0;
+    Mode mode_ = Mode::Answer;
+    int status_ = 200;
+    QByteArray body_;
+    QByteArray extraHeaders_ = "Content-Type: text/html\r\n";
+};
