@@ -26,5 +26,7 @@ public:
 
 private:
     std::string buffer_;
-    size_t start_ = 0;
+    size_t start_ = 0;       // first byte not yet handed out
+    size_t searchFrom_ = 0;  // no LF between start_ and here
+    size_t openLength_ = 0;  // bytes fed since the last LF
 };

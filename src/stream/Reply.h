@@ -32,3 +32,5 @@ struct ParsedElement {
 };
 
 ParsedElement ParseElement(const Text& field);
+// The same into an existing result, reusing its buffers.
+void ParseElement(const Text& field, ParsedElement& element);

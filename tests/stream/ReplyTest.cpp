@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stream/Reply.h"
+
+namespace {
+
+std::vector<std::string> FieldsOf(const SplitReplyType& reply)
+{
+    std::vector<std::string> fields;
+    for (int i = 1; i <= reply.ReplyFieldCount; ++i)
+        fields.push_back(TextToBytes(reply.ReplyFields(i)));
+    return fields;
+}
+
+std::string ManyFields(int count)
+{
+    std::string line;
+    for (int i = 1; i <= count; ++i)
+        line += "f" + std::to_string(i) + "|";
+    return line;
+}
+
+struct SplitCase {
+    const char* name;
+    std::string line;
+    std::vector<std::string> fields;
+};
+
+const SplitCase SplitCases[] = {
+    {"TrailingBar", "1044|<Comp>|<CompID>17</CompID>|<Bib>12</Bib>|",
+        {"1044", "<Comp>", "<CompID>17</CompID>", "<Bib>12</Bib>"}},
+    {"NoTrailingBar", "1044|<Comp>|<CompID>17</CompID>|<Bib>12</Bib>",
+        {"1044", "<Comp>", "<CompID>17</CompID>", "<Bib>12</Bib>"}},
+    {"EmptyFieldBetweenBars", "57||x", {"57", "", "x"}},
+    {"BlanksAfterLastBar", "57|  ", {"57"}},
+    {"BlanksStayInField", " 57 |\t|x", {" 57 ", "\t", "x"}},
+    {"TabAndCrAfterLastBar", "57|\t\r", {"57"}},
+    {"Empty", "", {}},
+    {"BlanksOnly", " \t \r", {}},
+    {"LoneBar", "|", {""}},
+};
+
+class SplitReplyTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitReplyTest, Fields)
+{
+    auto reply = std::make_unique<SplitReplyType>();
+    SplitReply(AsciiText(GetParam().line), *reply);
+    EXPECT_EQ(FieldsOf(*reply), GetParam().fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SplitReplyTest, ::testing::ValuesIn(SplitCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SplitReply, KeepsTheFirstThousandFields)
+{
+    auto reply = std::make_unique<SplitReplyType>();
+    SplitReply(AsciiText(ManyFields(1200)), *reply);
+    ASSERT_EQ(reply->ReplyFieldCount, 1000);
+    EXPECT_EQ(reply->ReplyFields(1000), u"f1000");
+    EXPECT_EQ(reply->ReplyFields(1001), u"");
+}
+
+TEST(SplitReply, AShorterReplyLeavesNoFieldOfTheLastOne)
+{
+    auto reply = std::make_unique<SplitReplyType>();
+    SplitReply(AsciiText(ManyFields(1000)), *reply);
+    SplitReply(u"8|ClearRace", *reply);
+    EXPECT_EQ(reply->ReplyFieldCount, 2);
+    for (int i = 3; i <= MaxReplyFields; ++i)
+        ASSERT_EQ(reply->ReplyFields(i), u"") << "field " << i;
+}
+
+TEST(SplitReply, RestAfterEachBarIsCutTo99999Characters)
+{
+    auto reply = std::make_unique<SplitReplyType>();
+    // 99998 x and the "|" fit the cut; "tail" falls beyond it.
+    SplitReply(AsciiText("1|" + std::string(99998, 'x') + "|tail"), *reply);
+    EXPECT_EQ(reply->ReplyFieldCount, 2);
+    EXPECT_EQ(reply->ReplyFields(2).size(), 99998u);
+
+    // One x more and the second "|" itself is cut off.
+    SplitReply(AsciiText("1|" + std::string(99999, 'x') + "|tail"), *reply);
+    EXPECT_EQ(reply->ReplyFieldCount, 2);
+    EXPECT_EQ(reply->ReplyFields(2).size(), 99999u);
+}
+
+struct ElementCase {
+    const char* name;
+    std::string field;
+    std::string tag;
+    int32_t index;
+    std::string text;
+    int64_t number;
+};
+
+const ElementCase ElementCases[] = {
+    {"Plain", "<Bib>12</Bib>", "Bib", 0, "12", 12},
+    {"Indexed", "<MicroInterval2>12345678</MicroInterval2>", "MicroInterval", 2, "12345678", 12345678},
+    {"ShortIndexedTextValue", "<C3>x</C3>", "C", 3, "x", 0},
+    {"DigitInsideTag", "<Alt1Start>5</Alt1Start>", "Alt1Start", 0, "5", 5},
+    {"TagBeginsWithDigit", "<1st>5</1st>", "1st", 0, "5", 5},
+    {"DigitOnlyTag", "<7>5</7>", "7", 0, "5", 5},
+    {"AllDigitTagKeepsDigits", "<2024>5</2024>", "2024", 0, "5", 5},
+    {"LeadingZerosInIndex", "<A0012>", "A", 12, "", 0},
+    {"TenDigitIndexGivesZero", "<Interval12345678901>5</Interval12345678901>", "Interval", 0, "5", 5},
+    {"BlanksAroundFieldValueUntrimmed", "  <Bib> 7 </Bib>  ", "Bib", 0, " 7 ", 7},
+    {"TabAndCrAroundField", "\t<Bib>7</Bib>\r", "Bib", 0, "7", 7},
+    {"LastOpeningEndsValue", "<Name>A<B</Name>", "Name", 0, "A<B", 0},
+    {"OpeningTagAlone", "<Comp>", "Comp", 0, "", 0},
+    {"ClosingTagAlone", "</Time>", "/Time", 0, "", 0},
+    {"IndexedOpeningAlone", "<Time2>", "Time", 2, "", 0},
+    {"NoClosingTag", "<Bib>12", "Bib", 0, "", 0},
+    {"QuestionMarkInValue", "<Notes>Why?</Notes>", "", 0, "", 0},
+    {"QuestionMarkOutsideTags", " <Bib>1</Bib> ?", "", 0, "", 0},
+    {"NoOpening", "Bib", "", 0, "", 0},
+    {"NegativeNumber", "<StartElev>-12</StartElev>", "StartElev", 0, "-12", -12},
+    {"ClosingNotCompared", "<Bib>5</Name>", "Bib", 0, "5", 5},
+    // Without a ">" the tag is empty and the value part is the trimmed field itself.
+    {"NoClosingBracket", "x<y", "", 0, "x", 0},
+    {"EmptyTag", "<>5</>", "", 0, "5", 5},
+};
+
+class ParseElementTest : public ::testing::TestWithParam<ElementCase> {};
+
+TEST_P(ParseElementTest, Parses)
+{
+    const ElementCase& c = GetParam();
+    const ParsedElement element = ParseElement(AsciiText(c.field));
+    EXPECT_EQ(TextToBytes(element.ElementTag), c.tag);
+    EXPECT_EQ(element.ElementIndex, c.index);
+    EXPECT_EQ(TextToBytes(element.ElementText), c.text);
+    EXPECT_EQ(element.ElementNumber, c.number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ParseElementTest, ::testing::ValuesIn(ElementCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseElement, ValuePartIsCutTo999Characters)
+{
+    // 998 characters and the "<" of the closing tag fit; with 999 the "<" is cut off.
+    EXPECT_EQ(ParseElement(AsciiText("<Name>" + std::string(998, 'a') + "</Name>")).ElementText.size(), 998u);
+    EXPECT_EQ(ParseElement(AsciiText("<Name>" + std::string(999, 'a') + "</Name>")).ElementText, u"");
+    // An earlier "<" inside the kept part still ends the value.
+    EXPECT_EQ(ParseElement(AsciiText("<Name>ab<" + std::string(2000, 'c') + "</Name>")).ElementText, u"ab");
+}
+
+TEST(ParseElement, ReusedResultHoldsNothingOfThePreviousElement)
+{
+    ParsedElement element;
+    ParseElement(u"<MicroInterval2>12345678</MicroInterval2>", element);
+    ParseElement(u"<Notes>Why?</Notes>", element);
+    EXPECT_EQ(element.ElementTag, u"");
+    EXPECT_EQ(element.ElementIndex, 0);
+    EXPECT_EQ(element.ElementText, u"");
+    EXPECT_EQ(element.ElementNumber, 0);
+}
+
+TEST(RequestLine, DecimalDigitsAndCrLf)
+{
+    EXPECT_EQ(RequestLine(0), std::string("0\r\n"));
+    EXPECT_EQ(RequestLine(1043), std::string("1043\r\n"));
+    EXPECT_EQ(RequestLine(-7), std::string("-7\r\n"));
+    EXPECT_EQ(RequestLine(INT64_MIN), std::string("-9223372036854775808\r\n"));
+}
+
+} // namespace
