@@ -111,9 +111,19 @@ void FakeUpdateServer::Respond(QTcpSocket* socket)
     case Mode::Silent:
         return;
     case Mode::Trickle: {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n");
+        // A whole, valid answer, but one byte every 100 ms: only a deadline on
+        // the whole request stops the client before it has read it all.
+        const QByteArray body = "<MessageText>slow</MessageText><br></Message>";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
         auto* timer = new QTimer(socket);
-        connect(timer, &QTimer::timeout, socket, [socket] { socket->write("<"); });
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent = qsizetype(0)]() mutable {
+            socket->write(body.mid(sent++, 1));
+            if (sent == body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
         timer->start(100);
         return;
     }

@@ -34,7 +34,7 @@ public:
     void Redirect(const QByteArray& location);
     // Accepts and reads the request but never writes a byte.
     void NeverAnswer();
-    // Sends the headers of a long answer, then one byte every 100 ms.
+    // Sends a short valid answer one byte every 100 ms (4.5 s in all).
     void Trickle();
     // Stops listening: the port is closed and connections are refused.
     void Refuse();
