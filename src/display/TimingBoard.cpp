@@ -1,0 +1,237 @@
+#include "display/TimingBoard.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "race/Conversions.h"
+#include "race/ResultRules.h"
+
+namespace {
+
+constexpr int ResultWidth = 13;
+
+// Shares of the usable tab width, in percent, per column.
+constexpr std::array<int, 6> OneRunShares = {10, 40, 10, 10, 10, 20};
+constexpr std::array<int, 8> TwoRunShares = {10, 21, 8, 8, 8, 15, 15, 15};
+
+template <size_t N>
+std::vector<int> ColumnWidthsFor(const std::array<int, N>& shares, int usableWidth)
+{
+    std::vector<int> widths;
+    widths.reserve(N);
+    for (int share : shares)
+        widths.push_back(static_cast<int>(int64_t{share} * usableWidth / 100));
+    return widths;
+}
+
+bool IsOnCourseRow(int row) { return row >= 5 && row <= 7; }
+
+} // namespace
+
+void TimingBoard::ShowNotStarted(TextGrid& grid)
+{
+    grid.SetColCount(1);
+    grid.SetRowCount(1);
+    SetCellIfChanged(grid, 0, 0, TimingNotStartedText);
+}
+
+int TimingBoard::TimingRunCount() const
+{
+    if (!state_.IsQB())
+        return 2;
+    // No gender chosen yet: no header, so no runs.
+    const SexType* sex = state_.CurrentSexData();
+    return sex ? sex->NonComp.Header.NumRuns : 0;
+}
+
+TimingUpdate TimingBoard::UpdateTimingScreen()
+{
+    TimingUpdate update;
+    const int runs = TimingRunCount();
+    const int cols = grid_.ColCount();
+    if ((runs == 1 && cols != 6) || (runs == 2 && cols != 8)) {
+        SetTimingHeadings(runs);
+        update.HeadingsSet = true;
+    }
+
+    // Timing line 2 is stored by the message but has no row on the board.
+    static constexpr std::array<std::pair<int, int>, 7> LineRows = {
+        {{1, 2}, {3, 5}, {4, 6}, {5, 7}, {6, 10}, {7, 11}, {8, 12}}};
+    for (const auto& [line, row] : LineRows)
+        ShowTimingRow(state_.TimingLines[line], row, runs);
+
+    const TimingLeadersType leaders = ComputeLeaders();
+    for (int i = 1; i <= 5; ++i)
+        ShowTimingRow(leaders[i], 14 + i, runs);
+
+    update.Panel = DNFPanel();
+    return update;
+}
+
+void TimingBoard::SetTimingHeadings(int runs)
+{
+    grid_.SetRowCount(TimingRowsPerBoard);
+    if (runs == 1) {
+        grid_.SetColCount(6);
+        SetCell(5, 0, u"Result");
+    } else {
+        grid_.SetColCount(8);
+        SetCell(5, 0, u"1st Run");
+        SetCell(6, 0, u"2nd Run");
+        SetCell(7, 0, u"Combined");
+    }
+    SetCell(0, 0, u"Bib");
+    SetCell(1, 0, u"Name");
+    SetCell(2, 0, u"Team");
+    SetCell(3, 0, u"Class");
+    SetCell(4, 0, u"Club");
+    SetCell(0, 1, u"Start Gate");
+    SetCell(0, 4, u"On Course");
+    SetCell(0, 9, u"Finished");
+    SetCell(0, 14, u"Leaders");
+}
+
+TimingLayout TimingBoard::LayoutTimingScreen(const TimingGeometry& geometry) const
+{
+    TimingLayout layout;
+    const int runs = TimingRunCount();
+    const int usableWidth = geometry.TabWidth - 20;
+    const int cols = grid_.ColCount();
+    if (runs == 1 && cols == 6)
+        layout.ColumnWidths = ColumnWidthsFor(OneRunShares, usableWidth);
+    else if (runs == 2 && cols == 8)
+        layout.ColumnWidths = ColumnWidthsFor(TwoRunShares, usableWidth);
+
+    layout.RowHeight = (geometry.TabHeight - 30) / TimingRowsPerBoard;
+    // The single "not started" cell keeps its own font.
+    if (cols > 3)
+        layout.FontPoints = std::min(geometry.GridWidth / 60, geometry.GridHeight / 45);
+    layout.PanelLeft = (geometry.GridWidth - geometry.PanelWidth) / 2;
+    layout.PanelTop = static_cast<int>(int64_t{geometry.GridHeight - geometry.PanelHeight} * 100 / 250);
+    return layout;
+}
+
+TimingLeadersType TimingBoard::ComputeLeaders() const
+{
+    TimingLeadersType leaders{};
+    if (!state_.IsQB())
+        return leaders;
+    const SexType* sex = state_.CurrentSexData();
+    if (!sex)
+        return leaders;
+
+    const int kind = (sex->NonComp.Header.NumRuns == 2 && CountWithBothRunStatus(state_) > 0) ? 3 : 1;
+    const int count = std::min<int>(sex->CompetitorCount, MaxCompetitorsPerSex);
+    for (int i = 1; i <= count; ++i) {
+        const int32_t t = ResultTime(state_, sex->Competitors[i], kind);
+        if (t <= 0)
+            continue;
+        // A time equal to the fifth does not displace it.
+        if (leaders[5].Index != 0 && t >= leaders[5].Time)
+            continue;
+        leaders[5] = TimingLeaderType{i, t};
+        for (int j = 4; j >= 1; --j) {
+            if (leaders[j].Index != 0 && leaders[j].Time <= t)
+                break;
+            std::swap(leaders[j], leaders[j + 1]);
+        }
+    }
+    return leaders;
+}
+
+void TimingBoard::ShowTimingRow(const TimingDataLineType& line, int row, int runs)
+{
+    const Text& bib = line.Items[1];
+    if (bib.empty()) {
+        ClearRow(row);
+        return;
+    }
+    SetCell(0, row, bib);
+    // On-course times sit four places further left than the others.
+    const Text shift = IsOnCourseRow(row) ? Text(u"    ") : Text();
+    SetCell(5, row, PadLeft(line.Items[2] + shift, ResultWidth));
+    if (runs == 2) {
+        SetCell(6, row, PadLeft(line.Items[3] + shift, ResultWidth));
+        SetCell(7, row, line.Items[4]);
+    }
+
+    const Text& name = line.Items[5];
+    if (!name.empty()) {
+        SetCell(1, row, name);
+        return;
+    }
+    if (!state_.IsQB())
+        return;
+    if (const QBCompetitorType* competitor = CompetitorByBib(bib)) {
+        SetCell(1, row, competitor->Name);
+        SetCell(2, row, competitor->Team);
+        SetCell(3, row, competitor->CompClass);
+        SetCell(4, row, competitor->ClubQuota);
+    }
+}
+
+void TimingBoard::ShowTimingRow(const TimingLeaderType& leader, int row, int runs)
+{
+    if (!state_.IsQB())
+        return;
+    const QBCompetitorType* competitor = CompetitorAt(leader.Index);
+    if (!competitor) {
+        ClearRow(row);
+        return;
+    }
+    SetCell(0, row, competitor->Bib);
+    SetCell(1, row, competitor->Name);
+    SetCell(2, row, competitor->Team);
+    SetCell(3, row, competitor->CompClass);
+    SetCell(4, row, competitor->ClubQuota);
+    SetCell(5, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 1)), ResultWidth));
+    if (runs == 2) {
+        SetCell(6, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 2)), ResultWidth));
+        SetCell(7, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 3)), ResultWidth));
+    }
+}
+
+DNFPanelState TimingBoard::DNFPanel() const
+{
+    DNFPanelState panel;
+    if (state_.DNFBib.empty())
+        return panel;
+    panel.Visible = true;
+    panel.Caption = u"Bib " + state_.DNFBib;
+    if (const QBCompetitorType* competitor = CompetitorByBib(state_.DNFBib))
+        panel.Caption += u", " + competitor->Name;
+    panel.Caption += u"  --->  DNF";
+    return panel;
+}
+
+const QBCompetitorType* TimingBoard::CompetitorAt(int index) const
+{
+    const SexType* sex = state_.CurrentSexData();
+    if (!sex || index < 1 || index > std::min<int>(sex->CompetitorCount, MaxCompetitorsPerSex))
+        return nullptr;
+    return &sex->Competitors[index];
+}
+
+const QBCompetitorType* TimingBoard::CompetitorByBib(const Text& bib) const
+{
+    // Without a gender there is nobody to find.
+    if (!state_.CurrentSexData())
+        return nullptr;
+    const BibSearchResult found = FindCompetitorByBib(state_, bib);
+    return found.Found ? CompetitorAt(found.Index) : nullptr;
+}
+
+void TimingBoard::SetCell(int col, int row, const Text& text)
+{
+    // Rows and columns the grid does not have yet are not written.
+    if (col < 0 || row < 0 || col >= grid_.ColCount() || row >= grid_.RowCount())
+        return;
+    SetCellIfChanged(grid_, col, row, text);
+}
+
+void TimingBoard::ClearRow(int row)
+{
+    for (int col = 0; col < grid_.ColCount(); ++col)
+        SetCell(col, row, Text());
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The live Timing board: the start gate, on-course and finished rows that the
+// timing program announces, the five leaders computed from the race, and the
+// DNF announcement. Writes cells into a TextGrid and hands back the layout and
+// the panel state as plain values for the widgets to apply.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "race/Array1.h"
+#include "race/RaceDatabase.h"
+#include "race/TextGrid.h"
+
+constexpr int TimingRowsPerBoard = 20;
+constexpr int TimingDNFPanelWidth = 273;
+constexpr int TimingDNFPanelHeight = 33;
+
+// The one cell the board shows until the race has a number of runs.
+inline constexpr char16_t TimingNotStartedText[] = u"Timing hasn't started yet";
+
+struct TimingLeaderType {
+    int Index = 0;    // competitor of the current gender, 0 = empty entry
+    int32_t Time = 0; // milliseconds
+    bool operator==(const TimingLeaderType&) const = default;
+};
+using TimingLeadersType = Array1<TimingLeaderType, 5>;
+
+// Sizes the layout is computed from, in pixels.
+struct TimingGeometry {
+    int TabWidth = 0;
+    int TabHeight = 0;
+    int GridWidth = 0;
+    int GridHeight = 0;
+    int PanelWidth = TimingDNFPanelWidth;
+    int PanelHeight = TimingDNFPanelHeight;
+};
+
+struct TimingLayout {
+    // One width per grid column when the grid's shape matches the runs;
+    // empty when the present widths are to stay. Apply only those that differ.
+    std::vector<int> ColumnWidths;
+    int RowHeight = 0;               // for every row
+    std::optional<int> FontPoints;   // only once the grid has more than 3 columns
+    int PanelLeft = 0;
+    int PanelTop = 0;
+};
+
+struct DNFPanelState {
+    bool Visible = false;
+    Text Caption; // meaningful only while visible
+    bool operator==(const DNFPanelState&) const = default;
+};
+
+struct TimingUpdate {
+    bool HeadingsSet = false; // the grid changed shape: lay it out again
+    DNFPanelState Panel;
+};
+
+class TimingBoard {
+public:
+    TimingBoard(TextGrid& grid, const RaceState& state) : grid_(grid), state_(state) {}
+
+    // One row, one column, "Timing hasn't started yet".
+    static void ShowNotStarted(TextGrid& grid);
+
+    int TimingRunCount() const;
+    TimingUpdate UpdateTimingScreen();
+    void SetTimingHeadings(int runs);
+    TimingLayout LayoutTimingScreen(const TimingGeometry& geometry) const;
+    TimingLeadersType ComputeLeaders() const;
+    void ShowTimingRow(const TimingDataLineType& line, int row, int runs);
+    void ShowTimingRow(const TimingLeaderType& leader, int row, int runs);
+    DNFPanelState DNFPanel() const;
+
+private:
+    // Competitor index of the current gender, nullptr when there is none.
+    const QBCompetitorType* CompetitorAt(int index) const;
+    const QBCompetitorType* CompetitorByBib(const Text& bib) const;
+    void SetCell(int col, int row, const Text& text);
+    void ClearRow(int row);
+
+    TextGrid& grid_;
+    const RaceState& state_;
+};
