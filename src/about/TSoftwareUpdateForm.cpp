@@ -46,6 +46,7 @@ TSoftwareUpdateForm::TSoftwareUpdateForm(TAboutBox& aboutBox, QWidget* parent)
     Memo1->setGeometry(0, 121, 548, 428 - 121 - 61);
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setFocusPolicy(Qt::ClickFocus);
     Memo1->setAccessibleName(QStringLiteral("Changes"));
 

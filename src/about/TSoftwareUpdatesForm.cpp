@@ -50,6 +50,7 @@ TSoftwareUpdatesForm::TSoftwareUpdatesForm(QWidget* parent) : QDialog(parent)
     Memo1->setFont(PixelFont(QStringLiteral("Arial"), 12));
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setAccessibleName(Label1->text());
     Memo1->setPlainText(ChangeList());
     Label1->setBuddy(Memo1);
