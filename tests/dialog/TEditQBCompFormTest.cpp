@@ -155,6 +155,10 @@ TEST_F(CompetitorDialog, OpeningShowsTheRecord)
             EXPECT_EQ(f.BoxText(box), QLatin1String(text)) << box;
         EXPECT_TRUE(qobject_cast<QCheckBox*>(f.Part("SnowSeedCheckBox"))->isChecked());
         EXPECT_EQ(f.FocusName(), QStringLiteral("Edit5"));
+        // The focused name is selected whole, its beginning in view.
+        auto* name = qobject_cast<QLineEdit*>(f.Part("Edit5"));
+        EXPECT_EQ(name->selectedText(), QStringLiteral("SMITH, Anna"));
+        EXPECT_EQ(name->cursorPosition(), 0);
         for (QLineEdit* edit : f.findChildren<QLineEdit*>())
             EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
     });

@@ -56,9 +56,25 @@ QFont DialogFont(QFont font)
     return font;
 }
 
+// A box selects its whole text when it takes the focus; the view keeps the
+// beginning of a text longer than the box instead of scrolling to its end.
+class ViewBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        const auto length = static_cast<int>(text().size());
+        if (length > 0 && selectedText().size() == length)
+            setSelection(length, -length);
+    }
+};
+
 QLineEdit* AddEdit(QWidget* panel, const char* name, int left, int top, int width, const QString& accessibleName)
 {
-    auto* edit = new QLineEdit(panel);
+    auto* edit = new ViewBox(panel);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(left, top, width, EditHeight);
     edit->setReadOnly(true);
