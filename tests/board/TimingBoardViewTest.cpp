@@ -86,11 +86,16 @@ TEST(TimingBoardView, AppliesTheBoardToRealWidgets)
     EXPECT_EQ(t.grid->font().pointSize(), 14);
     EXPECT_EQ(t.panel->pos(), QPoint(363, 238));
 
-    t.grid->selectRow(12);
-    view.Click();
-    const QModelIndexList selected = t.grid->selectionModel()->selectedRows();
-    ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(selected.first().row(), 0);
+    // The heading row is the selected one, whole, and a click brings it back.
+    for (bool clickedElsewhere : {false, true}) {
+        if (clickedElsewhere) {
+            t.grid->selectRow(12);
+            view.Click();
+        }
+        const QModelIndexList selected = t.grid->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first().row(), 0);
+    }
 
     state.DNFBib.clear();
     view.Update(state);

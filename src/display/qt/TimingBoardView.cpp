@@ -48,6 +48,8 @@ TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& 
     grid_.setTextElideMode(Qt::ElideNone);
     grid_.setShowGrid(false);
     grid_.setItemDelegate(new RowLineDelegate(&grid_));
+    if (grid_.accessibleName().isEmpty())
+        grid_.setAccessibleName(QStringLiteral("Timing"));
 
     dnfPanel_.setFixedSize(TimingDNFPanelWidth, TimingDNFPanelHeight);
     QFont panelFont(QStringLiteral("Tahoma"));
@@ -76,8 +78,11 @@ void TimingBoardView::Update(const RaceState& state)
 {
     TimingBoard board(textGrid_, state);
     const TimingUpdate update = board.UpdateTimingScreen();
-    if (update.HeadingsSet)
+    if (update.HeadingsSet) {
         ApplyLayout(board.LayoutTimingScreen(Geometry()));
+        // New columns join the selected row, so the whole row stays marked.
+        grid_.selectRow(std::max(0, grid_.currentRow()));
+    }
     ApplyPanel(update.Panel);
 }
 
