@@ -48,33 +48,96 @@ void PermuteRecords(SexType& block, const std::vector<int>& order)
 
 // A bubble sort that exchanges neighbours only when the first is strictly
 // greater leaves equal keys in their previous order, so a stable sort on the
-// same keys ends in exactly the same order. The keys are computed once, and
-// an order that is already right costs one scan.
+// same keys ends in exactly the same order. An order that is already right
+// costs one scan and moves nothing.
+template <typename LessIndex>
+void ReorderRecords(SexType& block, LessIndex less)
+{
+    const int n = block.CompetitorCount;
+    bool inOrder = true;
+    for (int i = 1; i < n && inOrder; ++i)
+        inOrder = !less(i, i - 1);
+    if (inOrder)
+        return;
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), less);
+    PermuteRecords(block, order);
+}
+
+template <typename KeyOf>
+auto KeysOfCurrentGender(const SexType& block, KeyOf keyOf)
+{
+    using Key = std::decay_t<std::invoke_result_t<KeyOf, const QBCompetitorType&>>;
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(block.CompetitorCount));
+    for (int i = 1; i <= block.CompetitorCount; ++i)
+        keys.push_back(keyOf(block.Competitors[i]));
+    return keys;
+}
+
+// The keys are computed once per sort, not once per comparison.
 template <typename KeyOf, typename Less = std::less<>>
 void SortCurrentGenderBy(RaceState& state, KeyOf keyOf, Less less = {})
 {
-    using Key = std::decay_t<std::invoke_result_t<KeyOf, const QBCompetitorType&>>;
     SexType* block = state.CurrentSexData();
     if (!block || block->CompetitorCount < 2)
         return;
-    const int n = block->CompetitorCount;
-    std::vector<Key> keys;
-    keys.reserve(static_cast<size_t>(n));
-    for (int i = 1; i <= n; ++i)
-        keys.push_back(keyOf(block->Competitors[i]));
+    const auto keys = KeysOfCurrentGender(*block, keyOf);
+    ReorderRecords(*block, [&](int a, int b) { return less(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]); });
+}
 
-    bool inOrder = true;
-    for (size_t i = 1; i < keys.size() && inOrder; ++i)
-        inOrder = !less(keys[i], keys[i - 1]);
-    if (inOrder)
+const Text* NameOf(const QBCompetitorType& competitor) { return &competitor.Name; }
+Text BibKey(const QBCompetitorType& competitor) { return NumberTextSortKey(competitor.Bib); }
+Text StartNumberKey(const QBCompetitorType& competitor) { return NumberTextSortKey(competitor.StartNumber); }
+
+// "Automatic": five stable sorts in a row order by the last one, its ties by
+// the one before and so on, which one stable sort on the combined key gives
+// without moving every record five times. A number that cannot be read
+// stops the sorts where they would have stopped one by one.
+void SortAutomatic(RaceState& state)
+{
+    SexType* block = state.CurrentSexData();
+    if (!block || block->CompetitorCount < 2)
         return;
+    const std::vector<const Text*> names = KeysOfCurrentGender(*block, &NameOf);
+    std::vector<Text> bibs;
+    std::vector<Text> starts;
+    try {
+        bibs = KeysOfCurrentGender(*block, &BibKey);
+    } catch (...) {
+        SortByTextField(state, &QBCompetitorType::Name);
+        throw;
+    }
+    try {
+        starts = KeysOfCurrentGender(*block, &StartNumberKey);
+    } catch (...) {
+        SortByTextField(state, &QBCompetitorType::Name);
+        SortByNumberText(state, &QBCompetitorType::Bib);
+        throw;
+    }
+    const bool byRun1 = CountWithRun1Status(state) > 0;
+    const bool byCombined = CountWithBothRunStatus(state) > 0;
+    std::vector<int32_t> run1;
+    std::vector<int32_t> combined;
+    if (byRun1)
+        run1 = KeysOfCurrentGender(*block, [&state](const QBCompetitorType& c) { return ResultSortKey(state, c, 1); });
+    if (byCombined)
+        combined = KeysOfCurrentGender(*block, [&state](const QBCompetitorType& c) { return ResultSortKey(state, c, 3); });
 
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return less(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+    ReorderRecords(*block, [&](int a, int b) {
+        const size_t i = static_cast<size_t>(a);
+        const size_t j = static_cast<size_t>(b);
+        if (byCombined && combined[i] != combined[j])
+            return combined[i] < combined[j];
+        if (byRun1 && run1[i] != run1[j])
+            return run1[i] < run1[j];
+        if (starts[i] != starts[j])
+            return starts[i] < starts[j];
+        if (bibs[i] != bibs[j])
+            return bibs[i] < bibs[j];
+        return *names[i] < *names[j];
     });
-    PermuteRecords(*block, order);
 }
 
 // What a column shows, decided once per refresh instead of once per cell.
@@ -273,15 +336,8 @@ void CompetitorList::SortCompetitors()
         SortByTextField(state_, &QBCompetitorType::CompClass);
     else if (const ColumnShows shows = ColumnShowsFor(key); shows.Kind != 0)
         SortByResult(state_, shows.Kind);
-    else {
-        SortByTextField(state_, &QBCompetitorType::Name);
-        SortByNumberText(state_, &QBCompetitorType::Bib);
-        SortByNumberText(state_, &QBCompetitorType::StartNumber);
-        if (CountWithRun1Status(state_) > 0)
-            SortByResult(state_, 1);
-        if (CountWithBothRunStatus(state_) > 0)
-            SortByResult(state_, 3);
-    }
+    else
+        SortAutomatic(state_);
 }
 
 std::vector<int> CompetitorList::SizeCompGridColumns(int layout, int gridWidth, int colCount) const

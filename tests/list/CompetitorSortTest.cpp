@@ -434,3 +434,21 @@ TEST(CompetitorSort, SameOrderAsTheBubbleSortsOnRandomRaces)
             ASSERT_EQ(fastMen.Competitors[slot], slowMen.Competitors[slot]) << "race " << race << " slot " << slot;
     }
 }
+
+TEST(CompetitorSort, UnreadableNumberStopsAutomaticAfterTheSortsBeforeIt)
+{
+    // A start number below the 32-bit range stops "Automatic" at its third
+    // sort: the records stay sorted by name and bib.
+    RaceState state;
+    MakeQBRace(state, 2);
+    const char16_t* entries[][3] = {{u"Cy", u"1", u"5"}, {u"Al", u"2", u"-99999999999"}, {u"Al", u"1", u"4"}};
+    int32_t id = 0;
+    for (const auto& entry : entries) {
+        QBCompetitorType& competitor = AddCompetitor(state, ++id);
+        competitor.Name = entry[0];
+        competitor.Bib = entry[1];
+        competitor.StartNumber = entry[2];
+    }
+    EXPECT_THROW(SortByChoice(state, u"Automatic"), RangeCheckError);
+    EXPECT_EQ(StorageOrder(state), (std::vector<int32_t>{3, 1, 2}));
+}
