@@ -39,7 +39,7 @@ Settings::ConnectValues Settings::LoadConnect()
 {
     QSettings store = Store();
     if (store.status() != QSettings::NoError)
-        throw GlidepaneError("Error reading from registry");
+        throw StoreUnavailableError("Error reading from registry");
     ConnectValues values;
     values.ip = ReadText(store, QStringLiteral("IP"));
     values.port = ReadText(store, QStringLiteral("Port"));
@@ -50,12 +50,12 @@ void Settings::SaveConnect(const QString& ip, const QString& port)
 {
     QSettings store = Store();
     if (store.status() != QSettings::NoError || !store.isWritable())
-        throw GlidepaneError("Error writing to registry");
+        throw StoreUnavailableError("Error writing to registry");
     store.setValue(QStringLiteral("IP"), ip);
     store.setValue(QStringLiteral("Port"), port);
     store.sync();
     if (store.status() != QSettings::NoError)
-        throw GlidepaneError("Error writing to registry");
+        throw StoreUnavailableError("Error writing to registry");
 }
 
 Text Settings::AuditKey()

@@ -4,7 +4,15 @@
 
 #include <QString>
 
+#include "stream/Errors.h"
 #include "stream/Text.h"
+
+// The store itself cannot be opened ("Error reading from registry", "Error
+// writing to registry"): reported in a box of its own, unlike a bad value.
+class StoreUnavailableError : public GlidepaneError {
+public:
+    using GlidepaneError::GlidepaneError;
+};
 
 class Settings {
 public:
@@ -17,10 +25,12 @@ public:
         QString port; // likewise
     };
 
-    // Throws GlidepaneError "Error reading from registry" when the store cannot
-    // be opened, and "Invalid data type for 'IP'" ('Port') for a value that is not text.
+    // Throws StoreUnavailableError "Error reading from registry" when the store
+    // cannot be opened, and GlidepaneError "Invalid data type for 'IP'" ('Port')
+    // for a value that is not text.
     static ConnectValues LoadConnect();
-    // Stores both texts exactly as typed. Throws "Error writing to registry".
+    // Stores both texts exactly as typed. Throws StoreUnavailableError
+    // "Error writing to registry".
     static void SaveConnect(const QString& ip, const QString& port);
 
     // Read once at start-up; default the built-in key (20 characters).

@@ -1,11 +1,19 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "app/GlidepaneApplication.h"
+#include "platform/AppIcon.h"
+#include "platform/Browser.h"
+#include "platform/MessageBoxes.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Glidepane"));
-    QLabel placeholder(QStringLiteral("Skarvin Glidepane"));
-    placeholder.show();
+    QApplication::setApplicationName(ApplicationTitle);
+    QApplication::setWindowIcon(ApplicationIcon());
+
+    QtMessageBoxes boxes;
+    DesktopBrowser browser;
+    GlidepaneApplication glidepane(boxes, browser);
+    glidepane.Start();
     return app.exec();
 }

@@ -1,0 +1,17 @@
+#pragma once
+// What the polling session needs from the window whose connect button
+// opened the connection: its address text, its status panel, hiding it once
+// the first poll is done, and its error box when the first poll fails.
+
+#include <QString>
+#include <exception>
+
+class ConnectWindowLink {
+public:
+    virtual ~ConnectWindowLink() = default;
+    virtual QString IPEditText() const = 0;
+    virtual void SetStatusText(const QString& text) = 0;
+    virtual void HideConnectWindow() = 0;
+    // The default error box, over the connect window.
+    virtual void ShowConnectError(std::exception_ptr error) = 0;
+};

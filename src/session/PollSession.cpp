@@ -1,0 +1,89 @@
+#include "session/PollSession.h"
+
+#include <utility>
+
+#include "session/TimingClient.h"
+#include "stream/NumberReaders.h"
+
+PollSession::PollSession(TimingClient& client, int64_t& lastSequence, LogLineFn logLine,
+                         ApplyReplyFn applyReply, QObject* parent)
+    : QObject(parent), client_(client), lastSequence_(lastSequence), logLine_(std::move(logLine)),
+      applyReply_(std::move(applyReply))
+{
+    connect(&client_, &TimingClient::readable, this, &PollSession::Pump);
+}
+
+void PollSession::Start()
+{
+    if (running_)
+        return;
+    running_ = true;
+    ++serial_;
+    try {
+        client_.WriteLine(RequestLine(lastSequence_));
+    } catch (...) {
+        End(std::current_exception());
+        return;
+    }
+    // A line that came before the request answers it, as a blocking read would take it.
+    Pump();
+}
+
+void PollSession::Cancel()
+{
+    running_ = false;
+    ++serial_;
+}
+
+void PollSession::Pump()
+{
+    try {
+        while (running_) {
+            const std::optional<std::string> line = client_.TakeLine();
+            if (!line)
+                return;
+            if (!HandleLine(*line)) {
+                End(nullptr);
+                return;
+            }
+            client_.WriteLine(RequestLine(lastSequence_));
+        }
+    } catch (...) {
+        End(std::current_exception());
+    }
+}
+
+bool PollSession::HandleLine(const std::string& line)
+{
+    const Text text = BytesToText(line);
+    logLine_(text);
+    SplitReply(text, reply_);
+    const int64_t sequence = TextToInt64(reply_.ReplyFields(1));
+    if (sequence > lastSequence_) {
+        lastSequence_ = sequence;
+        applyReply_(reply_);
+        return true;
+    }
+    if (text.size() > ShortReplyLength)
+        applyReply_(reply_);
+    return false;
+}
+
+void PollSession::End(std::exception_ptr error)
+{
+    running_ = false;
+    const unsigned serial = serial_;
+    // Reported from the event loop: the receiver may open windows and boxes,
+    // which must not run inside the socket's own signal.
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial, error] {
+            if (serial != serial_)
+                return;
+            if (error)
+                emit failed(error);
+            else
+                emit finished();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// One poll of the timing program, as a state machine on the client's
+// signals: send LastSequence, take one reply line, log it, split it, and
+// while its sequence number is newer store the number, apply the reply and
+// ask again at once. The first reply that is not newer ends the poll; it is
+// applied too when its line is longer than 20 characters. The windows go on
+// painting and reacting while a reply is awaited, however long it takes.
+
+#include <QObject>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "stream/Reply.h"
+#include "stream/Text.h"
+
+class TimingClient;
+
+class PollSession : public QObject {
+    Q_OBJECT
+public:
+    using LogLineFn = std::function<void(const Text& line)>;
+    using ApplyReplyFn = std::function<void(const SplitReplyType& reply)>;
+
+    // A not-newer reply longer than this is still applied.
+    static constexpr size_t ShortReplyLength = 20;
+
+    PollSession(TimingClient& client, int64_t& lastSequence, LogLineFn logLine,
+                ApplyReplyFn applyReply, QObject* parent = nullptr);
+
+    // Starts one poll. Its end is reported by finished() or failed(), always
+    // from the event loop and never from within Start.
+    void Start();
+    // Drops a running poll without an outcome: the connection is going away.
+    void Cancel();
+    bool IsRunning() const { return running_; }
+
+signals:
+    void finished();
+    // Any error of the poll: the connection's, the line length, or one
+    // raised while a reply was applied. Nothing after it is done.
+    void failed(std::exception_ptr error);
+
+private:
+    void Pump();
+    // True when the reply was newer, so the poll asks again.
+    bool HandleLine(const std::string& line);
+    void End(std::exception_ptr error);
+
+    TimingClient& client_;
+    int64_t& lastSequence_;
+    LogLineFn logLine_;
+    ApplyReplyFn applyReply_;
+    SplitReplyType reply_;
+    bool running_ = false;
+    unsigned serial_ = 0; // tells a poll's late outcome from the next poll's
+};

@@ -1,0 +1,530 @@
+#include "session/TMainForm.h"
+
+#include <algorithm>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "about/TAboutBox.h"
+#include "about/TSoftwareUpdatesForm.h"
+#include "display/qt/TEditQBCompForm.h"
+#include "platform/ErrorGuard.h"
+#include "session/ConnectWindowLink.h"
+#include "session/PixelFont.h"
+#include "session/PollSession.h"
+#include "session/TViewDataForm.h"
+#include "session/TimingClient.h"
+
+namespace {
+constexpr int ClientWidth = 781;
+constexpr int ClientHeight = 494;
+constexpr int OptionPanelHeight = 25;
+constexpr int StatusPanelWidths[3] = {200, 300, 50};
+// The second status panel is this much narrower than the window.
+constexpr int StatusPanelAllowance = 450;
+constexpr int RaceInformationTops[8] = {24, 52, 81, 109, 138, 166, 195, 224};
+
+const QString Tahoma = QStringLiteral("Tahoma");
+const QString Arial = QStringLiteral("Arial");
+
+// The board draws horizontal lines only.
+class HorizontalLinesDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+QTableWidget* NewTextGrid(QWidget* parent, const QString& name)
+{
+    auto* grid = new QTableWidget(parent);
+    grid->setObjectName(name);
+    grid->setAccessibleName(name);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setWordWrap(false);
+    return grid;
+}
+
+QLabel* NewPlainLabel(QWidget* parent, const QString& name, const QString& text = {})
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAccessibleName(text.isEmpty() ? name : text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+bool IsTypedKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        break;
+    }
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+} // namespace
+
+TMainForm::TMainForm(MessageBoxes& boxes, TimingClient& client, QWidget* parent)
+    : QMainWindow(parent), IdTCPClient1(client), boxes_(boxes),
+      terminate_([] { QCoreApplication::exit(0); })
+{
+    BuildChildren();
+    BuildMenus();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::SetPartners(const Partners& partners)
+{
+    partners_ = partners;
+}
+
+void TMainForm::SetTerminate(std::function<void()> terminate)
+{
+    terminate_ = std::move(terminate);
+}
+
+void TMainForm::BuildChildren()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Skarvin Glidepane"));
+    setFont(PixelFont(Tahoma, 11));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(QStringLiteral("Views"));
+    setCentralWidget(PageControl1);
+
+    TimingTabSheet = new QWidget;
+    TimingTabSheet->setObjectName(QStringLiteral("TimingTabSheet"));
+    TimingTabSheet->setAccessibleName(QStringLiteral("Timing"));
+    TimingGrid = NewTextGrid(TimingTabSheet, QStringLiteral("TimingGrid"));
+    TimingGrid->setAccessibleName(QStringLiteral("Timing board"));
+    TimingGrid->setFont(PixelFont(Arial, 11, true));
+    TimingGrid->setShowGrid(false);
+    TimingGrid->setItemDelegate(new HorizontalLinesDelegate(TimingGrid));
+    auto* timingLayout = new QVBoxLayout(TimingTabSheet);
+    timingLayout->setContentsMargins(0, 0, 0, 0);
+    timingLayout->addWidget(TimingGrid);
+
+    DNFPanel = NewPlainLabel(TimingTabSheet, QStringLiteral("DNFPanel"));
+    DNFPanel->setAccessibleName(QStringLiteral("Did not finish"));
+    DNFPanel->setFont(PixelFont(Tahoma, 13));
+    DNFPanel->setAlignment(Qt::AlignCenter);
+    DNFPanel->setFixedSize(273, 33);
+    DNFPanel->setAutoFillBackground(true);
+    {
+        QPalette palette = DNFPanel->palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::Dark));
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
+        DNFPanel->setPalette(palette);
+    }
+    DNFPanel->hide();
+
+    CompetitorsTabSheet = new QWidget;
+    CompetitorsTabSheet->setObjectName(QStringLiteral("CompetitorsTabSheet"));
+    CompetitorsTabSheet->setAccessibleName(QStringLiteral("Competitors"));
+    OptionPanel = new QFrame(CompetitorsTabSheet);
+    OptionPanel->setObjectName(QStringLiteral("OptionPanel"));
+    OptionPanel->setAccessibleName(QStringLiteral("Options"));
+    OptionPanel->setFixedHeight(OptionPanelHeight);
+
+    Label1 = NewPlainLabel(OptionPanel, QStringLiteral("Label1"), QStringLiteral("Sorted by"));
+    Label1->setFont(PixelFont(Arial, 11));
+    Label1->adjustSize();
+    Label1->move(8, (OptionPanelHeight - Label1->height()) / 2);
+
+    SortComboBox = new QComboBox(OptionPanel);
+    SortComboBox->setObjectName(QStringLiteral("SortComboBox"));
+    SortComboBox->setAccessibleName(QStringLiteral("Sorted by"));
+    SortComboBox->setEditable(false);
+    SortComboBox->setGeometry(61, 2, 100, 21);
+    Label1->setBuddy(SortComboBox);
+
+    Label2 = NewPlainLabel(OptionPanel, QStringLiteral("Label2"),
+                           QStringLiteral("Double click on any competitor to view full competitor information"));
+    Label2->setFont(PixelFont(Arial, 11));
+    Label2->adjustSize();
+    Label2->move(176, (OptionPanelHeight - Label2->height()) / 2);
+
+    ViewdataButton = new QToolButton(OptionPanel);
+    ViewdataButton->setObjectName(QStringLiteral("ViewdataButton"));
+    ViewdataButton->setText(QStringLiteral("View Data"));
+    ViewdataButton->setAccessibleName(ViewdataButton->text());
+    ViewdataButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ViewdataButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ViewdataButton->setAutoRaise(true);
+    ViewdataButton->setFocusPolicy(Qt::TabFocus);
+    ViewdataButton->setGeometry(672, 1, 97, 22);
+
+    CompGrid = NewTextGrid(CompetitorsTabSheet, QStringLiteral("CompGrid"));
+    CompGrid->setAccessibleName(QStringLiteral("Competitors list"));
+    CompGrid->setFont(PixelFont(Arial, 13));
+    CompGrid->verticalHeader()->setDefaultSectionSize(20);
+    CompGrid->setColumnCount(1);
+    CompGrid->setRowCount(2);
+    CompGrid->setColumnWidth(0, 5);
+    CompGrid->setToolTip(QStringLiteral("Double Click to view full competitor information"));
+
+    auto* competitorsLayout = new QVBoxLayout(CompetitorsTabSheet);
+    competitorsLayout->setContentsMargins(0, 0, 0, 0);
+    competitorsLayout->setSpacing(0);
+    competitorsLayout->addWidget(OptionPanel);
+    competitorsLayout->addWidget(CompGrid);
+
+    RaceInformationTab = new QWidget;
+    RaceInformationTab->setObjectName(QStringLiteral("RaceInformationTab"));
+    RaceInformationTab->setAccessibleName(QStringLiteral("Race Information"));
+    for (int i = 1; i <= 8; ++i) {
+        QLabel* label = NewPlainLabel(RaceInformationTab, QStringLiteral("RIL%1").arg(i));
+        label->setFont(PixelFont(Arial, 13));
+        // Wide enough for any race text; a label only shows what it holds.
+        label->setGeometry(32, RaceInformationTops[i - 1], ClientWidth - 64, 20);
+        label->hide();
+        RIL[i] = label;
+    }
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setAccessibleName(QStringLiteral("Status"));
+    for (int i = 0; i < 3; ++i) {
+        QLabel* panel = NewPlainLabel(StatusBar1, QStringLiteral("StatusBar1Panel%1").arg(i));
+        panel->setAccessibleName(QStringLiteral("Status %1").arg(i + 1));
+        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        panel->setFixedWidth(StatusPanelWidths[i]);
+        StatusBar1->addWidget(panel);
+        StatusBar1Panels[static_cast<size_t>(i)] = panel;
+    }
+    setStatusBar(StatusBar1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(TimerIntervalMs);
+    CompDisplayTimer = new QTimer(this);
+    CompDisplayTimer->setObjectName(QStringLiteral("CompDisplayTimer"));
+    CompDisplayTimer->setInterval(TimerIntervalMs);
+
+    poll_ = new PollSession(
+        IdTCPClient1, LastSequence, [this](const Text& line) { LogLine(line); },
+        [this](const SplitReplyType& reply) { ProcessReply(reply, raceState, *this); }, this);
+}
+
+void TMainForm::BuildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    Exit1 = file->addAction(QStringLiteral("E&xit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    About1 = help->addAction(QStringLiteral("&About..."));
+    About1->setObjectName(QStringLiteral("About1"));
+    Listofimprovements1 = help->addAction(QStringLiteral("&List of Improvements"));
+    Listofimprovements1->setObjectName(QStringLiteral("Listofimprovements1"));
+
+    PageControl1->addTab(TimingTabSheet, QStringLiteral("Timing"));
+    PageControl1->addTab(CompetitorsTabSheet, QStringLiteral("Competitors"));
+    PageControl1->addTab(RaceInformationTab, QStringLiteral("Race Information"));
+
+    setTabOrder(SortComboBox, ViewdataButton);
+    setTabOrder(ViewdataButton, CompGrid);
+}
+
+void TMainForm::ConnectHandlers()
+{
+    auto guarded = [this](void (TMainForm::*handler)()) {
+        return [this, handler] { RunGuarded(boxes_, this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(Exit1, &QAction::triggered, this, guarded(&TMainForm::Exit1Click));
+    connect(About1, &QAction::triggered, this, guarded(&TMainForm::About1Click));
+    connect(Listofimprovements1, &QAction::triggered, this, guarded(&TMainForm::Listofimprovements1Click));
+    connect(ViewdataButton, &QToolButton::clicked, this, guarded(&TMainForm::ViewdataButtonClick));
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { RunGuarded(boxes_, this, [this, index] { PageControl1Change(index); }); });
+    connect(TimingGrid, &QTableWidget::itemSelectionChanged, this, guarded(&TMainForm::TimingGridClick));
+    connect(CompGrid, &QTableWidget::cellDoubleClicked, this, guarded(&TMainForm::CompGridDblClick));
+    connect(Timer1, &QTimer::timeout, this, guarded(&TMainForm::Timer1Timer));
+    // CompDisplayTimerTimer guards its own steps so an error leaves the timer off.
+    connect(CompDisplayTimer, &QTimer::timeout, this, &TMainForm::CompDisplayTimerTimer);
+    connect(&IdTCPClient1, &TimingClient::connected, this, guarded(&TMainForm::IdTCPClient1Connected));
+    connect(&IdTCPClient1, &TimingClient::disconnected, this, guarded(&TMainForm::IdTCPClient1Disconnected));
+    connect(poll_, &PollSession::finished, this, &TMainForm::OnPollFinished);
+    connect(poll_, &PollSession::failed, this, &TMainForm::OnPollFailed);
+
+    TimingTabSheet->installEventFilter(this);
+    OptionPanel->installEventFilter(this);
+    SortComboBox->installEventFilter(this);
+    SortComboBox->view()->installEventFilter(this);
+}
+
+void TMainForm::FormCreate()
+{
+    LastSequence = 0;
+    raceState.DNFBib.clear();
+    BuildCompetitorLayouts();
+    TimingGrid->setColumnCount(1);
+    TimingGrid->setRowCount(1);
+    TimingGrid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Timing hasn't started yet")));
+    // Column 0 gets the tab's width minus 10 once the tab has its first size.
+    timingGridSized_ = false;
+
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+}
+
+void TMainForm::FormShow()
+{
+    PageControl1->setCurrentWidget(CompetitorsTabSheet);
+    CompDisplayTimer->start();
+}
+
+void TMainForm::FormResize()
+{
+    SizeCompGridColumns();
+    StatusBar1Panels[1]->setFixedWidth(std::max(0, frameGeometry().width() - StatusPanelAllowance));
+    LayoutTimingScreen();
+}
+
+void TMainForm::PageControl1Change(int index)
+{
+    if (PageControl1->widget(index) == TimingTabSheet)
+        LayoutTimingScreen();
+}
+
+void TMainForm::TimingGridClick()
+{
+    if (TimingGrid->rowCount() > 0 && TimingGrid->currentRow() != 0)
+        TimingGrid->setCurrentCell(0, std::max(0, TimingGrid->currentColumn()));
+}
+
+void TMainForm::CompGridDblClick()
+{
+    if (partners_.competitorInfo)
+        partners_.competitorInfo->ShowCompetitorInfo(raceState, *CompGrid);
+}
+
+void TMainForm::CompDisplayTimerTimer()
+{
+    CompDisplayTimer->stop();
+    RunGuarded(boxes_, this, [this] {
+        UpdateTitleLine();
+        SortCompetitors();
+        RefreshCompetitorList();
+        ShowRaceInformation();
+        CompDisplayTimer->start();
+    });
+}
+
+void TMainForm::Timer1Timer()
+{
+    PollTimingProgram();
+}
+
+void TMainForm::IdTCPClient1Connected()
+{
+    LogLine(u"connected");
+    if (partners_.connectWindow)
+        partners_.connectWindow->SetStatusText(QStringLiteral("Connected, requesting data..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ResetRaceData(raceState.RaceData());
+    firstPoll_ = true;
+    PollTimingProgram();
+}
+
+void TMainForm::IdTCPClient1Disconnected()
+{
+    LogLine(u"disconnected");
+    Timer1->stop();
+    poll_->Cancel();
+}
+
+void TMainForm::FormClose()
+{
+    IdTCPClient1.Disconnect();
+    terminate_();
+}
+
+void TMainForm::Exit1Click()
+{
+    terminate_();
+}
+
+void TMainForm::About1Click()
+{
+    if (!partners_.aboutBox)
+        return;
+    partners_.aboutBox->show();
+    partners_.aboutBox->raise();
+    partners_.aboutBox->activateWindow();
+}
+
+void TMainForm::Listofimprovements1Click()
+{
+    TSoftwareUpdatesForm::OpenModal(this);
+}
+
+void TMainForm::ViewdataButtonClick()
+{
+    if (!partners_.viewData)
+        return;
+    partners_.viewData->show();
+    partners_.viewData->raise();
+    partners_.viewData->activateWindow();
+}
+
+void TMainForm::PollTimingProgram()
+{
+    Timer1->stop();
+    poll_->Start();
+}
+
+bool TMainForm::PollRunning() const
+{
+    return poll_->IsRunning();
+}
+
+void TMainForm::LogLine(const Text& text)
+{
+    if (partners_.viewData)
+        partners_.viewData->LogLine(QString::fromStdU16String(text));
+}
+
+Text TMainForm::IPEditText() const
+{
+    if (partners_.connectWindow)
+        return partners_.connectWindow->IPEditText().toStdU16String();
+    return IdTCPClient1.Host().toStdU16String();
+}
+
+void TMainForm::SetMainCaption(const Text& caption)
+{
+    setWindowTitle(QString::fromStdU16String(caption));
+}
+
+void TMainForm::OnPollFinished()
+{
+    Timer1->start();
+    if (!firstPoll_)
+        return;
+    firstPoll_ = false;
+    RunGuarded(boxes_, this, [this] {
+        Timer1->start();
+        if (partners_.connectWindow)
+            partners_.connectWindow->HideConnectWindow();
+        ShowMainWindow();
+    });
+}
+
+void TMainForm::OnPollFailed(std::exception_ptr error)
+{
+    if (firstPoll_) {
+        // The session never started: the connection closes again and the
+        // connect window reports why.
+        firstPoll_ = false;
+        IdTCPClient1.Disconnect();
+        if (partners_.connectWindow) {
+            partners_.connectWindow->ShowConnectError(error);
+            return;
+        }
+    }
+    RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); });
+}
+
+void TMainForm::ShowMainWindow()
+{
+    // The connect window is hidden for good, so a plain show leaves nothing
+    // to block; closing this window ends the program.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        RunGuarded(boxes_, this, [this] { FormShow(); });
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    RunGuarded(boxes_, this, [this] { FormResize(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    RunGuarded(boxes_, this, [this] { FormClose(); });
+    event->accept();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TimingTabSheet && event->type() == QEvent::Resize && !timingGridSized_) {
+        timingGridSized_ = true;
+        TimingGrid->setColumnWidth(0, TimingTabSheet->width() - 10);
+    } else if (watched == OptionPanel && event->type() == QEvent::Resize) {
+        // The button keeps to the strip's right end.
+        const int right = OptionPanel->width() - 4;
+        ViewdataButton->move(std::max(Label2->geometry().right() + 8, right - ViewdataButton->width()), 1);
+    } else if ((watched == SortComboBox || watched == SortComboBox->view())
+               && event->type() == QEvent::KeyPress) {
+        // Only a pick from the list changes the sort choice, so typed keys are
+        // dropped. Alt+Down and F4 still open the list, and the open list
+        // still moves with the arrows, so the keyboard alone can choose.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool inOpenList = watched == SortComboBox->view();
+        if (IsTypedKey(*key) && !(inOpenList && key->text().isEmpty()))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::UpdateTimingScreen() {}
+void TMainForm::LayoutTimingScreen() {}
+void TMainForm::BuildCompetitorLayouts() {}
+void TMainForm::SizeCompGridColumns() {}
+void TMainForm::UpdateTitleLine() {}
+void TMainForm::SortCompetitors() {}
+void TMainForm::RefreshCompetitorList() {}
+void TMainForm::ShowRaceInformation() {}

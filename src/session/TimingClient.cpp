@@ -1,0 +1,214 @@
+#include "session/TimingClient.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include "stream/Errors.h"
+
+namespace {
+// Received bytes already handed to the line reader are dropped in batches.
+constexpr size_t CompactThreshold = 64 * 1024;
+} // namespace
+
+TimingClient::TimingClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
+{
+    connectTimer_.setSingleShot(true);
+    connectTimer_.setInterval(ConnectTimeoutMs);
+
+    connect(socket_, &QAbstractSocket::stateChanged, this, &TimingClient::OnStateChanged);
+    connect(socket_, &QAbstractSocket::connected, this, &TimingClient::OnConnected);
+    connect(socket_, &QAbstractSocket::errorOccurred, this, &TimingClient::OnSocketError);
+    connect(socket_, &QAbstractSocket::disconnected, this, &TimingClient::OnSocketDisconnected);
+    connect(socket_, &QIODevice::readyRead, this, &TimingClient::OnReadyRead);
+    connect(&connectTimer_, &QTimer::timeout, this, &TimingClient::OnConnectTimeout);
+}
+
+TimingClient::~TimingClient()
+{
+    // Signals of the socket's own teardown must find nothing to report.
+    state_ = State::Idle;
+    socket_->abort();
+}
+
+void TimingClient::Connect()
+{
+    if (host_.isEmpty() || port_ == 0)
+        throw EmptyError();
+    socket_->abort();
+    incoming_.clear();
+    incomingStart_ = 0;
+    reader_.Clear();
+    brokenBy_ = nullptr;
+    ++attempt_;
+    state_ = State::Connecting;
+    socket_->connectToHost(host_, static_cast<quint16>(port_), QIODevice::ReadWrite,
+                           QAbstractSocket::IPv4Protocol);
+}
+
+void TimingClient::Disconnect()
+{
+    const bool wasOpen = state_ == State::Open;
+    connectTimer_.stop();
+    if (wasOpen)
+        emit disconnected();
+    state_ = State::Idle;
+    socket_->disconnectFromHost();
+}
+
+void TimingClient::WriteLine(const std::string& bytes)
+{
+    if (brokenBy_)
+        std::rethrow_exception(brokenBy_);
+    if (state_ != State::Open)
+        throw ConnectionClosedError();
+    if (socket_->write(bytes.data(), static_cast<qint64>(bytes.size())) < 0)
+        std::rethrow_exception(ErrorFor(socket_->error()));
+    socket_->flush();
+}
+
+std::optional<std::string> TimingClient::TakeLine()
+{
+    for (;;) {
+        if (std::optional<std::string> line = reader_.TakeLine())
+            return line;
+        if (incomingStart_ >= incoming_.size())
+            break;
+        // The bytes before the LF go in on their own, so the reader's length
+        // limit applies to them whatever their number.
+        const size_t lf = incoming_.find('\n', incomingStart_);
+        const size_t end = lf == std::string::npos ? incoming_.size() : lf;
+        const std::string_view bytes(incoming_.data() + incomingStart_, end - incomingStart_);
+        incomingStart_ = end;
+        reader_.Feed(bytes);
+        if (lf != std::string::npos) {
+            reader_.Feed("\n");
+            incomingStart_ = lf + 1;
+        }
+    }
+    if (brokenBy_)
+        std::rethrow_exception(brokenBy_);
+    return std::nullopt;
+}
+
+int TimingClient::SocketErrorNumber(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return 10061; // WSAECONNREFUSED
+    case QAbstractSocket::RemoteHostClosedError:
+        return 10054; // WSAECONNRESET
+    case QAbstractSocket::HostNotFoundError:
+        return 11001; // WSAHOST_NOT_FOUND
+    case QAbstractSocket::SocketAccessError:
+        return 10013; // WSAEACCES
+    case QAbstractSocket::SocketResourceError:
+        return 10055; // WSAENOBUFS
+    case QAbstractSocket::SocketTimeoutError:
+        return 10060; // WSAETIMEDOUT
+    case QAbstractSocket::DatagramTooLargeError:
+        return 10040; // WSAEMSGSIZE
+    case QAbstractSocket::NetworkError:
+        return 10051; // WSAENETUNREACH
+    case QAbstractSocket::AddressInUseError:
+        return 10048; // WSAEADDRINUSE
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return 10049; // WSAEADDRNOTAVAIL
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return 10045; // WSAEOPNOTSUPP
+    case QAbstractSocket::OperationError:
+        return 10022; // WSAEINVAL
+    default:
+        return 10053; // WSAECONNABORTED: the connection broke for another reason
+    }
+}
+
+void TimingClient::OnStateChanged(QAbstractSocket::SocketState socketState)
+{
+    // The time-out covers the connect itself; resolving a name has its own.
+    if (state_ == State::Connecting && socketState == QAbstractSocket::ConnectingState)
+        connectTimer_.start();
+}
+
+void TimingClient::OnConnected()
+{
+    if (state_ != State::Connecting)
+        return;
+    connectTimer_.stop();
+    state_ = State::Open;
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    emit connected();
+}
+
+void TimingClient::OnConnectTimeout()
+{
+    if (state_ == State::Connecting)
+        FailConnect(std::make_exception_ptr(ConnectTimeoutError()));
+}
+
+void TimingClient::OnSocketError(QAbstractSocket::SocketError error)
+{
+    if (state_ == State::Connecting) {
+        FailConnect(ErrorFor(error));
+        return;
+    }
+    if (state_ != State::Open || brokenBy_)
+        return;
+    ReadAvailable();
+    brokenBy_ = ErrorFor(error);
+    emit readable();
+}
+
+void TimingClient::OnSocketDisconnected()
+{
+    if (state_ != State::Open || brokenBy_)
+        return;
+    ReadAvailable();
+    brokenBy_ = std::make_exception_ptr(ConnectionClosedError());
+    emit readable();
+}
+
+void TimingClient::OnReadyRead()
+{
+    if (state_ != State::Open)
+        return;
+    ReadAvailable();
+    emit readable();
+}
+
+void TimingClient::ReadAvailable()
+{
+    if (incomingStart_ == incoming_.size()) {
+        incoming_.clear();
+        incomingStart_ = 0;
+    } else if (incomingStart_ >= CompactThreshold && incomingStart_ * 2 >= incoming_.size()) {
+        incoming_.erase(0, incomingStart_);
+        incomingStart_ = 0;
+    }
+    const QByteArray bytes = socket_->readAll();
+    incoming_.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void TimingClient::FailConnect(std::exception_ptr error)
+{
+    connectTimer_.stop();
+    state_ = State::Idle;
+    socket_->abort();
+    // Reported from the event loop, never from inside the socket's signal: the
+    // receiver shows a modal box. A newer attempt makes the report stale.
+    const unsigned attempt = attempt_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, attempt, error] {
+            if (attempt == attempt_)
+                emit connectFailed(error);
+        },
+        Qt::QueuedConnection);
+}
+
+std::exception_ptr TimingClient::ErrorFor(QAbstractSocket::SocketError error) const
+{
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return std::make_exception_ptr(ConnectionClosedError());
+    return std::make_exception_ptr(
+        SocketError(SocketErrorNumber(error), socket_->errorString().toStdString()));
+}

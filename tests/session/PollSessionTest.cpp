@@ -1,0 +1,163 @@
+// The poll against a fake timing program: which requests go out, which
+// replies are applied, where the poll ends, and how each failure ends it.
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <optional>
+
+#include "session/PollSession.h"
+#include "session/TimingClient.h"
+#include "stream/Errors.h"
+#include "support/FakeTimingProgram.h"
+
+namespace {
+using Answer = FakeTimingProgram::Answer;
+
+struct PollCase {
+    const char* name;
+    int64_t startSequence;
+    QList<Answer> answers;
+    QList<QByteArray> requests; // as the fake received them
+    int64_t endSequence;
+    QList<Text> applied; // field 1 of each applied reply
+    int logged;
+    std::optional<int64_t> applyFailsOn; // applying this sequence raises "Range check error"
+    const char* error;                   // empty for a poll that ends normally
+};
+
+void PrintTo(const PollCase& c, std::ostream* out) { *out << c.name; }
+
+Text T(const char* ascii) { return AsciiText(ascii); }
+
+const QByteArray LongestLine(16384, '7');
+const QByteArray OverlongLine(16385, 'x');
+
+const PollCase PollCases[] = {
+    {"FiveNewerRepliesThenAShortOneMakeSixExchanges", 0,
+     {FakeTimingProgram::Reply("1|a"), FakeTimingProgram::Reply("2|b"), FakeTimingProgram::Reply("3|c"),
+      FakeTimingProgram::Reply("4|d"), FakeTimingProgram::Reply("5|e"), FakeTimingProgram::Reply("5")},
+     {"0\r\n", "1\r\n", "2\r\n", "3\r\n", "4\r\n", "5\r\n"}, 5, {T("1"), T("2"), T("3"), T("4"), T("5")}, 6,
+     std::nullopt, ""},
+    {"EqualShortReplyIsOnlyLogged", 7, {FakeTimingProgram::Reply("7|ab")}, {"7\r\n"}, 7, {}, 1, std::nullopt, ""},
+    {"OlderReplyOfTwentyOneCharactersIsAppliedOnce", 7, {FakeTimingProgram::Reply("3|Software|<S>QB!</S>")},
+     {"7\r\n"}, 7, {T("3")}, 1, std::nullopt, ""},
+    {"OlderReplyOfTwentyCharactersIsNotApplied", 7, {FakeTimingProgram::Reply("3|Software|<S>QB</S>")}, {"7\r\n"},
+     7, {}, 1, std::nullopt, ""},
+    {"EmptyLineAndNonNumberCountAsZero", -3,
+     {FakeTimingProgram::Reply(""), FakeTimingProgram::Reply("abc|Software|<Software>QB</Software>")},
+     {"-3\r\n", "0\r\n"}, 0, {T(""), T("abc")}, 2, std::nullopt, ""},
+    {"LineOf16384BytesIsAccepted", 0, {FakeTimingProgram::Raw(LongestLine + "\n")}, {"0\r\n"}, 0,
+     {Text(LongestLine.begin(), LongestLine.end())}, 1, std::nullopt, ""},
+    {"ClosingInsteadOfAnswering", 0, {FakeTimingProgram::Close()}, {"0\r\n"}, 0, {}, 0, std::nullopt,
+     "Connection Closed Gracefully."},
+    {"ALineBeforeTheCloseIsStillApplied", 0, {FakeTimingProgram::Close("1|a\r\n")}, {"0\r\n"}, 1, {T("1")}, 1,
+     std::nullopt, "Connection Closed Gracefully."},
+    {"OverlongLine", 0, {FakeTimingProgram::Raw(OverlongLine)}, {"0\r\n"}, 0, {}, 0, std::nullopt,
+     "Max line length exceeded."},
+    {"LineBeforeAnOverlongOneInTheSameChunkIsApplied", 0, {FakeTimingProgram::Raw("1|a\r\n" + OverlongLine)},
+     {"0\r\n", "1\r\n"}, 1, {T("1")}, 1, std::nullopt, "Max line length exceeded."},
+    {"ApplyErrorEndsThePollAfterStoringTheSequence", 0,
+     {FakeTimingProgram::Reply("1|a"), FakeTimingProgram::Reply("2|b"), FakeTimingProgram::Reply("3|c")},
+     {"0\r\n", "1\r\n"}, 2, {T("1"), T("2")}, 2, 2, "Range check error"},
+};
+
+class PollSessionTest : public ::testing::TestWithParam<PollCase> {
+protected:
+    void ConnectToFake()
+    {
+        QSignalSpy connected(&client, &TimingClient::connected);
+        client.SetHost(QStringLiteral("127.0.0.1"));
+        client.SetPort(fake.Port());
+        client.Connect();
+        ASSERT_TRUE(connected.wait(5000));
+    }
+
+    FakeTimingProgram fake;
+    TimingClient client;
+};
+
+TEST_P(PollSessionTest, RunsOnePoll)
+{
+    const PollCase& c = GetParam();
+    fake.Script(c.answers);
+    ConnectToFake();
+
+    int64_t lastSequence = c.startSequence;
+    int logged = 0;
+    QList<Text> applied;
+    PollSession poll(
+        client, lastSequence, [&](const Text&) { ++logged; },
+        [&](const SplitReplyType& reply) {
+            applied.append(reply.ReplyFields(1));
+            if (c.applyFailsOn && lastSequence == *c.applyFailsOn)
+                throw RangeCheckError();
+        });
+    QSignalSpy finished(&poll, &PollSession::finished);
+    QSignalSpy failed(&poll, &PollSession::failed);
+
+    poll.Start();
+    EXPECT_TRUE(poll.IsRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() + failed.count() > 0; }, 5000));
+    EXPECT_FALSE(poll.IsRunning());
+
+    EXPECT_EQ(fake.requests, c.requests);
+    EXPECT_EQ(lastSequence, c.endSequence);
+    EXPECT_EQ(applied, c.applied);
+    EXPECT_EQ(logged, c.logged);
+    if (*c.error == '\0') {
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_EQ(failed.count(), 0);
+    } else {
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_EQ(finished.count(), 0);
+        try {
+            std::rethrow_exception(failed.at(0).at(0).value<std::exception_ptr>());
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), c.error);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, PollSessionTest, ::testing::ValuesIn(PollCases),
+                         [](const ::testing::TestParamInfo<PollCase>& info) { return std::string(info.param.name); });
+
+// A reply that arrives in pieces is one line, and a line that came ahead of
+// its request answers that request, as a blocking read would have taken it.
+TEST(PollSessionFraming, ReplyInPiecesAndLineSentAhead)
+{
+    FakeTimingProgram fake;
+    TimingClient client;
+    fake.SetResponder([&](const QByteArray&, int index) {
+        if (index == 0)
+            return FakeTimingProgram::Raw("4|Soft");
+        if (index == 1)
+            return FakeTimingProgram::Reply("4");
+        return FakeTimingProgram::Hang();
+    });
+    QSignalSpy connected(&client, &TimingClient::connected);
+    client.SetHost(QStringLiteral("127.0.0.1"));
+    client.SetPort(fake.Port());
+    client.Connect();
+    ASSERT_TRUE(connected.wait(5000));
+
+    int64_t lastSequence = 0;
+    QList<Text> logged;
+    PollSession poll(client, lastSequence, [&](const Text& line) { logged.append(line); },
+                     [](const SplitReplyType&) {});
+    QSignalSpy finished(&poll, &PollSession::finished);
+
+    poll.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requests.size() == 1; }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(logged.isEmpty());
+    fake.SendRaw("ware\r\n7|early\r\n");
+    ASSERT_TRUE(finished.wait(5000));
+
+    // "7|early" answers the request "4"; the fake's "4" then answers "7".
+    EXPECT_EQ(logged, QList<Text>({AsciiText("4|Software"), AsciiText("7|early"), AsciiText("4")}));
+    EXPECT_EQ(fake.requests, QList<QByteArray>({"0\r\n", "4\r\n", "7\r\n"}));
+    EXPECT_EQ(lastSequence, 7);
+}
+} // namespace
