@@ -24,7 +24,7 @@ struct SimRaceOptions {
     int Runs = 2;         // 1 or 2
     uint32_t Seed = 1;
     int64_t StartIntervalMs = 30000;
-    Text AuditKey;        // empty: the default key
+    Text AuditKey = Text(); // empty: the default key
 };
 
 class SimRace {
