@@ -1,7 +1,9 @@
 #include "stream/MessageProcessor.h"
 
+#include <array>
+#include <initializer_list>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 #include "race/Conversions.h"
 #include "stream/NumberReaders.h"
@@ -36,9 +38,55 @@ enum class Tag : uint8_t {
 constexpr bool IsCompetitorTag(Tag tag) { return tag >= Tag::Bib && tag <= Tag::TTRID; }
 constexpr bool IsRunTag(Tag tag) { return tag >= Tag::Status && tag <= Tag::TimeClose; }
 
+// A small open-addressing table: one cheap hash and one comparison per
+// element, which a general map's hashing did not match.
+class TagTable {
+public:
+    TagTable(std::initializer_list<std::pair<std::u16string_view, Tag>> entries)
+    {
+        for (const auto& [name, tag] : entries) {
+            size_t i = Hash(name);
+            while (slots_[i].tag != Tag::Unknown)
+                i = (i + 1) & Mask;
+            slots_[i] = {name, tag};
+        }
+    }
+
+    Tag Find(std::u16string_view name) const
+    {
+        for (size_t i = Hash(name);; i = (i + 1) & Mask) {
+            const Slot& slot = slots_[i];
+            if (slot.tag == Tag::Unknown || slot.name == name)
+                return slot.tag;
+        }
+    }
+
+private:
+    static constexpr size_t Size = 256; // well above the number of tags, so probes stay short
+    static constexpr size_t Mask = Size - 1;
+
+    // Length and four characters spread over the name tell every tag apart
+    // well enough, without a pass over the whole name.
+    static size_t Hash(std::u16string_view name)
+    {
+        const size_t n = name.size();
+        if (n == 0)
+            return 0;
+        const uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u + name[0] * 0x85EBCA6Bu
+            + name[n - 1] * 0xC2B2AE35u + name[n / 2] * 0x27D4EB2Fu + name[(n - 1) / 3] * 0x165667B1u;
+        return (h >> 24) & Mask;
+    }
+
+    struct Slot {
+        std::u16string_view name;
+        Tag tag = Tag::Unknown;
+    };
+    std::array<Slot, Size> slots_{};
+};
+
 Tag LookUpTag(const Text& tag)
 {
-    static const std::unordered_map<std::u16string_view, Tag> tags = {
+    static const TagTable tags = {
         {u"Header", Tag::HeaderOpen}, {u"/Header", Tag::HeaderClose},
         {u"Country", Tag::Country}, {u"SkiAreaName", Tag::SkiAreaName},
         {u"TimingEquipment", Tag::TimingEquipment}, {u"RaceName", Tag::RaceName},
@@ -84,8 +132,7 @@ Tag LookUpTag(const Text& tag)
         {u"S", Tag::StartGate}, {u"C", Tag::OnCourse}, {u"F", Tag::Finished},
         {u"DNF", Tag::DNF},
     };
-    const auto found = tags.find(std::u16string_view(tag));
-    return found == tags.end() ? Tag::Unknown : found->second;
+    return tags.Find(tag);
 }
 
 constexpr bool InRange(int32_t index, int32_t low, int32_t high) { return index >= low && index <= high; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "stream/NumberReaders.h"
 
@@ -11,6 +12,27 @@ constexpr std::ptrdiff_t MaxRestLength = 99999;
 constexpr std::ptrdiff_t MaxValueLength = 999;
 
 constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Whether the range holds c, four characters per step: every element field
+// is searched end to end for a "?", so this is the parser's longest loop.
+bool Contains(const char16_t* p, const char16_t* last, char16_t c)
+{
+    constexpr uint64_t Ones = 0x0001000100010001u;
+    constexpr uint64_t Highs = 0x8000800080008000u;
+    const uint64_t pattern = Ones * c;
+    for (; last - p >= 4; p += 4) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const uint64_t x = word ^ pattern; // a lane is 0 where the character is c
+        if ((x - Ones) & ~x & Highs)
+            return true;
+    }
+    for (; p < last; ++p) {
+        if (*p == c)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -27,27 +49,30 @@ std::string RequestLine(int64_t sequence)
 
 void SplitReply(const Text& line, SplitReplyType& reply)
 {
-    // clear() keeps each field's buffer, so the next reply fills it without allocating.
-    for (Text& field : reply.Fields) {
-        if (!field.empty())
-            field.clear();
-    }
-    reply.ReplyFieldCount = 0;
+    // Fields above the count are empty already, so only the ones the last
+    // reply used need emptying; assign() and clear() keep each field's buffer,
+    // so the next reply fills it without allocating.
+    const int previousCount = std::clamp(reply.ReplyFieldCount, 0, MaxReplyFields);
+    int count = 0;
 
     const char16_t* rest = line.data();
     const char16_t* end = rest + line.size();
-    while (reply.ReplyFieldCount < MaxReplyFields) {
+    while (count < MaxReplyFields) {
         // A "|" is not a blank, so this scan never passes the next separator.
         if (std::all_of(rest, end, IsBlank))
             break;
         const char16_t* bar = std::find(rest, end, u'|');
-        reply.Fields[static_cast<size_t>(reply.ReplyFieldCount)].assign(rest, bar);
-        ++reply.ReplyFieldCount;
+        reply.Fields[static_cast<size_t>(count)].assign(rest, bar);
+        ++count;
         if (bar == end)
             break; // the separator a last field lacks leaves nothing after it
         rest = bar + 1;
         end = rest + std::min(end - rest, MaxRestLength);
     }
+
+    for (int i = count; i < previousCount; ++i)
+        reply.Fields[static_cast<size_t>(i)].clear();
+    reply.ReplyFieldCount = count;
 }
 
 void ParseElement(const Text& field, ParsedElement& element)
@@ -59,14 +84,7 @@ void ParseElement(const Text& field, ParsedElement& element)
 
     const char16_t* first = field.data();
     const char16_t* last = first + field.size();
-    bool hasOpening = false;
-    for (const char16_t* p = first; p < last; ++p) {
-        if (*p == u'?')
-            return;
-        if (*p == u'<')
-            hasOpening = true;
-    }
-    if (!hasOpening)
+    if (Contains(first, last, u'?') || !Contains(first, last, u'<'))
         return;
 
     while (first < last && IsBlank(*first))

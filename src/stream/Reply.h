@@ -10,7 +10,7 @@
 constexpr int MaxReplyFields = 1000;
 
 // The split reply of the current poll: fields numbered from 1, every field
-// above ReplyFieldCount empty.
+// above ReplyFieldCount empty (SplitReply keeps that and relies on it).
 struct SplitReplyType {
     int ReplyFieldCount = 0;
     std::array<Text, MaxReplyFields> Fields; // Fields[0] is field 1

@@ -149,6 +149,19 @@ TEST(ParseElement, ValuePartIsCutTo999Characters)
     EXPECT_EQ(ParseElement(AsciiText("<Name>ab<" + std::string(2000, 'c') + "</Name>")).ElementText, u"ab");
 }
 
+TEST(ParseElement, QuestionMarkAnywhereRejectsTheField)
+{
+    // Every position, so fields of any length and any alignment are searched to the end.
+    const std::string field = "<MicroFinish>36062340</MicroFinish>";
+    for (size_t at = 0; at <= field.size(); ++at) {
+        SCOPED_TRACE(at);
+        std::string marked = field;
+        marked.insert(at, "?");
+        EXPECT_EQ(ParseElement(AsciiText(marked)).ElementTag, u"");
+    }
+    EXPECT_EQ(ParseElement(AsciiText(field)).ElementTag, u"MicroFinish");
+}
+
 TEST(ParseElement, ReusedResultHoldsNothingOfThePreviousElement)
 {
     ParsedElement element;

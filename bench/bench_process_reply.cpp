@@ -1,0 +1,115 @@
+// The cost of applying one reply as the poll does it: split the line, then
+// ProcessReply. A competitor message updates one of ~100 stored competitors.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "race/Conversions.h"
+#include "stream/LineReader.h"
+#include "stream/MessageProcessor.h"
+
+namespace {
+
+class NullHost : public ProcessReplyHost {
+public:
+    Text IPEditText() const override { return u"127.0.0.1"; }
+    void SetMainCaption(const Text&) override {}
+    void UpdateTimingScreen() override {}
+};
+
+std::string RunBlock(int run, const Text& auditKey)
+{
+    const std::string base = std::to_string(36000000 + run * 3600000);
+    return "|<Time" + std::to_string(run) + ">|<Status>1</Status>|<Start>" + base + "</Start>|<Finish>"
+        + std::to_string(36062340 + run * 3600000) + "</Finish>|<Interval1>" + std::to_string(36020110 + run * 3600000)
+        + "</Interval1>|<Interval2>" + std::to_string(36041230 + run * 3600000)
+        + "</Interval2>|<StartSequence>57</StartSequence>|<FinishSequence>55</FinishSequence>|<SystemStart>1</SystemStart>"
+        + "|<Audit1>" + TextToBytes(ScrambleAuditText(1, u"Start 10:00:00.000 bib 23", auditKey))
+        + "</Audit1>|<Audit2>" + TextToBytes(ScrambleAuditText(2, u"Finish 10:01:02.340 bib 23", auditKey))
+        + "</Audit2>|</Time>";
+}
+
+std::string CompetitorLine(int32_t compID, const Text& auditKey)
+{
+    const std::string id = std::to_string(compID);
+    return "1044|<Comp>|<CompID>" + id + "</CompID>|<Sex>M</Sex>|<Bib>23</Bib>|<StartNumber>23</StartNumber>"
+        + "|<Name>HALVORSEN, Eirik</Name>|<USSANumber>E1234567</USSANumber>|<FISNumber>6190123</FISNumber>"
+        + "|<CompClass>J-1</CompClass>|<Team>Rocky Mountain Division</Team>|<YearOfBirth>1994</YearOfBirth>"
+        + "|<UssaPoints1>4512</UssaPoints1>|<UssaPoints2>3275</UssaPoints2>|<UssaPoints3>2890</UssaPoints3>"
+        + "|<FisPoints1>5120</FisPoints1>|<FisPoints2>3605</FisPoints2>|<FisPoints3>3011</FisPoints3>"
+        + "|<AmountPaid>4500</AmountPaid>|<ClubQuota>Aspen Valley</ClubQuota>|<LicenceFulfilled>Y</LicenceFulfilled>"
+        + RunBlock(1, auditKey) + RunBlock(2, auditKey);
+}
+
+struct Fixture {
+    RaceState state;
+    NullHost host;
+    std::unique_ptr<SplitReplyType> reply = std::make_unique<SplitReplyType>();
+
+    Fixture()
+    {
+        state.ConnectedSoftware = u"QB";
+        state.RaceData().CurrentSex = 1;
+        for (int32_t id = 1; id <= 100; ++id)
+            Apply(AsciiText(CompetitorLine(id, state.AuditKey)));
+    }
+
+    void Apply(const Text& line)
+    {
+        SplitReply(line, *reply);
+        ProcessReply(*reply, state, host);
+    }
+};
+
+void BM_CompetitorMessage(benchmark::State& bench)
+{
+    Fixture fixture;
+    const Text line = AsciiText(CompetitorLine(73, fixture.state.AuditKey));
+    SplitReply(line, *fixture.reply);
+    bench.counters["elements"] = fixture.reply->ReplyFieldCount - 2;
+    for (auto _ : bench) {
+        fixture.Apply(line);
+        benchmark::DoNotOptimize(fixture.state.RaceData().SexData[1].Competitors[73].Time[2].MicroFinish);
+    }
+}
+BENCHMARK(BM_CompetitorMessage);
+
+void BM_CourseMessage(benchmark::State& bench)
+{
+    Fixture fixture;
+    const Text line = AsciiText(
+        "1045|SCourse|<S>31,,,,HALVORSEN, Eirik</S>|<C1>24,0:45.12,,,BRENNA, Ola</C1>|<C3>24,0:45.12,,,BRENNA, Ola</C3>"
+        "|<C5>25,0:31.40,,,MOEN, Per</C5>|<C7>26,0:12.05,,,LIE, Jon</C7>|<F1>23,1:02.34,1:01.90,2:04.24,DAHL, Kai</F1>"
+        "|<F2>22,1:03.01,1:02.15,2:05.16,BERG, Tor</F2>|<F3>21,1:04.77,,,VIK, Are</F3>|<DNF>20</DNF>");
+    for (auto _ : bench) {
+        fixture.Apply(line);
+        benchmark::DoNotOptimize(fixture.state.TimingLines[6].Items[2]);
+    }
+}
+BENCHMARK(BM_CourseMessage);
+
+// Many short reply lines through one reader, fed in network-sized reads.
+void BM_LineReaderShortLines(benchmark::State& bench)
+{
+    std::string bytes;
+    for (int i = 0; i < 2000; ++i)
+        bytes += std::to_string(100000 + i) + "|Nothing new\r\n";
+    LineReader reader;
+    for (auto _ : bench) {
+        size_t lines = 0;
+        for (size_t at = 0; at < bytes.size(); at += 1460) {
+            reader.Feed(std::string_view(bytes).substr(at, 1460));
+            while (reader.TakeLine())
+                ++lines;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations() * bytes.size()));
+}
+BENCHMARK(BM_LineReaderShortLines);
+
+} // namespace
+
+BENCHMARK_MAIN();
