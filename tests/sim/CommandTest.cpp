@@ -87,7 +87,7 @@ TEST_F(Command, AFastRaceEndsAndStaysServed)
 {
     const quint16 port = StartListening({QStringLiteral("--competitors"), QStringLiteral("3"), QStringLiteral("--speed"), QStringLiteral("100000")});
     ASSERT_NE(port, 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return process.canReadLine(); }, RawClient::WaitMs));
+    ASSERT_TRUE(WaitUntil([this] { return process.canReadLine(); }, RawClient::WaitMs));
     EXPECT_EQ(process.readLine().trimmed(), "finished");
 
     RawClient socket;

@@ -63,7 +63,7 @@ TEST_F(Served, ClientsArePolledIndependentlyAndSeeChangesAtOnce)
     EXPECT_EQ(second.Exchange(5), "6|T|a2");
     first.socket.abort();
     EXPECT_EQ(second.Exchange(6), "6");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server->OpenConnections() == 1; }, RawClient::WaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return server->OpenConnections() == 1; }, RawClient::WaitMs));
 }
 
 TEST_F(Served, EachFaultStrikesAfterTheGivenNumberOfAnswers)

@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QTest>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +21,23 @@
 #include "stream/MessageProcessor.h"
 #include "stream/NumberReaders.h"
 #include "stream/Reply.h"
+
+// Runs the event loop until predicate holds or waitMs have passed; true
+// when it holds. Wakes on every event, so an answer is seen at once.
+template <typename Predicate>
+bool WaitUntil(Predicate predicate, int waitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer heartbeat; // keeps the time limit even when nothing happens
+    heartbeat.start(5);
+    while (!predicate()) {
+        if (clock.elapsed() >= waitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
 class QuietHost : public ProcessReplyHost {
 public:
@@ -104,7 +123,7 @@ public:
     bool Connect(quint16 port)
     {
         socket.connectToHost(QHostAddress::LocalHost, port);
-        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, WaitMs);
+        return WaitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; }, WaitMs);
     }
 
     void Send(const QByteArray& bytes) { socket.write(bytes); }
@@ -124,7 +143,7 @@ public:
     // far, CR LF removed.
     std::vector<QByteArray> Lines(size_t count, int waitMs = WaitMs)
     {
-        (void)QTest::qWaitFor([&] {
+        (void)WaitUntil([&] {
             Collect();
             return lines.size() >= count || socket.state() != QAbstractSocket::ConnectedState;
         }, waitMs);
@@ -134,7 +153,7 @@ public:
 
     bool Closed(int waitMs = WaitMs)
     {
-        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, waitMs);
+        return WaitUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, waitMs);
     }
 
     QTcpSocket socket;
