@@ -80,21 +80,16 @@ CompetitorListView::CompetitorListView(QTableWidget& compGrid, QComboBox& sortCo
       state_(state),
       sortBox_(sortComboBox),
       list_(state, sortBox_),
-      keyDiscarder_(std::make_unique<KeyDiscarder>()),
       clock_([] { return QDateTime::currentDateTime(); })
 {
     sortComboBox_.setEditable(false);
-    sortComboBox_.installEventFilter(keyDiscarder_.get());
+    // Owned by the box, so the filter lives exactly as long as the box.
+    sortComboBox_.installEventFilter(new KeyDiscarder(&sortComboBox_));
     // Race texts come from the timing program: shown, never interpreted.
     for (QLabel* label : raceInformationLabels_)
         label->setTextFormat(Qt::PlainText);
     summaryPanel_.setTextFormat(Qt::PlainText);
     clockPanel_.setTextFormat(Qt::PlainText);
-}
-
-CompetitorListView::~CompetitorListView()
-{
-    sortComboBox_.removeEventFilter(keyDiscarder_.get());
 }
 
 void CompetitorListView::UpdateTitleLine()

@@ -6,14 +6,12 @@
 #include <QDateTime>
 #include <array>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "display/CompetitorList.h"
 
 class QComboBox;
 class QLabel;
-class QObject;
 class QTableWidget;
 
 // SortComboBox as the list logic sees it.
@@ -37,7 +35,6 @@ public:
     CompetitorListView(QTableWidget& compGrid, QComboBox& sortComboBox,
                        const std::array<QLabel*, 8>& raceInformationLabels, QLabel& summaryPanel,
                        QLabel& clockPanel, RaceState& state);
-    ~CompetitorListView();
     CompetitorListView(const CompetitorListView&) = delete;
     CompetitorListView& operator=(const CompetitorListView&) = delete;
 
@@ -67,6 +64,5 @@ private:
     RaceState& state_;
     QtSortChoiceBox sortBox_;
     CompetitorList list_;
-    std::unique_ptr<QObject> keyDiscarder_;
     Clock clock_;
 };
