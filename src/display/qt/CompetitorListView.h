@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "display/CompetitorList.h"
