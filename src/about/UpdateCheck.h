@@ -43,11 +43,13 @@ public:
     // The address the request goes to, percent-encoded.
     QUrl RequestAddress() const;
 
+    // Acts on each line of an answer body; mustEnd becomes true once the user
+    // chose to download. Public so the answer handling can be fuzzed alone.
+    void HandleAnswer(const Text& body, bool& mustEnd);
+
 private:
     // The body of a 2xx answer; nothing on any failure, a redirect included.
     std::optional<QString> Fetch(const QUrl& address);
-    // Acts on each line of the answer; true once the user chose to download.
-    void HandleAnswer(const Text& body, bool& mustEnd);
 
     TSoftwareUpdateForm& offer_;
     MessageBoxes& boxes_;

@@ -6,7 +6,9 @@ void ResetRaceData(QBRaceType& race)
 {
     for (int sex = 1; sex <= 2; ++sex) {
         SexType& block = race.SexData[sex];
-        for (int slot = 1; slot <= MaxCompetitorsPerSex; ++slot)
+        // Slots above the count are empty already; emptying only the used ones
+        // keeps a reset cheap however large the fixed block is.
+        for (int slot = 1; slot <= block.CompetitorCount; ++slot)
             block.Competitors[slot] = QBCompetitorType{};
         block.NonComp = NonCompType{};
         block.CompetitorCount = 0;
