@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 
 #include "about/TAboutBox.h"
 #include "about/TSoftwareUpdatesForm.h"
@@ -64,17 +64,15 @@ QLineEdit* NewEdit(QWidget* parent, const QString& name, const QString& accessib
     return edit;
 }
 
-QToolButton* NewFlatButton(QWidget* parent, const QString& name, const QString& text, const QIcon& picture,
+QPushButton* NewFlatButton(QWidget* parent, const QString& name, const QString& text, const QIcon& picture,
                            const QRect& geometry)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setText(text);
     button->setAccessibleName(text);
     button->setIcon(picture);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::TabFocus);
+    button->setFlat(true);
     button->setGeometry(geometry);
     return button;
 }
@@ -177,8 +175,8 @@ void TConnectForm::ConnectHandlers()
     auto guarded = [this](void (TConnectForm::*handler)()) {
         return [this, handler] { RunGuarded(boxes_, this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TConnectForm::SpeedButton1Click));
-    connect(SpeedButton2, &QToolButton::clicked, this, guarded(&TConnectForm::SpeedButton2Click));
+    connect(SpeedButton1, &QPushButton::clicked, this, guarded(&TConnectForm::SpeedButton1Click));
+    connect(SpeedButton2, &QPushButton::clicked, this, guarded(&TConnectForm::SpeedButton2Click));
     connect(Exit1, &QAction::triggered, this, guarded(&TConnectForm::Exit1Click));
     connect(About1, &QAction::triggered, this, guarded(&TConnectForm::About1Click));
     connect(ListofImprovements1, &QAction::triggered, this, guarded(&TConnectForm::ListofImprovements1Click));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -16,7 +17,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "about/TAboutBox.h"
@@ -188,14 +188,12 @@ void TMainForm::BuildChildren()
     Label2->adjustSize();
     Label2->move(176, (OptionPanelHeight - Label2->height()) / 2);
 
-    ViewdataButton = new QToolButton(OptionPanel);
+    ViewdataButton = new QPushButton(OptionPanel);
     ViewdataButton->setObjectName(QStringLiteral("ViewdataButton"));
     ViewdataButton->setText(QStringLiteral("View Data"));
     ViewdataButton->setAccessibleName(ViewdataButton->text());
     ViewdataButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    ViewdataButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ViewdataButton->setAutoRaise(true);
-    ViewdataButton->setFocusPolicy(Qt::TabFocus);
+    ViewdataButton->setFlat(true);
     ViewdataButton->setGeometry(672, 1, 97, 22);
 
     CompGrid = NewTextGrid(CompetitorsTabSheet, QStringLiteral("CompGrid"));
@@ -277,7 +275,7 @@ void TMainForm::ConnectHandlers()
     connect(Exit1, &QAction::triggered, this, guarded(&TMainForm::Exit1Click));
     connect(About1, &QAction::triggered, this, guarded(&TMainForm::About1Click));
     connect(Listofimprovements1, &QAction::triggered, this, guarded(&TMainForm::Listofimprovements1Click));
-    connect(ViewdataButton, &QToolButton::clicked, this, guarded(&TMainForm::ViewdataButtonClick));
+    connect(ViewdataButton, &QPushButton::clicked, this, guarded(&TMainForm::ViewdataButtonClick));
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { RunGuarded(boxes_, this, [this, index] { PageControl1Change(index); }); });
     connect(TimingGrid, &QTableWidget::itemSelectionChanged, this, guarded(&TMainForm::TimingGridClick));
@@ -290,7 +288,6 @@ void TMainForm::ConnectHandlers()
     connect(poll_, &PollSession::finished, this, &TMainForm::OnPollFinished);
     connect(poll_, &PollSession::failed, this, &TMainForm::OnPollFailed);
 
-    TimingTabSheet->installEventFilter(this);
     OptionPanel->installEventFilter(this);
     SortComboBox->installEventFilter(this);
     SortComboBox->view()->installEventFilter(this);
@@ -304,7 +301,7 @@ void TMainForm::FormCreate()
     TimingGrid->setColumnCount(1);
     TimingGrid->setRowCount(1);
     TimingGrid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Timing hasn't started yet")));
-    // Column 0 gets the tab's width minus 10 once the tab has its first size.
+    // Column 0 gets the tab's width minus 10 once the window is first shown.
     timingGridSized_ = false;
 
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
@@ -482,8 +479,17 @@ void TMainForm::ShowMainWindow()
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded(boxes_, this, [this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    RunGuarded(boxes_, this, [this] { FormShow(); });
+    if (!timingGridSized_) {
+        // The tabs get their size only once the shown window has been laid
+        // out; every tab has the size of the current one.
+        timingGridSized_ = true;
+        QTimer::singleShot(0, this, [this] {
+            TimingGrid->setColumnWidth(0, PageControl1->currentWidget()->width() - 10);
+        });
+    }
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
@@ -500,10 +506,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TimingTabSheet && event->type() == QEvent::Resize && !timingGridSized_) {
-        timingGridSized_ = true;
-        TimingGrid->setColumnWidth(0, TimingTabSheet->width() - 10);
-    } else if (watched == OptionPanel && event->type() == QEvent::Resize) {
+    if (watched == OptionPanel && event->type() == QEvent::Resize) {
         // The button keeps to the strip's right end.
         const int right = OptionPanel->width() - 4;
         ViewdataButton->move(std::max(Label2->geometry().right() + 8, right - ViewdataButton->width()), 1);

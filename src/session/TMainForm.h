@@ -22,7 +22,7 @@ class QStatusBar;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
-class QToolButton;
+class QPushButton;
 class ConnectWindowLink;
 class MessageBoxes;
 class PollSession;
@@ -62,7 +62,7 @@ public:
     QLabel* Label1 = nullptr;
     QComboBox* SortComboBox = nullptr;
     QLabel* Label2 = nullptr;
-    QToolButton* ViewdataButton = nullptr;
+    QPushButton* ViewdataButton = nullptr;
     QTableWidget* CompGrid = nullptr;
     Array1<QLabel*, 8> RIL;                   // RIL[1] .. RIL[8]
     QStatusBar* StatusBar1 = nullptr;

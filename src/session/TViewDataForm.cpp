@@ -25,6 +25,7 @@ TViewDataForm::TViewDataForm(QWidget* parent) : QWidget(parent, Qt::Window)
     LogData->setObjectName(QStringLiteral("LogData"));
     LogData->setAccessibleName(LogData->text());
     LogData->setChecked(true);
+    LogData->setAutoFillBackground(true); // readable over the log's text
     LogData->adjustSize();
     LogData->move(504, 16);
     LogData->raise();
