@@ -129,6 +129,7 @@ void TMainForm::BuildChildren()
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Skarvin Glidepane"));
+    setAccessibleName(windowTitle());
     setFont(PixelFont(Tahoma, 11));
 
     PageControl1 = new QTabWidget(this);
@@ -157,7 +158,6 @@ void TMainForm::BuildChildren()
     {
         QPalette palette = DNFPanel->palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::Dark));
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
         DNFPanel->setPalette(palette);
     }
     DNFPanel->hide();

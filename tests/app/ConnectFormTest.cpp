@@ -215,7 +215,7 @@ TEST_F(ConnectAndSession, EveryControlAndWindowHasAnAccessibleName)
     const QList<QWidget*> windows = {connectForm.get(), mainForm.get(), &viewData};
     for (QWidget* window : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
-        EXPECT_FALSE(window->accessibleName().isEmpty() && window->windowTitle().isEmpty());
+        EXPECT_FALSE(window->accessibleName().isEmpty());
         for (QWidget* child : window->findChildren<QWidget*>()) {
             const bool control = qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child)
                                  || qobject_cast<QComboBox*>(child) || qobject_cast<QTabWidget*>(child)
