@@ -487,7 +487,10 @@ void TMainForm::showEvent(QShowEvent* event)
         // out; every tab has the size of the current one.
         timingGridSized_ = true;
         QTimer::singleShot(0, this, [this] {
-            TimingGrid->setColumnWidth(0, PageControl1->currentWidget()->width() - 10);
+            // Unless the board has taken its shape already (the first poll
+            // may have brought the course status).
+            if (TimingGrid->columnCount() == 1)
+                TimingGrid->setColumnWidth(0, PageControl1->currentWidget()->width() - 10);
         });
     }
 }
