@@ -21,7 +21,9 @@
 
 #include "about/TAboutBox.h"
 #include "about/TSoftwareUpdatesForm.h"
+#include "display/qt/CompetitorListView.h"
 #include "display/qt/TEditQBCompForm.h"
+#include "display/qt/TimingBoardView.h"
 #include "platform/ErrorGuard.h"
 #include "session/ConnectWindowLink.h"
 #include "session/PixelFont.h"
@@ -243,6 +245,8 @@ void TMainForm::BuildChildren()
     CompDisplayTimer->setObjectName(QStringLiteral("CompDisplayTimer"));
     CompDisplayTimer->setInterval(TimerIntervalMs);
 
+    timingBoard_ = std::make_unique<TimingBoardView>(*TimingGrid, *DNFPanel, *TimingTabSheet);
+
     poll_ = new PollSession(
         IdTCPClient1, LastSequence, [this](const Text& line) { LogLine(line); },
         [this](const SplitReplyType& reply) { ProcessReply(reply, raceState, *this); }, this);
@@ -298,10 +302,8 @@ void TMainForm::FormCreate()
     LastSequence = 0;
     raceState.DNFBib.clear();
     BuildCompetitorLayouts();
-    TimingGrid->setColumnCount(1);
-    TimingGrid->setRowCount(1);
-    TimingGrid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Timing hasn't started yet")));
-    // Column 0 gets the tab's width minus 10 once the window is first shown.
+    timingBoard_->ShowInitialState();
+    // Column 0 gets the tab's width minus 10 again once the window is first shown.
     timingGridSized_ = false;
 
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
@@ -329,7 +331,7 @@ void TMainForm::PageControl1Change(int index)
 void TMainForm::TimingGridClick()
 {
     if (TimingGrid->rowCount() > 0 && TimingGrid->currentRow() != 0)
-        TimingGrid->setCurrentCell(0, std::max(0, TimingGrid->currentColumn()));
+        timingBoard_->Click();
 }
 
 void TMainForm::CompGridDblClick()
@@ -490,7 +492,7 @@ void TMainForm::showEvent(QShowEvent* event)
             // Unless the board has taken its shape already (the first poll
             // may have brought the course status).
             if (TimingGrid->columnCount() == 1)
-                TimingGrid->setColumnWidth(0, PageControl1->currentWidget()->width() - 10);
+                timingBoard_->ShowInitialState();
         });
     }
 }
@@ -526,11 +528,44 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::UpdateTimingScreen() {}
-void TMainForm::LayoutTimingScreen() {}
-void TMainForm::BuildCompetitorLayouts() {}
-void TMainForm::SizeCompGridColumns() {}
-void TMainForm::UpdateTitleLine() {}
-void TMainForm::SortCompetitors() {}
-void TMainForm::RefreshCompetitorList() {}
-void TMainForm::ShowRaceInformation() {}
+void TMainForm::UpdateTimingScreen()
+{
+    timingBoard_->Update(raceState);
+}
+
+void TMainForm::LayoutTimingScreen()
+{
+    timingBoard_->Relayout(raceState);
+}
+
+void TMainForm::BuildCompetitorLayouts()
+{
+    // A new list view starts with no layout chosen, so the first refresh fills the sort choices.
+    competitorList_ = std::make_unique<CompetitorListView>(
+        *CompGrid, *SortComboBox, RIL.items, *StatusBar1Panels[1], *StatusBar1Panels[2], raceState);
+}
+
+void TMainForm::SizeCompGridColumns()
+{
+    competitorList_->FormResize();
+}
+
+void TMainForm::UpdateTitleLine()
+{
+    competitorList_->UpdateTitleLine();
+}
+
+void TMainForm::SortCompetitors()
+{
+    competitorList_->SortCompetitors();
+}
+
+void TMainForm::RefreshCompetitorList()
+{
+    competitorList_->RefreshCompetitorList();
+}
+
+void TMainForm::ShowRaceInformation()
+{
+    competitorList_->ShowRaceInformation();
+}

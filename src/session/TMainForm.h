@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "race/Array1.h"
 #include "race/RaceDatabase.h"
@@ -30,6 +31,8 @@ class TAboutBox;
 class TEditQBCompForm;
 class TViewDataForm;
 class TimingClient;
+class TimingBoardView;
+class CompetitorListView;
 
 class TMainForm : public QMainWindow, public ProcessReplyHost {
     Q_OBJECT
@@ -138,4 +141,6 @@ private:
     std::function<void()> terminate_;
     bool firstPoll_ = false;
     bool timingGridSized_ = false;
+    std::unique_ptr<TimingBoardView> timingBoard_;
+    std::unique_ptr<CompetitorListView> competitorList_;
 };
