@@ -16,16 +16,22 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "about/TAboutBox.h"
 #include "about/TSoftwareUpdatesForm.h"
+#include "app/Settings.h"
+#include "display/Announcer.h"
+#include "display/qt/AnnouncerWindow.h"
+#include "display/qt/BoardWindow.h"
 #include "display/qt/CompetitorListView.h"
 #include "display/qt/TEditQBCompForm.h"
 #include "display/qt/TimingBoardView.h"
 #include "platform/ErrorGuard.h"
 #include "session/ConnectWindowLink.h"
+#include "session/ConnectionBanner.h"
 #include "session/PixelFont.h"
 #include "session/PollSession.h"
 #include "session/TViewDataForm.h"
@@ -134,10 +140,19 @@ void TMainForm::BuildChildren()
     setAccessibleName(windowTitle());
     setFont(PixelFont(Tahoma, 11));
 
-    PageControl1 = new QTabWidget(this);
+    // The connection banner, hidden until a poll fails, sits above the tabs.
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("MainArea"));
+    Banner = new ConnectionBanner(central);
+    PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(QStringLiteral("Views"));
-    setCentralWidget(PageControl1);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(Banner);
+    centralLayout->addWidget(PageControl1);
+    setCentralWidget(central);
 
     TimingTabSheet = new QWidget;
     TimingTabSheet->setObjectName(QStringLiteral("TimingTabSheet"));
@@ -232,8 +247,15 @@ void TMainForm::BuildChildren()
         QLabel* panel = NewPlainLabel(StatusBar1, QStringLiteral("StatusBar1Panel%1").arg(i));
         panel->setAccessibleName(QStringLiteral("Status %1").arg(i + 1));
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        panel->setFixedWidth(StatusPanelWidths[i]);
-        StatusBar1->addWidget(panel);
+        // The last panel of a status bar takes whatever width is left, as a
+        // native status bar does; the others keep their width.
+        if (i < 2) {
+            panel->setFixedWidth(StatusPanelWidths[i]);
+            StatusBar1->addWidget(panel);
+        } else {
+            panel->setMinimumWidth(StatusPanelWidths[i]);
+            StatusBar1->addWidget(panel, 1);
+        }
         StatusBar1Panels[static_cast<size_t>(i)] = panel;
     }
     setStatusBar(StatusBar1);
@@ -246,10 +268,15 @@ void TMainForm::BuildChildren()
     CompDisplayTimer->setInterval(TimerIntervalMs);
 
     timingBoard_ = std::make_unique<TimingBoardView>(*TimingGrid, *DNFPanel, *TimingTabSheet);
+    announcer_ = std::make_unique<Announcer>();
 
     poll_ = new PollSession(
         IdTCPClient1, LastSequence, [this](const Text& line) { LogLine(line); },
-        [this](const SplitReplyType& reply) { ProcessReply(reply, raceState, *this); }, this);
+        [this](const SplitReplyType& reply) {
+            ProcessReply(reply, raceState, *this);
+            AfterReply();
+        },
+        this);
 }
 
 void TMainForm::BuildMenus()
@@ -262,6 +289,22 @@ void TMainForm::BuildMenus()
     About1->setObjectName(QStringLiteral("About1"));
     Listofimprovements1 = help->addAction(QStringLiteral("&List of Improvements"));
     Listofimprovements1->setObjectName(QStringLiteral("Listofimprovements1"));
+
+    QMenu* window = menuBar()->insertMenu(help->menuAction(), new QMenu(QStringLiteral("&Window"), this))->menu();
+    FullScreenBoard1 = window->addAction(QStringLiteral("&Full Screen Board"));
+    FullScreenBoard1->setObjectName(QStringLiteral("FullScreenBoard1"));
+    FullScreenBoard1->setShortcut(QKeySequence(Qt::Key_F11));
+    NewBoardWindow1 = window->addAction(QStringLiteral("New &Board Window"));
+    NewBoardWindow1->setObjectName(QStringLiteral("NewBoardWindow1"));
+    AnnouncerView1 = window->addAction(QStringLiteral("&Announcer View"));
+    AnnouncerView1->setObjectName(QStringLiteral("AnnouncerView1"));
+    window->addSeparator();
+    HighContrast1 = window->addAction(QStringLiteral("&High Contrast"));
+    HighContrast1->setObjectName(QStringLiteral("HighContrast1"));
+    HighContrast1->setCheckable(true);
+    HighContrast1->setChecked(Settings::HighContrast());
+    if (HighContrast1->isChecked())
+        ApplyBoardContrast(*TimingGrid, *DNFPanel, true);
 
     PageControl1->addTab(TimingTabSheet, QStringLiteral("Timing"));
     PageControl1->addTab(CompetitorsTabSheet, QStringLiteral("Competitors"));
@@ -291,6 +334,17 @@ void TMainForm::ConnectHandlers()
     connect(&IdTCPClient1, &TimingClient::disconnected, this, guarded(&TMainForm::IdTCPClient1Disconnected));
     connect(poll_, &PollSession::finished, this, &TMainForm::OnPollFinished);
     connect(poll_, &PollSession::failed, this, &TMainForm::OnPollFailed);
+    connect(FullScreenBoard1, &QAction::triggered, this, guarded(&TMainForm::FullScreenBoard1Click));
+    connect(NewBoardWindow1, &QAction::triggered, this, guarded(&TMainForm::NewBoardWindow1Click));
+    connect(AnnouncerView1, &QAction::triggered, this, guarded(&TMainForm::AnnouncerView1Click));
+    connect(HighContrast1, &QAction::toggled, this,
+            [this](bool on) { RunGuarded(boxes_, this, [this, on] { HighContrast1Click(on); }); });
+    connect(Banner, &ConnectionBanner::reconnectClicked, this, guarded(&TMainForm::ReconnectClick));
+    connect(&IdTCPClient1, &TimingClient::connectFailed, this, [this](std::exception_ptr error) {
+        // The connect window shows the box of a failed connect.
+        if (reconnecting_)
+            ReconnectFailed(error, false);
+    });
 
     OptionPanel->installEventFilter(this);
     SortComboBox->installEventFilter(this);
@@ -444,6 +498,15 @@ void TMainForm::OnPollFinished()
     if (!firstPoll_)
         return;
     firstPoll_ = false;
+    // The catch-up is history, not news.
+    announcer_->Rebaseline(raceState);
+    if (announcerWindow_)
+        announcerWindow_->Refresh();
+    if (reconnecting_) {
+        reconnecting_ = false;
+        Banner->hide();
+        return;
+    }
     RunGuarded(boxes_, this, [this] {
         Timer1->start();
         if (partners_.connectWindow)
@@ -454,6 +517,12 @@ void TMainForm::OnPollFinished()
 
 void TMainForm::OnPollFailed(std::exception_ptr error)
 {
+    if (firstPoll_ && reconnecting_) {
+        firstPoll_ = false;
+        IdTCPClient1.Disconnect();
+        ReconnectFailed(error, true);
+        return;
+    }
     if (firstPoll_) {
         // The session never started: the connection closes again and the
         // connect window reports why.
@@ -465,6 +534,8 @@ void TMainForm::OnPollFailed(std::exception_ptr error)
         }
     }
     RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); });
+    if (isVisible())
+        ShowConnectionLost(error);
 }
 
 void TMainForm::ShowMainWindow()
@@ -531,6 +602,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 void TMainForm::UpdateTimingScreen()
 {
     timingBoard_->Update(raceState);
+    for (BoardWindow* board : boards_)
+        board->Update(raceState);
 }
 
 void TMainForm::LayoutTimingScreen()
@@ -568,4 +641,107 @@ void TMainForm::RefreshCompetitorList()
 void TMainForm::ShowRaceInformation()
 {
     competitorList_->ShowRaceInformation();
+}
+
+BoardWindow* TMainForm::FullScreenBoard() const
+{
+    return projector_;
+}
+
+AnnouncerWindow* TMainForm::AnnouncerView() const
+{
+    return announcerWindow_;
+}
+
+void TMainForm::AfterReply()
+{
+    // The first poll's catch-up is taken in one go once it is done.
+    if (firstPoll_)
+        return;
+    const QTime now = QTime::currentTime();
+    announcer_->Observe(raceState, TimeOfDay{now.hour(), now.minute(), now.second()});
+    if (announcerWindow_ && announcerWindow_->isVisible())
+        announcerWindow_->Refresh();
+}
+
+BoardWindow* TMainForm::OpenBoardWindow(bool projector)
+{
+    auto* board = new BoardWindow(raceState, projector ? BoardWindow::Mode::Projector : BoardWindow::Mode::Window, this);
+    board->CopyBoard(*TimingGrid, *DNFPanel);
+    board->SetHighContrast(HighContrast1->isChecked());
+    boards_.append(board);
+    connect(board, &QObject::destroyed, this, [this, board] { boards_.removeAll(board); });
+    return board;
+}
+
+void TMainForm::FullScreenBoard1Click()
+{
+    if (projector_) {
+        projector_->close();
+        return;
+    }
+    BoardWindow* board = OpenBoardWindow(true);
+    projector_ = board;
+    // Over this window, on its screen; this window itself is left alone.
+    if (const QScreen* here = screen())
+        board->setGeometry(here->geometry());
+    board->showFullScreen();
+    board->raise();
+    board->activateWindow();
+}
+
+void TMainForm::NewBoardWindow1Click()
+{
+    BoardWindow* board = OpenBoardWindow(false);
+    board->show();
+    board->raise();
+    board->activateWindow();
+}
+
+void TMainForm::AnnouncerView1Click()
+{
+    if (!announcerWindow_)
+        announcerWindow_ = new AnnouncerWindow(*announcer_, raceState, this);
+    announcerWindow_->show();
+    announcerWindow_->raise();
+    announcerWindow_->activateWindow();
+}
+
+void TMainForm::HighContrast1Click(bool on)
+{
+    ApplyBoardContrast(*TimingGrid, *DNFPanel, on);
+    for (BoardWindow* board : boards_)
+        board->SetHighContrast(on);
+    Settings::SetHighContrast(on);
+}
+
+void TMainForm::ReconnectClick()
+{
+    if (reconnecting_)
+        return;
+    reconnecting_ = true;
+    Banner->SetReconnecting(true);
+    if (!IdTCPClient1.IsIdle())
+        IdTCPClient1.Disconnect();
+    // The database is emptied on connecting, so the catch-up starts from
+    // the beginning again.
+    LastSequence = 0;
+    try {
+        IdTCPClient1.Connect();
+    } catch (...) {
+        ReconnectFailed(std::current_exception(), true);
+    }
+}
+
+void TMainForm::ShowConnectionLost(std::exception_ptr error)
+{
+    Banner->ShowLost(QTime::currentTime(), ConnectionBanner::ErrorMessage(error));
+}
+
+void TMainForm::ReconnectFailed(std::exception_ptr error, bool showBox)
+{
+    reconnecting_ = false;
+    if (showBox)
+        RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); });
+    ShowConnectionLost(error);
 }
