@@ -10,6 +10,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <QList>
+#include <QPointer>
 
 #include "race/Array1.h"
 #include "race/RaceDatabase.h"
@@ -33,6 +35,10 @@ class TViewDataForm;
 class TimingClient;
 class TimingBoardView;
 class CompetitorListView;
+class Announcer;
+class AnnouncerWindow;
+class BoardWindow;
+class ConnectionBanner;
 
 class TMainForm : public QMainWindow, public ProcessReplyHost {
     Q_OBJECT
@@ -76,6 +82,15 @@ public:
     QAction* About1 = nullptr;
     QAction* Listofimprovements1 = nullptr;
 
+    // Race-day additions: the board alone on a projector or in more
+    // windows, high contrast, the speaker's view, and the way back after the
+    // connection was lost.
+    ConnectionBanner* Banner = nullptr;
+    QAction* FullScreenBoard1 = nullptr;
+    QAction* NewBoardWindow1 = nullptr;
+    QAction* AnnouncerView1 = nullptr;
+    QAction* HighContrast1 = nullptr;
+
     RaceState raceState;
     int64_t LastSequence = 0;
 
@@ -100,6 +115,17 @@ public:
     void About1Click();
     void Listofimprovements1Click();
     void ViewdataButtonClick();
+
+    void FullScreenBoard1Click();
+    void NewBoardWindow1Click();
+    void AnnouncerView1Click();
+    void HighContrast1Click(bool on);
+    void ReconnectClick();
+    // Every open board window, the full-screen one included.
+    QList<BoardWindow*> BoardWindows() const { return boards_; }
+    BoardWindow* FullScreenBoard() const;
+    AnnouncerWindow* AnnouncerView() const;
+    const Announcer& RaceAnnouncer() const { return *announcer_; }
 
     Text IPEditText() const override;
     void SetMainCaption(const Text& caption) override;
@@ -134,6 +160,11 @@ private:
     void OnPollFinished();
     void OnPollFailed(std::exception_ptr error);
     void ShowMainWindow();
+    // After each applied reply: the announcer's events and view.
+    void AfterReply();
+    BoardWindow* OpenBoardWindow(bool projector);
+    void ShowConnectionLost(std::exception_ptr error);
+    void ReconnectFailed(std::exception_ptr error, bool showBox);
 
     MessageBoxes& boxes_;
     PollSession* poll_ = nullptr;
@@ -143,4 +174,9 @@ private:
     bool timingGridSized_ = false;
     std::unique_ptr<TimingBoardView> timingBoard_;
     std::unique_ptr<CompetitorListView> competitorList_;
+    std::unique_ptr<Announcer> announcer_;
+    QList<BoardWindow*> boards_;
+    QPointer<BoardWindow> projector_;
+    QPointer<AnnouncerWindow> announcerWindow_;
+    bool reconnecting_ = false;
 };

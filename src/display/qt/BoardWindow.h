@@ -1,0 +1,61 @@
+#pragma once
+// A window that shows the Timing board alone: for a projector, a second
+// screen or a big monitor at the finish. It has its own grid and DNF panel
+// and follows the same race state as the main window's board; the main
+// window hands every "SCourse" update on to it.
+//
+// F11 switches full screen on and off, Esc leaves full screen. A window
+// opened to project the board closes instead, which brings back whatever
+// it covered as it was.
+
+#include <QWidget>
+#include <memory>
+
+#include "race/RaceDatabase.h"
+
+class QLabel;
+class QTableWidget;
+class TimingBoardView;
+
+// White and yellow on black with dark grey lines, for projectors and
+// sunlight; off gives the grid back its own look.
+void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast);
+
+class BoardWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode {
+        Window,   // F11 toggles full screen, Esc leaves it
+        Projector // shown full screen; F11 or Esc closes it
+    };
+
+    BoardWindow(const RaceState& state, Mode mode, QWidget* parent = nullptr);
+    ~BoardWindow() override;
+
+    Mode WindowMode() const { return mode_; }
+
+    // Starts from what another board shows, cell by cell, so both agree
+    // until the next update rewrites them.
+    void CopyBoard(const QTableWidget& grid, const QLabel& dnfPanel);
+    // After every "SCourse" message.
+    void Update(const RaceState& state);
+    void SetHighContrast(bool on);
+    bool HighContrast() const { return highContrast_; }
+
+    QTableWidget* Grid() const { return grid_; }
+    QLabel* DNFPanel() const { return dnfPanel_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Relayout();
+
+    const RaceState& state_;
+    Mode mode_;
+    QTableWidget* grid_ = nullptr;
+    QLabel* dnfPanel_ = nullptr;
+    std::unique_ptr<TimingBoardView> view_;
+    bool highContrast_ = false;
+};
