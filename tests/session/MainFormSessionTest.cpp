@@ -223,7 +223,9 @@ TEST_F(MainFormSession, SecondStatusPanelFollowsTheWindowWidth)
             [&] { return form->StatusBar1Panels[1]->width() == form->frameGeometry().width() - 450; }, 2000));
     }
     EXPECT_EQ(form->StatusBar1Panels[0]->width(), 200);
-    EXPECT_EQ(form->StatusBar1Panels[2]->width(), 50);
+    // The last panel takes what is left of the bar, never less than its own 50.
+    EXPECT_GE(form->StatusBar1Panels[2]->width(), 50);
+    EXPECT_GT(form->StatusBar1Panels[2]->geometry().right(), form->StatusBar1->width() - 40);
 }
 
 TEST_F(MainFormSession, SortChoiceChangesOnlyByPickingFromTheList)
