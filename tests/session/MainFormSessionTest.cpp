@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStatusBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
