@@ -121,7 +121,12 @@ TMainForm::TMainForm(MessageBoxes& boxes, TimingClient& client, QWidget* parent)
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // These windows read the race state and the announcer, which go first.
+    qDeleteAll(BoardWindows());
+    delete announcerWindow_.data();
+}
 
 void TMainForm::SetPartners(const Partners& partners)
 {
@@ -602,7 +607,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 void TMainForm::UpdateTimingScreen()
 {
     timingBoard_->Update(raceState);
-    for (BoardWindow* board : boards_)
+    for (BoardWindow* board : BoardWindows())
         board->Update(raceState);
 }
 
@@ -643,6 +648,15 @@ void TMainForm::ShowRaceInformation()
     competitorList_->ShowRaceInformation();
 }
 
+QList<BoardWindow*> TMainForm::BoardWindows() const
+{
+    QList<BoardWindow*> open;
+    for (BoardWindow* board : boards_)
+        if (board)
+            open.append(board);
+    return open;
+}
+
 BoardWindow* TMainForm::FullScreenBoard() const
 {
     return projector_;
@@ -669,8 +683,8 @@ BoardWindow* TMainForm::OpenBoardWindow(bool projector)
     auto* board = new BoardWindow(raceState, projector ? BoardWindow::Mode::Projector : BoardWindow::Mode::Window, this);
     board->CopyBoard(*TimingGrid, *DNFPanel);
     board->SetHighContrast(HighContrast1->isChecked());
+    boards_.removeAll(nullptr);
     boards_.append(board);
-    connect(board, &QObject::destroyed, this, [this, board] { boards_.removeAll(board); });
     return board;
 }
 
@@ -710,7 +724,7 @@ void TMainForm::AnnouncerView1Click()
 void TMainForm::HighContrast1Click(bool on)
 {
     ApplyBoardContrast(*TimingGrid, *DNFPanel, on);
-    for (BoardWindow* board : boards_)
+    for (BoardWindow* board : BoardWindows())
         board->SetHighContrast(on);
     Settings::SetHighContrast(on);
 }

@@ -122,7 +122,7 @@ public:
     void HighContrast1Click(bool on);
     void ReconnectClick();
     // Every open board window, the full-screen one included.
-    QList<BoardWindow*> BoardWindows() const { return boards_; }
+    QList<BoardWindow*> BoardWindows() const;
     BoardWindow* FullScreenBoard() const;
     AnnouncerWindow* AnnouncerView() const;
     const Announcer& RaceAnnouncer() const { return *announcer_; }
@@ -175,7 +175,7 @@ private:
     std::unique_ptr<TimingBoardView> timingBoard_;
     std::unique_ptr<CompetitorListView> competitorList_;
     std::unique_ptr<Announcer> announcer_;
-    QList<BoardWindow*> boards_;
+    QList<QPointer<BoardWindow>> boards_; // closed ones turn null
     QPointer<BoardWindow> projector_;
     QPointer<AnnouncerWindow> announcerWindow_;
     bool reconnecting_ = false;

@@ -1,11 +1,11 @@
 #include "display/qt/BoardWindow.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVariant>
@@ -141,27 +141,12 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     dnfPanel_->setAccessibleName(QStringLiteral("Did not finish"));
     view_ = std::make_unique<TimingBoardView>(*grid_, *dnfPanel_, *this);
 
-    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
-    auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-
     connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] {
         if (grid_->currentRow() > 0)
             view_->Click();
     });
-    connect(fullScreen, &QShortcut::activated, this, [this] {
-        if (mode_ == Mode::Projector)
-            close();
-        else if (isFullScreen())
-            showNormal();
-        else
-            showFullScreen();
-    });
-    connect(leave, &QShortcut::activated, this, [this] {
-        if (mode_ == Mode::Projector)
-            close();
-        else if (isFullScreen())
-            showNormal();
-    });
+    // The grid has the focus; its keys reach the window through this.
+    grid_->installEventFilter(this);
 }
 
 BoardWindow::~BoardWindow() = default;
@@ -200,6 +185,44 @@ void BoardWindow::SetHighContrast(bool on)
 {
     highContrast_ = on;
     ApplyBoardContrast(*grid_, *dnfPanel_, on);
+}
+
+bool BoardWindow::HandleKey(int key)
+{
+    if (key == Qt::Key_F11) {
+        if (mode_ == Mode::Projector)
+            close();
+        else if (isFullScreen())
+            showNormal();
+        else
+            showFullScreen();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (mode_ == Mode::Projector)
+            close();
+        else if (isFullScreen())
+            showNormal();
+        return true;
+    }
+    return false;
+}
+
+bool BoardWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && HandleKey(key->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier && HandleKey(event->key()))
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 void BoardWindow::resizeEvent(QResizeEvent* event)

@@ -46,10 +46,14 @@ public:
     QLabel* DNFPanel() const { return dnfPanel_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // F11 and Esc; true when the key was one of them.
+    bool HandleKey(int key);
     void Relayout();
 
     const RaceState& state_;
