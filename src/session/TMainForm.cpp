@@ -8,12 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTime>
@@ -48,20 +46,6 @@ constexpr int RaceInformationTops[8] = {24, 52, 81, 109, 138, 166, 195, 224};
 
 const QString Tahoma = QStringLiteral("Tahoma");
 const QString Arial = QStringLiteral("Arial");
-
-// The board draws horizontal lines only.
-class HorizontalLinesDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(option.palette.color(QPalette::Mid));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
-    }
-};
 
 QTableWidget* NewTextGrid(QWidget* parent, const QString& name)
 {
@@ -166,7 +150,6 @@ void TMainForm::BuildChildren()
     TimingGrid->setAccessibleName(QStringLiteral("Timing board"));
     TimingGrid->setFont(PixelFont(Arial, 11, true));
     TimingGrid->setShowGrid(false);
-    TimingGrid->setItemDelegate(new HorizontalLinesDelegate(TimingGrid));
     auto* timingLayout = new QVBoxLayout(TimingTabSheet);
     timingLayout->setContentsMargins(0, 0, 0, 0);
     timingLayout->addWidget(TimingGrid);

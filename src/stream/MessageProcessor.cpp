@@ -139,17 +139,6 @@ constexpr bool InRange(int32_t index, int32_t low, int32_t high) { return index 
 
 bool IsYes(const Text& text) { return text == u"Y"; }
 
-Text WithoutBlanks(const Text& text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 // Milliseconds to microseconds.
 int64_t Thousandfold(int64_t value)
 {
@@ -229,7 +218,7 @@ void ApplyCompetitorField(Tag tag, const ParsedElement& element, QBCompetitorTyp
     const int64_t number = element.ElementNumber;
     const int32_t index = element.ElementIndex;
     switch (tag) {
-    case Tag::Bib: competitor.Bib = WithoutBlanks(text); break;
+    case Tag::Bib: competitor.Bib = Trim(text); break;
     case Tag::Name: competitor.Name = text; break;
     case Tag::StartNumber: competitor.StartNumber = text; break;
     case Tag::USSANumber: competitor.USSANumber = text; break;
