@@ -395,11 +395,34 @@ TEST_F(RaceDayWindows, AnnouncerTakesTheCatchUpQuietlyAndAnnouncesLiveReplies)
     EXPECT_TRUE(view->TickerList->item(0)->text().endsWith(QStringLiteral("12  SECOND, Per  start")));
     EXPECT_TRUE(view->TickerList->item(1)->text().endsWith(QStringLiteral("12  SECOND, Per  finish  50.00 (1)  -0.12")));
     EXPECT_EQ(view->FinisherName->text(), QStringLiteral("12   SECOND, Per"));
-    EXPECT_EQ(view->RunResult->text(), QStringLiteral("Run 1:   50.00   Rank 1"));
+    EXPECT_EQ(view->RunResult->text(), QStringLiteral("Run 1   50.00   Rank 1"));
     EXPECT_EQ(view->RunGap->text(), QStringLiteral("-0.12"));
     EXPECT_EQ(view->RunGap->palette().color(QPalette::WindowText), AnnouncerWindow::GapColour(-120, Qt::black));
     EXPECT_NE(AnnouncerWindow::GapColour(-120, Qt::black), AnnouncerWindow::GapColour(120, Qt::black));
-    EXPECT_EQ(view->TimeToBeat->text(), QStringLiteral("Run 1:   50.00   12  SECOND, Per"));
+    EXPECT_EQ(view->TimeToBeat->text(), QStringLiteral("Run 1   50.00\n12   SECOND, Per"));
+}
+
+TEST_F(RaceDayWindows, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewError)
+{
+    auto gone = std::make_unique<FakeTimingProgram>();
+    QList<FakeTimingProgram::Answer> script = RaceOpening();
+    script << FakeTimingProgram::Close();
+    gone->Script(script);
+    client.SetHost(QStringLiteral("127.0.0.1"));
+    client.SetPort(gone->Port());
+    client.Connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Banner->isVisible(); }, 5000));
+    gone.reset(); // nothing listens on the port any more
+
+    form->Banner->ReconnectButton->click();
+    EXPECT_FALSE(form->Banner->ReconnectButton->isEnabled());
+    const QRegularExpression refused(QStringLiteral(
+        "^Connection lost at \\d\\d:\\d\\d:\\d\\d: Socket Error # 10061 [^\\r\\n]+\\. Showing the last data received\\.$"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.match(form->Banner->Message->text()).hasMatch(); }, 5000))
+        << form->Banner->Message->text().toStdString();
+    EXPECT_TRUE(form->Banner->isVisible());
+    EXPECT_TRUE(form->Banner->ReconnectButton->isEnabled());
+    EXPECT_EQ(CurrentCompetitorCount(form->raceState), 2); // the last data stays
 }
 
 } // namespace

@@ -70,7 +70,7 @@ QString Leader(const std::optional<AnnouncerLeader>& leader)
 {
     if (!leader)
         return QString();
-    return Q(FormatAnnouncerTime(leader->Time)) + QStringLiteral("   ") + Q(leader->Bib) + QStringLiteral("  ")
+    return Q(FormatAnnouncerTime(leader->Time)) + QLatin1Char('\n') + Q(leader->Bib) + QStringLiteral("   ")
         + Q(leader->Name);
 }
 
@@ -98,6 +98,7 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     FinisherBox->setObjectName(QStringLiteral("FinisherBox"));
     FinisherName = NewLabel(FinisherBox, QStringLiteral("Last finisher"));
     FinisherName->setWordWrap(true);
+    FinisherTeam = NewLabel(FinisherBox, QStringLiteral("Team"));
     RunResult = NewLabel(FinisherBox, QStringLiteral("Run result"));
     RunGap = NewLabel(FinisherBox, QStringLiteral("Run gap"));
     CombinedResult = NewLabel(FinisherBox, QStringLiteral("Combined result"));
@@ -120,7 +121,8 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     OnCourseGrid->verticalHeader()->hide();
     OnCourseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     OnCourseGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    OnCourseGrid->setFocusPolicy(Qt::TabFocus);
+    // Nothing to pick here: a focus frame would only look like a choice.
+    OnCourseGrid->setFocusPolicy(Qt::NoFocus);
     OnCourseGrid->setWordWrap(false);
     OnCourseGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     OnCourseGrid->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
@@ -131,16 +133,20 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     TickerList->setObjectName(QStringLiteral("TickerList"));
     TickerList->setAccessibleName(QStringLiteral("Latest events"));
     TickerList->setSelectionMode(QAbstractItemView::NoSelection);
+    TickerList->setFocusPolicy(Qt::NoFocus);
 
     auto* finisherLayout = new QVBoxLayout(FinisherBox);
     finisherLayout->addWidget(FinisherName);
+    finisherLayout->addWidget(FinisherTeam);
     auto* runRow = new QHBoxLayout;
     runRow->addWidget(RunResult);
+    runRow->addSpacing(24);
     runRow->addWidget(RunGap);
     runRow->addStretch(1);
     finisherLayout->addLayout(runRow);
     auto* combinedRow = new QHBoxLayout;
     combinedRow->addWidget(CombinedResult);
+    combinedRow->addSpacing(24);
     combinedRow->addWidget(CombinedGap);
     combinedRow->addStretch(1);
     finisherLayout->addLayout(combinedRow);
@@ -174,14 +180,12 @@ void AnnouncerWindow::Refresh()
 
     if (screen.LastFinisher) {
         const AnnouncerFinisher& f = *screen.LastFinisher;
-        QString name = Q(f.Bib) + QStringLiteral("   ") + Q(f.Name);
-        if (!f.Team.empty())
-            name += QStringLiteral("   ") + Q(f.Team);
-        FinisherName->setText(name);
-        RunResult->setText(QStringLiteral("Run %1:   ").arg(f.Run) + Place(f.RunResult));
+        FinisherName->setText(Q(f.Bib) + QStringLiteral("   ") + Q(f.Name));
+        FinisherTeam->setText(Q(f.Team));
+        RunResult->setText(QStringLiteral("Run %1   ").arg(f.Run) + Place(f.RunResult));
         ShowGap(*RunGap, f.RunResult.Difference);
         if (f.Combined) {
-            CombinedResult->setText(QStringLiteral("Combined:   ") + Place(*f.Combined));
+            CombinedResult->setText(QStringLiteral("Combined   ") + Place(*f.Combined));
             ShowGap(*CombinedGap, f.Combined->Difference);
         } else {
             CombinedResult->clear();
@@ -189,15 +193,16 @@ void AnnouncerWindow::Refresh()
         }
     } else {
         FinisherName->clear();
+        FinisherTeam->clear();
         RunResult->clear();
         ShowGap(*RunGap, std::nullopt);
         CombinedResult->clear();
         ShowGap(*CombinedGap, std::nullopt);
     }
 
-    const QString run = QStringLiteral("Run %1:   ").arg(screen.Run);
+    const QString run = QStringLiteral("Run %1   ").arg(screen.Run);
     TimeToBeat->setText(screen.TimeToBeat ? run + Leader(screen.TimeToBeat) : QString());
-    CombinedToBeat->setText(screen.CombinedToBeat ? QStringLiteral("Combined:   ") + Leader(screen.CombinedToBeat)
+    CombinedToBeat->setText(screen.CombinedToBeat ? QStringLiteral("Combined   ") + Leader(screen.CombinedToBeat)
                                                   : QString());
 
     int rows = 0;
@@ -264,8 +269,8 @@ void AnnouncerWindow::ApplyTypeSizes()
     const int body = std::clamp(height() / 34, 14, 48);
     QFont font = this->font();
     font.setPixelSize(body);
-    for (QWidget* w : std::initializer_list<QWidget*>{FinisherBox, LeaderBox, OnCourseBox, TickerBox,
-                                                     TimeToBeat, CombinedToBeat, OnCourseGrid, TickerList})
+    for (QWidget* w : std::initializer_list<QWidget*>{FinisherBox, LeaderBox, OnCourseBox, TickerBox, FinisherTeam,
+                                                     CombinedToBeat, OnCourseGrid, TickerList})
         w->setFont(font);
     QFont big = font;
     big.setPixelSize(body * 2);

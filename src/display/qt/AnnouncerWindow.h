@@ -23,7 +23,8 @@ public:
     void Refresh();
 
     QGroupBox* FinisherBox = nullptr;
-    QLabel* FinisherName = nullptr; // bib, name, team
+    QLabel* FinisherName = nullptr; // bib and name
+    QLabel* FinisherTeam = nullptr;
     QLabel* RunResult = nullptr;    // run, time, rank
     QLabel* RunGap = nullptr;
     QLabel* CombinedResult = nullptr;
