@@ -226,13 +226,17 @@ void TConnectForm::FormShow()
 
 void TConnectForm::WaitForSplashEnd(const QElapsedTimer& splashStart)
 {
-    const qint64 remaining = SplashMinimumMs - splashStart.elapsed();
-    if (remaining <= 0)
-        return;
     // Idle, not spinning: only what is not user input is handled meanwhile.
-    QEventLoop wait;
-    QTimer::singleShot(static_cast<int>(remaining), &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    // A precise timer, and a loop, because the splash must not end early.
+    while (splashStart.elapsed() <= SplashMinimumMs) {
+        QEventLoop wait;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &wait, &QEventLoop::quit);
+        timer.start(static_cast<int>(SplashMinimumMs - splashStart.elapsed() + 1));
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void TConnectForm::SpeedButton1Click()

@@ -1,0 +1,93 @@
+// The connect window's first show: the about box as a splash with its OK
+// button hidden, the update check during it, at least three seconds in all
+// (none added when the check took longer), then the box closed and its OK
+// button back for the Help menu.
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "about/TAboutBox.h"
+#include "about/TSoftwareUpdateForm.h"
+#include "about/UpdateCheck.h"
+#include "app/TConnectForm.h"
+#include "platform/Browser.h"
+#include "platform/MessageBoxes.h"
+#include "session/TimingClient.h"
+#include "support/FakeUpdateServer.h"
+#include "support/TestSettings.h"
+
+namespace {
+
+class SplashTest : public ::testing::Test {
+protected:
+    SplashTest()
+    {
+        ClearTestSettings();
+        QSettings(QStringLiteral("Skarvin"), QStringLiteral("Glidepane"))
+            .setValue(QStringLiteral("UpdateServerAddress"), server.Address());
+        check.SetLocalNames({[] { return QStringLiteral("venue-pc"); }, [] { return QStringLiteral("timer"); }});
+        check.SetOfferShower([](TSoftwareUpdateForm&) { return int(QDialog::Accepted); });
+        form.SetStartupPartners(&about, &check);
+        form.SetTerminate([this] { ++terminations; });
+    }
+    ~SplashTest() override { ClearTestSettings(); }
+
+    // Shows the connect window and returns how long its first show took, in ms.
+    qint64 ShowConnectWindow()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        form.show();
+        return clock.elapsed();
+    }
+
+    FakeUpdateServer server;
+    RecordingMessageBoxes boxes;
+    RecordingBrowser browser;
+    TimingClient client;
+    TAboutBox about{browser};
+    TSoftwareUpdateForm offer{about};
+    UpdateCheck check{offer, boxes, browser};
+    TConnectForm form{boxes, client};
+    int terminations = 0;
+};
+
+TEST_F(SplashTest, LastsThreeSecondsThenClosesWithOkVisibleAgain)
+{
+    server.Answer(200, "<MessageText>Hello</MessageText><br></Message><br>");
+    const qint64 took = ShowConnectWindow();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Hello"));
+    EXPECT_GE(took, 3000);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_FALSE(about.OKButton->isHidden());
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(SplashTest, NoExtraWaitWhenTheCheckTookLonger)
+{
+    server.NeverAnswer();
+    check.SetTimeout(std::chrono::milliseconds(3300));
+    const qint64 took = ShowConnectWindow();
+    EXPECT_GE(took, 3300);
+    // A further three seconds would end past 6.3 s.
+    EXPECT_LT(took, 5500);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SplashTest, ChoosingTheDownloadEndsTheProgramWithoutConnecting)
+{
+    server.Answer(200, "<Changes><br><Change>Faster board</Change><br></Changes><br>");
+    ShowConnectWindow();
+    EXPECT_EQ(terminations, 1);
+    ASSERT_EQ(browser.opened.size(), 1u);
+    EXPECT_TRUE(browser.opened[0].toString().endsWith(QStringLiteral("/software.php")));
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_TRUE(client.IsIdle());
+}
+
+} // namespace
