@@ -72,8 +72,10 @@ TEST_F(SplashTest, NoExtraWaitWhenTheCheckTookLonger)
     server.NeverAnswer();
     check.SetTimeout(std::chrono::milliseconds(3300));
     const qint64 took = ShowConnectWindow();
-    EXPECT_GE(took, 3300);
-    // A further three seconds would end past 6.3 s.
+    // The check's own timer may end it a little early (coarse timers), so
+    // only the splash's floor is certain; a further three seconds after the
+    // check would end past 6 s.
+    EXPECT_GE(took, 3000);
     EXPECT_LT(took, 5500);
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(boxes.shown.empty());
