@@ -218,10 +218,13 @@ void TConnectForm::FormShow()
         return;
     aboutBox_->ShowAsSplash();
     QCoreApplication::processEvents();
-    if (updateCheck_ && updateCheck_->CheckForUpdates())
-        terminate_();
+    const bool downloadChosen = updateCheck_ && updateCheck_->CheckForUpdates();
     WaitForSplashEnd(splashStart);
     aboutBox_->EndSplash();
+    // Only now: once the application is told to exit, every further event
+    // loop returns at once, which would turn the splash wait into a spin.
+    if (downloadChosen)
+        terminate_();
 }
 
 void TConnectForm::WaitForSplashEnd(const QElapsedTimer& splashStart)

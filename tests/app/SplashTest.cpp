@@ -31,7 +31,10 @@ protected:
         check.SetLocalNames({[] { return QStringLiteral("venue-pc"); }, [] { return QStringLiteral("timer"); }});
         check.SetOfferShower([](TSoftwareUpdateForm&) { return int(QDialog::Accepted); });
         form.SetStartupPartners(&about, &check);
-        form.SetTerminate([this] { ++terminations; });
+        form.SetTerminate([this] {
+            ++terminations;
+            splashShownAtTermination = about.isVisible();
+        });
     }
     ~SplashTest() override { ClearTestSettings(); }
 
@@ -53,6 +56,7 @@ protected:
     UpdateCheck check{offer, boxes, browser};
     TConnectForm form{boxes, client};
     int terminations = 0;
+    bool splashShownAtTermination = false;
 };
 
 TEST_F(SplashTest, LastsThreeSecondsThenClosesWithOkVisibleAgain)
@@ -86,6 +90,8 @@ TEST_F(SplashTest, ChoosingTheDownloadEndsTheProgramWithoutConnecting)
     server.Answer(200, "<Changes><br><Change>Faster board</Change><br></Changes><br>");
     ShowConnectWindow();
     EXPECT_EQ(terminations, 1);
+    // Told to exit only after the splash wait, which would otherwise spin.
+    EXPECT_FALSE(splashShownAtTermination);
     ASSERT_EQ(browser.opened.size(), 1u);
     EXPECT_TRUE(browser.opened[0].toString().endsWith(QStringLiteral("/software.php")));
     EXPECT_FALSE(about.isVisible());
