@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "race/RaceDatabase.h"
@@ -65,8 +67,24 @@ TEST(RaceDatabase, DeleteInBothGendersRemovesMenFirstThenLadies)
     EXPECT_EQ(race.SexData[2].CompetitorCount, 1);
     DeleteCompetitor(race, 17);
     EXPECT_EQ(race.SexData[2].CompetitorCount, 0);
-    DeleteCompetitor(race, 17); // nothing left: no change, no error
-    DeleteCompetitor(race, 0);
+}
+
+TEST(RaceDatabase, DeletingAnUnknownIdOrZeroChangesNothing)
+{
+    RaceState state;
+    QBRaceType& race = state.RaceData();
+    AddCompetitors(race, 1, {10, 20, 30});
+    AddCompetitors(race, 2, {40});
+    const auto before = std::make_unique<QBRaceType>(race); // too big for the stack
+    for (int32_t id : {99, 0}) {
+        SCOPED_TRACE(id);
+        DeleteCompetitor(race, id);
+        for (int sex = 1; sex <= 2; ++sex) {
+            EXPECT_EQ(race.SexData[sex].CompetitorCount, before->SexData[sex].CompetitorCount);
+            for (int slot = 1; slot <= 4; ++slot)
+                EXPECT_EQ(race.SexData[sex].Competitors[slot], before->SexData[sex].Competitors[slot]);
+        }
+    }
 }
 
 TEST(RaceDatabase, ResetEmptiesEverythingButTheState)
