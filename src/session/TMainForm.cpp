@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -209,6 +210,8 @@ void TMainForm::BuildChildren()
     CompGrid->setRowCount(2);
     CompGrid->setColumnWidth(0, 5);
     CompGrid->setToolTip(QStringLiteral("Double Click to view full competitor information"));
+    // A text too wide for its column is clipped, never shortened to "…".
+    CompGrid->setTextElideMode(Qt::ElideNone);
 
     auto* competitorsLayout = new QVBoxLayout(CompetitorsTabSheet);
     competitorsLayout->setContentsMargins(0, 0, 0, 0);
@@ -222,8 +225,8 @@ void TMainForm::BuildChildren()
     for (int i = 1; i <= 8; ++i) {
         QLabel* label = NewPlainLabel(RaceInformationTab, QStringLiteral("RIL%1").arg(i));
         label->setFont(PixelFont(Arial, 13));
-        // Wide enough for any race text; a label only shows what it holds.
-        label->setGeometry(32, RaceInformationTops[i - 1], ClientWidth - 64, 20);
+        // Sized to its text whenever the text changes.
+        label->move(32, RaceInformationTops[i - 1]);
         label->hide();
         RIL[i] = label;
     }
@@ -231,21 +234,29 @@ void TMainForm::BuildChildren()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setAccessibleName(QStringLiteral("Status"));
+    // The panels sit edge to edge, as a native status bar's do, with no size
+    // grip: the default gaps and grip left the clock too little room.
+    StatusBar1->setSizeGripEnabled(false);
+    auto* statusPanels = new QWidget(StatusBar1);
+    auto* statusLayout = new QHBoxLayout(statusPanels);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->setSpacing(0);
     for (int i = 0; i < 3; ++i) {
-        QLabel* panel = NewPlainLabel(StatusBar1, QStringLiteral("StatusBar1Panel%1").arg(i));
+        QLabel* panel = NewPlainLabel(statusPanels, QStringLiteral("StatusBar1Panel%1").arg(i));
         panel->setAccessibleName(QStringLiteral("Status %1").arg(i + 1));
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         // The last panel of a status bar takes whatever width is left, as a
         // native status bar does; the others keep their width.
         if (i < 2) {
             panel->setFixedWidth(StatusPanelWidths[i]);
-            StatusBar1->addWidget(panel);
+            statusLayout->addWidget(panel);
         } else {
             panel->setMinimumWidth(StatusPanelWidths[i]);
-            StatusBar1->addWidget(panel, 1);
+            statusLayout->addWidget(panel, 1);
         }
         StatusBar1Panels[static_cast<size_t>(i)] = panel;
     }
+    StatusBar1->addWidget(statusPanels, 1);
     setStatusBar(StatusBar1);
 
     Timer1 = new QTimer(this);

@@ -25,7 +25,7 @@ protected:
         grid.setRowCount(2);
         grid.resize(1000, 300);
         for (size_t i = 0; i < labels.size(); ++i) {
-            labelStore[i] = std::make_unique<QLabel>();
+            labelStore[i] = std::make_unique<QLabel>(&raceInformationTab);
             labelStore[i]->hide();
             labels[i] = labelStore[i].get();
         }
@@ -52,6 +52,7 @@ protected:
     }
 
     RaceState state;
+    QWidget raceInformationTab;
     QTableWidget grid;
     QComboBox combo;
     std::array<std::unique_ptr<QLabel>, 8> labelStore;
@@ -142,6 +143,15 @@ TEST_F(CompetitorListViewTest, LabelsShowPlainTextOnlyOnceTheProgramIsQB)
     EXPECT_EQ(labels[0]->text(), Q(u"Race Name : "));
     EXPECT_EQ(labels[2]->text(), Q(u"Gender : Female"));
     EXPECT_EQ(summary.text(), Q(u", Ladies - 0 Competitors"));
+
+    // A long name gets the room it needs, and a short one does not keep it.
+    state.RaceData().SexData[2].NonComp.Header.RaceName = Text(150, u'W');
+    Refresh();
+    EXPECT_GE(labels[0]->width(), labels[0]->sizeHint().width());
+    EXPECT_GT(labels[0]->width(), 1000);
+    state.RaceData().SexData[2].NonComp.Header.RaceName = u"Cup";
+    Refresh();
+    EXPECT_LT(labels[0]->width(), 400);
 }
 
 TEST_F(CompetitorListViewTest, ClockUsesTheSystemLanguageNames)

@@ -227,6 +227,16 @@ TEST_F(MainFormSession, SecondStatusPanelFollowsTheWindowWidth)
     // The last panel takes what is left of the bar, never less than its own 50.
     EXPECT_GE(form->StatusBar1Panels[2]->width(), 50);
     EXPECT_GT(form->StatusBar1Panels[2]->geometry().right(), form->StatusBar1->width() - 40);
+
+    // Edge to edge, so at the first size the clock has the 250 pixels left of
+    // the bar: its longest texts, such as a Wednesday at 12:59:59 pm, fit.
+    form->resize(781, form->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StatusBar1Panels[1]->width() == form->frameGeometry().width() - 450; }, 2000));
+    EXPECT_EQ(form->StatusBar1Panels[1]->x(), form->StatusBar1Panels[0]->geometry().right() + 1);
+    EXPECT_EQ(form->StatusBar1Panels[2]->x(), form->StatusBar1Panels[1]->geometry().right() + 1);
+    const QString longestClock = QStringLiteral("Wednesday, Sep 30, 2026  12:59:59 pm      ");
+    EXPECT_GE(form->StatusBar1Panels[2]->contentsRect().width(),
+              form->StatusBar1Panels[2]->fontMetrics().horizontalAdvance(longestClock.trimmed()));
 }
 
 TEST_F(MainFormSession, SortChoiceChangesOnlyByPickingFromTheList)

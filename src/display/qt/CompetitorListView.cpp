@@ -119,8 +119,15 @@ void CompetitorListView::ShowRaceInformation()
     const std::optional<RaceInformationTexts> texts = ::ShowRaceInformation(state_);
     if (!texts)
         return;
-    for (size_t i = 0; i < raceInformationLabels_.size(); ++i)
-        SetTextIfChanged(*raceInformationLabels_[i], (*texts)[i]);
+    for (size_t i = 0; i < raceInformationLabels_.size(); ++i) {
+        QLabel& label = *raceInformationLabels_[i];
+        const QString value = ToQString((*texts)[i]);
+        if (label.text() == value)
+            continue;
+        label.setText(value);
+        // The label grows with its text, so a long race name is never cut.
+        label.adjustSize();
+    }
     for (QLabel* label : raceInformationLabels_) {
         if (label->isHidden())
             label->show();
