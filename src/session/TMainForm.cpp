@@ -27,6 +27,7 @@
 #include "display/qt/BoardWindow.h"
 #include "display/qt/CompetitorListView.h"
 #include "display/qt/TEditQBCompForm.h"
+#include "display/qt/QtTextGrid.h"
 #include "display/qt/TimingBoardView.h"
 #include "platform/ErrorGuard.h"
 #include "session/ConnectWindowLink.h"
@@ -207,8 +208,10 @@ void TMainForm::BuildChildren()
     CompGrid->setFont(PixelFont(Arial, 13));
     CompGrid->verticalHeader()->setDefaultSectionSize(20);
     CompGrid->setColumnCount(1);
-    CompGrid->setRowCount(2);
     CompGrid->setColumnWidth(0, 5);
+    // The heading row stays in view above the competitors as they scroll.
+    QtTextGrid(*CompGrid, HeadingRow::ColumnHeader).SetRowCount(2);
+    ShowHeadingRowAsColumnHeader(*CompGrid, 20);
     CompGrid->setToolTip(QStringLiteral("Double Click to view full competitor information"));
     // A text too wide for its column is clipped, never shortened to "…".
     CompGrid->setTextElideMode(Qt::ElideNone);

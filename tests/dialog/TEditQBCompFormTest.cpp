@@ -1,13 +1,17 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <array>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "display/qt/CompetitorListView.h"
 #include "display/qt/TEditQBCompForm.h"
 #include "platform/MessageBoxes.h"
 #include "race/RaceDatabase.h"
@@ -69,8 +73,10 @@ protected:
         Header().NumRuns = 2;
         Header().RaceLevel = u'F';
         Header().RaceType = 2;
+        // The list's heading row is the table's column header: table row
+        // k - 1 shows competitor k.
         grid.setColumnCount(2);
-        grid.setRowCount(1);
+        grid.setRowCount(0);
     }
 
     HeaderDataType& Header() { return state.RaceData().SexData[1].NonComp.Header; }
@@ -82,7 +88,7 @@ protected:
         QBCompetitorType& added = block.Competitors[++block.CompetitorCount];
         added.Name = name;
         added.CompID = block.CompetitorCount;
-        grid.setRowCount(block.CompetitorCount + 1);
+        grid.setRowCount(block.CompetitorCount);
         return added;
     }
     void AddAlphaBravoCharlie()
@@ -92,11 +98,13 @@ protected:
         AddCompetitor(u"CHARLIE");
     }
 
+    // Opens list row `row` (competitor `row`); 0 leaves no row current.
     void Open(int row)
     {
-        grid.setCurrentCell(row, 0);
+        grid.setCurrentCell(row - 1, 0);
         form.ShowCompetitorInfo(state, grid);
     }
+    int ListRow() const { return grid.currentRow() + 1; }
     // Opens row 1 and runs check inside the first opening.
     void OpenAndCheck(const std::function<void(ScriptedForm&)>& check)
     {
@@ -354,7 +362,7 @@ TEST_F(CompetitorDialog, Paging)
         for (const char* name : test.opened)
             expected.push_back(QLatin1String(name));
         EXPECT_EQ(form.openedNames, expected);
-        EXPECT_EQ(grid.currentRow(), test.rowAfter);
+        EXPECT_EQ(ListRow(), test.rowAfter);
         ASSERT_FALSE(form.openAfterScript.empty());
         EXPECT_EQ(form.openAfterScript.front(), test.firstStaysOpen);
         EXPECT_TRUE(boxes.shown.empty());
@@ -431,7 +439,7 @@ TEST_F(CompetitorDialog, BlankNameKeepsTheDialogOpenAndDropsThePage)
     Open(2);
     EXPECT_TRUE(checked);
     EXPECT_EQ(form.openedNames.size(), 1u);
-    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(ListRow(), 2);
     ASSERT_EQ(boxes.shown.size(), 3u);
     for (const auto& shown : boxes.shown) {
         EXPECT_EQ(shown.kind, MessageBoxes::Kind::Warning);
@@ -470,14 +478,13 @@ TEST_F(CompetitorDialog, OpeningDoesNothing)
         int row;
     };
     const Case cases[] = {
-        {"heading row", u"QB", 0},
-        {"no selected row", u"QB", -1},
+        {"no current row", u"QB", 0},
         {"beyond the last competitor", u"QB", 4},
         {"another timing program", u"QBX", 1},
         {"no timing program yet", u"", 1},
     };
     AddAlphaBravoCharlie();
-    grid.setRowCount(6);
+    grid.setRowCount(5);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         state.ConnectedSoftware = test.software;
@@ -489,7 +496,7 @@ TEST_F(CompetitorDialog, OpeningDoesNothing)
 
 TEST_F(CompetitorDialog, NoCompetitorsShowsTheWarning)
 {
-    grid.setRowCount(3);
+    grid.setRowCount(2);
     Open(1);
     EXPECT_TRUE(form.openedNames.empty());
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -502,11 +509,9 @@ TEST_F(CompetitorDialog, NoGenderChosenYetRaisesTheRangeError)
 {
     AddCompetitor(u"ALPHA");
     state.RaceData().CurrentSex = 0;
-    grid.setCurrentCell(1, 0);
-    EXPECT_THROW(form.ShowCompetitorInfo(state, grid), RangeCheckError);
-    // The heading row is refused before the gender is looked at.
-    grid.setCurrentCell(0, 0);
-    EXPECT_NO_THROW(form.ShowCompetitorInfo(state, grid));
+    EXPECT_THROW(Open(1), RangeCheckError);
+    // No current row is refused before the gender is looked at.
+    EXPECT_NO_THROW(Open(0));
     EXPECT_TRUE(form.openedNames.empty());
 }
 
@@ -588,3 +593,30 @@ TEST_F(CompetitorDialog, TabOrderSkipsTheRuleBoxes)
 }
 
 } // namespace
+
+TEST_F(CompetitorDialog, DoubleClickedRowOfTheFilledListOpensTheCompetitorItShows)
+{
+    AddAlphaBravoCharlie();
+    QComboBox sortChoice;
+    QLabel panel;
+    std::array<std::unique_ptr<QLabel>, 8> labelStore;
+    std::array<QLabel*, 8> labels{};
+    for (size_t i = 0; i < labels.size(); ++i) {
+        labelStore[i] = std::make_unique<QLabel>();
+        labels[i] = labelStore[i].get();
+    }
+    CompetitorListView list(grid, sortChoice, labels, panel, panel, state);
+    list.SortCompetitors();
+    list.RefreshCompetitorList();
+    int bravoRow = -1;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        for (int col = 0; col < grid.columnCount(); ++col) {
+            if (grid.item(row, col) && grid.item(row, col)->text() == QStringLiteral("BRAVO"))
+                bravoRow = row;
+        }
+    }
+    ASSERT_GE(bravoRow, 0);
+    grid.setCurrentCell(bravoRow, 0);
+    form.ShowCompetitorInfo(state, grid);
+    EXPECT_EQ(form.openedNames, std::vector<QString>{QStringLiteral("BRAVO")});
+}

@@ -486,9 +486,9 @@ TEST(HostileTimingProgramFullRace, The501stOfAGenderIsNotStoredAndTheDisplaysGoO
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->Name, u"Lady 500");
 
-    // The list shows a heading and all 500 men, the update included.
+    // The list shows all 500 men below its heading, the update included.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return h.form->CompGrid->rowCount() == 501 && GridHolds(*h.form->CompGrid, QStringLiteral("Updated")); },
+        [&] { return h.form->CompGrid->rowCount() == 500 && GridHolds(*h.form->CompGrid, QStringLiteral("Updated")); },
         3000))
         << h.form->CompGrid->rowCount();
     EXPECT_FALSE(GridHolds(*h.form->CompGrid, QStringLiteral("Man 501")));

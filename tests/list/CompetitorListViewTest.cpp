@@ -70,9 +70,10 @@ TEST_F(CompetitorListViewTest, RefreshFillsTheTableAndSizesItsColumns)
     AddRacers();
     Refresh();
     ASSERT_EQ(grid.columnCount(), 12);
-    ASSERT_EQ(grid.rowCount(), 3);
-    EXPECT_EQ(grid.item(0, 6)->text(), Q(u"1st Run"));
-    EXPECT_EQ(grid.item(1, 2)->text(), Q(u"Zed"));
+    // The heading row is the column header, which stays in view as the rows scroll.
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.horizontalHeaderItem(6)->text(), Q(u"1st Run"));
+    EXPECT_EQ(grid.item(0, 2)->text(), Q(u"Zed"));
     EXPECT_EQ(grid.columnWidth(2), 192);
     EXPECT_EQ(grid.columnWidth(11), 48);
 
@@ -113,7 +114,7 @@ TEST_F(CompetitorListViewTest, TypedKeysNeverChangeTheSortChoicePickingDoes)
     combo.setCurrentIndex(combo.findText(Q(u"Name")));
     Refresh();
     EXPECT_EQ(StorageOrder(state), (std::vector<int32_t>{2, 1}));
-    EXPECT_EQ(grid.item(1, 2)->text(), Q(u"Amy"));
+    EXPECT_EQ(grid.item(0, 2)->text(), Q(u"Amy"));
 }
 
 TEST_F(CompetitorListViewTest, LabelsShowPlainTextOnlyOnceTheProgramIsQB)

@@ -110,7 +110,7 @@ void CompetitorListView::SortCompetitors() { list_.SortCompetitors(); }
 
 void CompetitorListView::RefreshCompetitorList()
 {
-    QtTextGrid grid(compGrid_);
+    QtTextGrid grid(compGrid_, HeadingRow::ColumnHeader);
     ApplyColumnWidths(list_.RefreshCompetitorList(grid, compGrid_.width()));
 }
 

@@ -93,6 +93,13 @@ const char* const DisciplineCaptions[6] = {
     "Downhill", "Slalom", "Giant Slalom", "Super-G", "Super Combined", "Kinder Kombi",
 };
 
+// The list's heading row is the table's column header, so table row k shows
+// list row k + 1, which is competitor k + 1; 0 while no row is current.
+int CurrentListRow(const QTableWidget& compGrid)
+{
+    return compGrid.currentRow() + 1;
+}
+
 } // namespace
 
 QString TEditQBCompForm::NationalNumberCaption() { return QStringLiteral("National Number"); }
@@ -296,7 +303,7 @@ bool TEditQBCompForm::OpenCompetitorInfo(const RaceState& state, QTableWidget& c
         return false;
     const QBRaceType& race = state.RaceData();
     const int sex = race.CurrentSex;
-    const int row = compGrid.currentRow();
+    const int row = CurrentListRow(compGrid);
     if (row < 1)
         return false;
     // Before a gender is chosen the index is out of range: the range error ends the opening.
@@ -320,7 +327,7 @@ bool TEditQBCompForm::PageCompetitorInfo(const RaceState& state, QTableWidget& c
 {
     // Read now, not when the dialog opened: the list may have grown or been re-sorted meanwhile.
     const QBRaceType& race = state.RaceData();
-    const int row = compGrid.currentRow();
+    const int row = CurrentListRow(compGrid);
     const int count = race.SexData[race.CurrentSex].CompetitorCount;
     int next = 0;
     if (PageDownRequested) {
@@ -334,7 +341,7 @@ bool TEditQBCompForm::PageCompetitorInfo(const RaceState& state, QTableWidget& c
     } else {
         return false;
     }
-    compGrid.setCurrentCell(next, std::max(0, compGrid.currentColumn()));
+    compGrid.setCurrentCell(next - 1, std::max(0, compGrid.currentColumn()));
     return true;
 }
 
