@@ -35,15 +35,13 @@ QString ReadAddress(const QString& name, const QString& fallback)
 }
 } // namespace
 
-Settings::ConnectValues Settings::LoadConnect()
+void Settings::LoadConnect(const TakeText& takeIP, const TakeText& takePort)
 {
     QSettings store = Store();
     if (store.status() != QSettings::NoError)
         throw StoreUnavailableError("Error reading from registry");
-    ConnectValues values;
-    values.ip = ReadText(store, QStringLiteral("IP"));
-    values.port = ReadText(store, QStringLiteral("Port"));
-    return values;
+    takeIP(ReadText(store, QStringLiteral("IP")));
+    takePort(ReadText(store, QStringLiteral("Port")));
 }
 
 void Settings::SaveConnect(const QString& ip, const QString& port)

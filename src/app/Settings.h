@@ -3,6 +3,7 @@
 // native format. Every key, default and error text lives here.
 
 #include <QString>
+#include <functional>
 
 #include "stream/Errors.h"
 #include "stream/Text.h"
@@ -20,15 +21,15 @@ public:
     static inline const QString DefaultIP = QStringLiteral("0.0.0.0");
     static inline const QString DefaultPort = QStringLiteral("7511");
 
-    struct ConnectValues {
-        QString ip;   // empty when the store holds nothing (the box keeps its default)
-        QString port; // likewise
-    };
+    using TakeText = std::function<void(const QString&)>;
 
-    // Throws StoreUnavailableError "Error reading from registry" when the store
-    // cannot be opened, and GlidepaneError "Invalid data type for 'IP'" ('Port')
-    // for a value that is not text.
-    static ConnectValues LoadConnect();
+    // Reads "IP", hands it to takeIP, then reads "Port" for takePort, so a
+    // bad "Port" still leaves the stored "IP" in use. An empty text means the
+    // store holds nothing (the box keeps its default). Throws
+    // StoreUnavailableError "Error reading from registry" when the store
+    // cannot be opened, and GlidepaneError "Invalid data type for 'IP'"
+    // ('Port') for a value that is not text.
+    static void LoadConnect(const TakeText& takeIP, const TakeText& takePort);
     // Stores both texts exactly as typed. Throws StoreUnavailableError
     // "Error writing to registry".
     static void SaveConnect(const QString& ip, const QString& port);

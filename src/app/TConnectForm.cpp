@@ -185,17 +185,17 @@ void TConnectForm::ConnectHandlers()
 
 void TConnectForm::LoadConnectSettings()
 {
-    Settings::ConnectValues values;
+    const auto fill = [](QLineEdit* edit) {
+        return [edit](const QString& stored) {
+            if (!stored.isEmpty())
+                edit->setText(stored);
+        };
+    };
     try {
-        values = Settings::LoadConnect();
+        Settings::LoadConnect(fill(IPEdit), fill(PortEdit));
     } catch (const StoreUnavailableError& error) {
         boxes_.Show(this, MessageBoxes::Kind::Error, ApplicationTitle, QString::fromUtf8(error.what()));
-        return;
     }
-    if (!values.ip.isEmpty())
-        IPEdit->setText(values.ip);
-    if (!values.port.isEmpty())
-        PortEdit->setText(values.port);
 }
 
 void TConnectForm::SaveConnectSettings()

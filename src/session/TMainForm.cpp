@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -32,6 +32,7 @@
 #include "platform/ErrorGuard.h"
 #include "session/ConnectWindowLink.h"
 #include "session/ConnectionBanner.h"
+#include "session/StatusPanels.h"
 #include "session/PixelFont.h"
 #include "session/PollSession.h"
 #include "session/TViewDataForm.h"
@@ -41,6 +42,7 @@ namespace {
 constexpr int ClientWidth = 781;
 constexpr int ClientHeight = 494;
 constexpr int OptionPanelHeight = 25;
+constexpr int ViewdataButtonLeft = 672;
 constexpr int StatusPanelWidths[3] = {200, 300, 50};
 // The second status panel is this much narrower than the window.
 constexpr int StatusPanelAllowance = 450;
@@ -201,7 +203,7 @@ void TMainForm::BuildChildren()
     ViewdataButton->setAccessibleName(ViewdataButton->text());
     ViewdataButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     ViewdataButton->setFlat(true);
-    ViewdataButton->setGeometry(672, 1, 97, 22);
+    ViewdataButton->setGeometry(ViewdataButtonLeft, 1, 97, 22);
 
     CompGrid = NewTextGrid(CompetitorsTabSheet, QStringLiteral("CompGrid"));
     CompGrid->setAccessibleName(QStringLiteral("Competitors list"));
@@ -237,29 +239,17 @@ void TMainForm::BuildChildren()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setAccessibleName(QStringLiteral("Status"));
-    // The panels sit edge to edge, as a native status bar's do, with no size
-    // grip: the default gaps and grip left the clock too little room.
+    // No size grip: the panels run edge to edge to the bar's right end, as a
+    // native status bar's do, so the clock has room for its longest text.
     StatusBar1->setSizeGripEnabled(false);
-    auto* statusPanels = new QWidget(StatusBar1);
-    auto* statusLayout = new QHBoxLayout(statusPanels);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->setSpacing(0);
     for (int i = 0; i < 3; ++i) {
-        QLabel* panel = NewPlainLabel(statusPanels, QStringLiteral("StatusBar1Panel%1").arg(i));
+        QLabel* panel = NewPlainLabel(StatusBar1, QStringLiteral("StatusBar1Panel%1").arg(i));
         panel->setAccessibleName(QStringLiteral("Status %1").arg(i + 1));
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        // The last panel of a status bar takes whatever width is left, as a
-        // native status bar does; the others keep their width.
-        if (i < 2) {
-            panel->setFixedWidth(StatusPanelWidths[i]);
-            statusLayout->addWidget(panel);
-        } else {
-            panel->setMinimumWidth(StatusPanelWidths[i]);
-            statusLayout->addWidget(panel, 1);
-        }
         StatusBar1Panels[static_cast<size_t>(i)] = panel;
     }
-    StatusBar1->addWidget(statusPanels, 1);
+    statusPanels_ = new StatusPanels(StatusBar1Panels, StatusPanelWidths[0], StatusPanelWidths[1], StatusBar1);
+    StatusBar1->addWidget(statusPanels_, 1);
     setStatusBar(StatusBar1);
 
     Timer1 = new QTimer(this);
@@ -349,6 +339,7 @@ void TMainForm::ConnectHandlers()
     });
 
     OptionPanel->installEventFilter(this);
+    TimingTabSheet->installEventFilter(this);
     SortComboBox->installEventFilter(this);
     SortComboBox->view()->installEventFilter(this);
 }
@@ -374,7 +365,7 @@ void TMainForm::FormShow()
 void TMainForm::FormResize()
 {
     SizeCompGridColumns();
-    StatusBar1Panels[1]->setFixedWidth(std::max(0, frameGeometry().width() - StatusPanelAllowance));
+    statusPanels_->SetSecondPanelWidth(frameGeometry().width() - StatusPanelAllowance);
     LayoutTimingScreen();
 }
 
@@ -386,7 +377,12 @@ void TMainForm::PageControl1Change(int index)
 
 void TMainForm::TimingGridClick()
 {
-    if (TimingGrid->rowCount() > 0 && TimingGrid->currentRow() != 0)
+    // Judged by the selection: a keyboard move selects the new row before it
+    // becomes the current one.
+    const QModelIndexList selected = TimingGrid->selectionModel()->selectedIndexes();
+    const bool onlyFirstRow = !selected.isEmpty()
+        && std::all_of(selected.begin(), selected.end(), [](const QModelIndex& index) { return index.row() == 0; });
+    if (TimingGrid->rowCount() > 0 && !onlyFirstRow)
         timingBoard_->Click();
 }
 
@@ -585,9 +581,14 @@ void TMainForm::closeEvent(QCloseEvent* event)
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == OptionPanel && event->type() == QEvent::Resize) {
-        // The button keeps to the strip's right end.
-        const int right = OptionPanel->width() - 4;
-        ViewdataButton->move(std::max(Label2->geometry().right() + 8, right - ViewdataButton->width()), 1);
+        // The button keeps its place at the first size and follows the
+        // strip's right end when the window grows or shrinks.
+        const int left = ViewdataButtonLeft + width() - ClientWidth;
+        ViewdataButton->move(std::max(Label2->geometry().right() + 8, left), 1);
+    } else if (watched == TimingTabSheet && event->type() == QEvent::Resize) {
+        // The tab also changes size without the window doing so, when the
+        // connection banner comes or goes; the board must fill it still.
+        RunGuarded(boxes_, this, [this] { LayoutTimingScreen(); });
     } else if ((watched == SortComboBox || watched == SortComboBox->view())
                && event->type() == QEvent::KeyPress) {
         // Only a pick from the list changes the sort choice, so typed keys are

@@ -34,6 +34,7 @@ class TEditQBCompForm;
 class TViewDataForm;
 class TimingClient;
 class TimingBoardView;
+class StatusPanels;
 class CompetitorListView;
 class Announcer;
 class AnnouncerWindow;
@@ -173,6 +174,7 @@ private:
     bool firstPoll_ = false;
     bool timingGridSized_ = false;
     std::unique_ptr<TimingBoardView> timingBoard_;
+    StatusPanels* statusPanels_ = nullptr; // holds StatusBar1Panels
     std::unique_ptr<CompetitorListView> competitorList_;
     std::unique_ptr<Announcer> announcer_;
     QList<QPointer<BoardWindow>> boards_; // closed ones turn null

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -80,6 +81,21 @@ TEST_F(ConnectFormTest, BoxesShowTheStoredTextsOrTheClientDefaults)
         EXPECT_EQ(form->PortEdit->text(), QString::fromLatin1(c.shownPort));
         EXPECT_TRUE(boxes.shown.empty());
     }
+}
+
+TEST_F(ConnectFormTest, StoredValueThatIsNotTextIsReportedAfterTheValuesBeforeIt)
+{
+    {
+        QSettings store = Store();
+        store.setValue(QStringLiteral("IP"), QStringLiteral("10.1.2.3"));
+        store.setValue(QStringLiteral("Port"), QPoint(7, 5));
+    }
+    auto form = NewConnectForm();
+    form->show();
+    EXPECT_EQ(form->IPEdit->text(), QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(form->PortEdit->text(), QStringLiteral("7511"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Invalid data type for 'Port'."));
 }
 
 TEST_F(ConnectFormTest, TypedTextsSurviveARestart)

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -335,6 +336,13 @@ TEST_F(RaceDayWindows, BannerAfterALostConnectionAndReconnectCatchesUpAgain)
     ConnectAndCatchUp();
     EXPECT_FALSE(form->Banner->isVisible());
     const QRect geometry = form->geometry();
+    form->PageControl1->setCurrentWidget(form->TimingTabSheet);
+    const auto boardFillsItsTab = [&] {
+        return form->TimingGrid->rowCount() == 20
+            && form->TimingGrid->rowHeight(19) == (form->TimingTabSheet->height() - 30) / 20;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(boardFillsItsTab, 2000));
+    const int tabHeight = form->TimingTabSheet->height();
     const QRegularExpression lost(QStringLiteral(
         "^Connection lost at \\d\\d:\\d\\d:\\d\\d: Connection Closed Gracefully\\. Showing the last data received\\.$"));
 
@@ -346,6 +354,9 @@ TEST_F(RaceDayWindows, BannerAfterALostConnectionAndReconnectCatchesUpAgain)
     // Above the tabs, and the last data still shown.
     EXPECT_LT(form->Banner->geometry().bottom(), form->PageControl1->geometry().top());
     EXPECT_EQ(CurrentCompetitorCount(form->raceState), 2);
+    // The banner takes its height from the tab, and the board follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->TimingTabSheet->height() < tabHeight; }, 2000));
+    EXPECT_TRUE(boardFillsItsTab());
 
     form->Banner->ReconnectButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 5000));
@@ -426,3 +437,25 @@ TEST_F(RaceDayWindows, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewErro
 }
 
 } // namespace
+
+TEST_F(RaceDayWindows, BoardSelectionReturnsToTheFirstRowAfterClicksAndKeys)
+{
+    fake.Script(RaceOpening() << FakeTimingProgram::Hang());
+    ConnectAndCatchUp();
+    form->PageControl1->setCurrentWidget(form->TimingTabSheet);
+    QTableWidget& board = *form->TimingGrid;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.rowCount() == 20; }, 2000));
+    const auto selectedRows = [&] {
+        QSet<int> rows;
+        for (const QModelIndex& index : board.selectionModel()->selectedIndexes())
+            rows.insert(index.row());
+        return rows;
+    };
+    board.setFocus();
+    QTest::mouseClick(board.viewport(), Qt::LeftButton, {}, board.visualItemRect(board.item(5, 1)).center());
+    EXPECT_EQ(selectedRows(), QSet<int>{0});
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End}) {
+        QTest::keyClick(&board, key);
+        EXPECT_EQ(selectedRows(), QSet<int>{0}) << key;
+    }
+}

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -217,11 +218,17 @@ TEST_F(MainFormSession, ClosingDisconnectsAndEndsTheProgram)
 TEST_F(MainFormSession, SecondStatusPanelFollowsTheWindowWidth)
 {
     form->show();
-    for (const int width : {600, 781, 1000, 1300}) {
+    // Shrinking after growing too: the panel's width is never a minimum of the window's.
+    for (const int width : {1300, 600, 1000, 781}) {
         SCOPED_TRACE(width);
         form->resize(width, form->height());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->width() == width; }, 2000)) << form->width();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return form->StatusBar1Panels[1]->width() == form->frameGeometry().width() - 450; }, 2000));
+        // The View Data button sits at 672 at the first width and keeps to
+        // the right end (narrower, the long hint beside it holds it back).
+        if (width >= 781)
+            EXPECT_EQ(form->ViewdataButton->x(), 672 + width - 781);
     }
     EXPECT_EQ(form->StatusBar1Panels[0]->width(), 200);
     // The last panel takes what is left of the bar, never less than its own 50.
