@@ -8,10 +8,18 @@
 namespace {
 // Received bytes already handed to the line reader are dropped in batches.
 constexpr size_t CompactThreshold = 64 * 1024;
+// What is kept of bytes received but not yet asked for. Beyond it the rest
+// waits in the socket, whose own buffer is capped too, and then in the
+// network: a timing program that sends and sends while nobody polls (after
+// a failed poll, say) is held back instead of filling the memory.
+constexpr size_t IncomingLimit = 1024 * 1024;
+constexpr qint64 SocketBufferLimit = 256 * 1024;
+static_assert(IncomingLimit > LineReader::MaxLineLength, "an over-long line must still be seen whole");
 } // namespace
 
 TimingClient::TimingClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
+    socket_->setReadBufferSize(SocketBufferLimit);
     connectTimer_.setSingleShot(true);
     connectTimer_.setInterval(ConnectTimeoutMs);
 
@@ -71,8 +79,12 @@ std::optional<std::string> TimingClient::TakeLine()
     for (;;) {
         if (std::optional<std::string> line = reader_.TakeLine())
             return line;
-        if (incomingStart_ >= incoming_.size())
-            break;
+        if (incomingStart_ >= incoming_.size()) {
+            if (socket_->bytesAvailable() <= 0)
+                break;
+            ReadAvailable();
+            continue;
+        }
         // The bytes before the LF go in on their own, so the reader's length
         // limit applies to them whatever their number.
         const size_t lf = incoming_.find('\n', incomingStart_);
@@ -177,6 +189,8 @@ void TimingClient::OnReadyRead()
 
 void TimingClient::ReadAvailable()
 {
+    // Once the connection has ended what the socket holds is all there is.
+    const bool ended = brokenBy_ != nullptr || socket_->state() != QAbstractSocket::ConnectedState;
     if (incomingStart_ == incoming_.size()) {
         incoming_.clear();
         incomingStart_ = 0;
@@ -184,7 +198,10 @@ void TimingClient::ReadAvailable()
         incoming_.erase(0, incomingStart_);
         incomingStart_ = 0;
     }
-    const QByteArray bytes = socket_->readAll();
+    const size_t unconsumed = incoming_.size() - incomingStart_;
+    if (!ended && unconsumed >= IncomingLimit)
+        return;
+    const QByteArray bytes = ended ? socket_->readAll() : socket_->read(static_cast<qint64>(IncomingLimit - unconsumed));
     incoming_.append(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
