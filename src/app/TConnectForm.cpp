@@ -301,6 +301,10 @@ void TConnectForm::HideConnectWindow()
 
 void TConnectForm::ShowConnectError(std::exception_ptr error)
 {
+    // Hidden for good once the main window took over; a failed Reconnect is
+    // the main window's to report (a box over a hidden window never shows).
+    if (!isVisible())
+        return;
     RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); });
 }
 

@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -31,10 +32,13 @@ public:
         Kind kind;
         QString title;
         QString text;
+        QWidget* parent = nullptr;
     };
-    void Show(QWidget*, Kind kind, const QString& title, const QString& text) override
+    void Show(QWidget* parent, Kind kind, const QString& title, const QString& text) override
     {
-        shown.push_back({kind, title, text});
+        shown.push_back({kind, title, text, parent});
+        if (whileShown)
+            whileShown();
     }
     bool Ask(QWidget*, const QString& title, const QString& text) override
     {
@@ -43,6 +47,8 @@ public:
     }
     std::vector<Shown> shown;
     bool answer = false;
+    // Runs while a box is up, as the user would before closing it.
+    std::function<void()> whileShown;
 };
 
 // The application title, also the title of the default error box.

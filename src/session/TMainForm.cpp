@@ -333,9 +333,9 @@ void TMainForm::ConnectHandlers()
             [this](bool on) { RunGuarded(boxes_, this, [this, on] { HighContrast1Click(on); }); });
     connect(Banner, &ConnectionBanner::reconnectClicked, this, guarded(&TMainForm::ReconnectClick));
     connect(&IdTCPClient1, &TimingClient::connectFailed, this, [this](std::exception_ptr error) {
-        // The connect window shows the box of a failed connect.
+        // The connect window, hidden for good by now, shows no box: this one does.
         if (reconnecting_)
-            ReconnectFailed(error, false);
+            ReconnectFailed(error);
     });
 
     OptionPanel->installEventFilter(this);
@@ -515,10 +515,12 @@ void TMainForm::OnPollFinished()
 
 void TMainForm::OnPollFailed(std::exception_ptr error)
 {
+    // The banner tells when the connection was lost, not when the box was closed.
+    const QTime lostAt = QTime::currentTime();
     if (firstPoll_ && reconnecting_) {
         firstPoll_ = false;
         IdTCPClient1.Disconnect();
-        ReconnectFailed(error, true);
+        ReconnectFailed(error);
         return;
     }
     if (firstPoll_) {
@@ -533,7 +535,7 @@ void TMainForm::OnPollFailed(std::exception_ptr error)
     }
     RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); });
     if (isVisible())
-        ShowConnectionLost(error);
+        ShowConnectionLost(error, lostAt);
 }
 
 void TMainForm::ShowMainWindow()
@@ -741,19 +743,19 @@ void TMainForm::ReconnectClick()
     try {
         IdTCPClient1.Connect();
     } catch (...) {
-        ReconnectFailed(std::current_exception(), true);
+        ReconnectFailed(std::current_exception());
     }
 }
 
-void TMainForm::ShowConnectionLost(std::exception_ptr error)
+void TMainForm::ShowConnectionLost(std::exception_ptr error, const QTime& lostAt)
 {
-    Banner->ShowLost(QTime::currentTime(), ConnectionBanner::ErrorMessage(error));
+    Banner->ShowLost(lostAt, ConnectionBanner::ErrorMessage(error));
 }
 
-void TMainForm::ReconnectFailed(std::exception_ptr error, bool showBox)
+void TMainForm::ReconnectFailed(std::exception_ptr error)
 {
+    const QTime lostAt = QTime::currentTime();
     reconnecting_ = false;
-    if (showBox)
-        RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); });
-    ShowConnectionLost(error);
+    RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); });
+    ShowConnectionLost(error, lostAt);
 }

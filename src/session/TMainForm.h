@@ -24,6 +24,7 @@ class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QTableWidget;
+class QTime;
 class QTimer;
 class QPushButton;
 class ConnectWindowLink;
@@ -164,8 +165,8 @@ private:
     // After each applied reply: the announcer's events and view.
     void AfterReply();
     BoardWindow* OpenBoardWindow(bool projector);
-    void ShowConnectionLost(std::exception_ptr error);
-    void ReconnectFailed(std::exception_ptr error, bool showBox);
+    void ShowConnectionLost(std::exception_ptr error, const QTime& lostAt);
+    void ReconnectFailed(std::exception_ptr error);
 
     MessageBoxes& boxes_;
     PollSession* poll_ = nullptr;

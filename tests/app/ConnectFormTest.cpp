@@ -11,15 +11,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
-#include <QPushButton>
 #include <memory>
 
 #include "app/TConnectForm.h"
 #include "platform/MessageBoxes.h"
+#include "session/ConnectionBanner.h"
 #include "session/TMainForm.h"
 #include "session/TViewDataForm.h"
 #include "session/TimingClient.h"
@@ -205,6 +206,30 @@ TEST_F(ConnectAndSession, ConnectWindowGivesWayToTheMainWindow)
     EXPECT_FALSE(connectForm->isVisible());
     EXPECT_EQ(mainForm->LastSequence, 3);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
+{
+    fake.Script({FakeTimingProgram::Reply("3|a"), FakeTimingProgram::Reply("3"), FakeTimingProgram::Close()});
+    connectForm->SpeedButton1->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->Banner->isVisible(); }, 5000));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+
+    // Nothing listens where the Reconnect goes.
+    quint16 unused = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        unused = probe.serverPort();
+    }
+    client.SetPort(unused);
+    mainForm->Banner->ReconnectButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 5000));
+    QTest::qWait(100);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("Socket Error # 10061")));
+    // Over the window the user sees: a box over the hidden connect window never shows.
+    EXPECT_EQ(boxes.shown[1].parent, mainForm.get());
 }
 
 TEST_F(ConnectAndSession, FailedFirstPollLeavesTheConnectWindowReadyForAnotherTry)

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 #include <memory>
 
@@ -425,6 +426,7 @@ TEST_F(RaceDayWindows, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewErro
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Banner->isVisible(); }, 5000));
     gone.reset(); // nothing listens on the port any more
 
+    ASSERT_EQ(boxes.shown.size(), 1u);
     form->Banner->ReconnectButton->click();
     EXPECT_FALSE(form->Banner->ReconnectButton->isEnabled());
     const QRegularExpression refused(QStringLiteral(
@@ -434,6 +436,28 @@ TEST_F(RaceDayWindows, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewErro
     EXPECT_TRUE(form->Banner->isVisible());
     EXPECT_TRUE(form->Banner->ReconnectButton->isEnabled());
     EXPECT_EQ(CurrentCompetitorCount(form->raceState), 2); // the last data stays
+    // The box of the failed connect comes first, over the main window.
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("Socket Error # 10061\r\n")))
+        << boxes.shown[1].text.toStdString();
+}
+
+TEST_F(RaceDayWindows, BannerTellsWhenTheConnectionWasLostNotWhenTheBoxWasClosed)
+{
+    fake.Script(RaceOpening() << FakeTimingProgram::Close());
+    QTime boxShownAt;
+    boxes.whileShown = [&] {
+        boxShownAt = QTime::currentTime();
+        QTest::qWait(2100); // the box stays up a while
+    };
+    ConnectAndCatchUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Banner->isVisible(); }, 8000));
+    ASSERT_TRUE(boxShownAt.isValid());
+    // Lost a moment before the box came up, two seconds before it was closed.
+    const QString text = form->Banner->Message->text();
+    const bool lostThen = text.startsWith(QStringLiteral("Connection lost at ") + boxShownAt.toString(QStringLiteral("HH:mm:ss")))
+        || text.startsWith(QStringLiteral("Connection lost at ") + boxShownAt.addSecs(-1).toString(QStringLiteral("HH:mm:ss")));
+    EXPECT_TRUE(lostThen) << text.toStdString() << " box at " << boxShownAt.toString().toStdString();
 }
 
 } // namespace
