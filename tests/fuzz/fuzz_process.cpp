@@ -1,13 +1,15 @@
 // A sequence of reply lines from a hostile timing program applied to one race,
 // then every display computation on the result: the board after each course
-// message, the list with each sort choice, the race information and the
-// status line. Only the errors the messages may raise are allowed.
+// message, the announcer after every line, the list with each sort choice,
+// the race information and the status line. Only the errors the messages may
+// raise are allowed.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "display/Announcer.h"
 #include "display/CompetitorList.h"
 #include "display/RaceInformation.h"
 #include "display/TimingBoard.h"
@@ -95,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     state.TimingLines = TimingLinesType{};
     state.DNFBib.clear();
     BoardHost host(state);
+    Announcer announcer;
     static SplitReplyType reply;
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     int lines = 0;
@@ -111,6 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const ConvertError&) {
         }
         CheckInvariants(state);
+        if (lines == 100)
+            announcer.Rebaseline(state); // as after a catch-up
+        announcer.Observe(state, TimeOfDay{10, 42, lines % 60});
+        announcer.Compute(state);
+        for (const AnnouncerEvent& event : announcer.Ticker())
+            TickerText(event);
+        if (announcer.Ticker().size() > Announcer::TickerLength)
+            std::abort();
     }
     RunDisplays(state);
     CheckInvariants(state);
