@@ -35,8 +35,8 @@
 
 #include "platform/MessageBoxes.h"
 #include "session/ConnectWindowLink.h"
-#include "session/TMainForm.h"
-#include "session/TViewDataForm.h"
+#include "app/MainWindow.h"
+#include "ui/RawDataWindow.h"
 #include "session/TimingClient.h"
 #include "stream/Reply.h"
 
@@ -198,7 +198,7 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     // Connected before the main window's own handler, so it runs first.
     QObject::connect(&client, &TimingClient::connected, [&clock] { clock.start(); });
 
-    TViewDataForm viewData;
+    RawDataWindow viewData;
     QEventLoop loop;
     CatchUp result;
     ConnectWindowStandIn connectWindow([&] {
@@ -210,8 +210,8 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     QObject::connect(&client, &TimingClient::connectFailed, [&](std::exception_ptr error) {
         connectWindow.ShowConnectError(error);
     });
-    TMainForm form(boxes, client);
-    TMainForm::Partners partners;
+    MainWindow form(boxes, client);
+    MainWindow::Partners partners;
     partners.viewData = &viewData;
     partners.connectWindow = &connectWindow;
     form.SetPartners(partners);

@@ -17,9 +17,9 @@
 
 #include "display/CompetitorList.h"
 #include "display/RaceInformation.h"
-#include "display/qt/CompetitorListView.h"
+#include "ui/CompetitorListView.h"
 #include "race/RaceDatabase.h"
-#include "stream/Text.h"
+#include "base/Text.h"
 
 namespace {
 

@@ -9,14 +9,15 @@
 #include "race/Conversions.h"
 #include "stream/LineReader.h"
 #include "stream/MessageProcessor.h"
+#include "support/ReplyHost.h"
 
 namespace {
 
-class NullHost : public ProcessReplyHost {
+class NullHost {
 public:
-    Text IPEditText() const override { return u"127.0.0.1"; }
-    void SetMainCaption(const Text&) override {}
-    void UpdateTimingScreen() override {}
+    Text IPEditText() const { return u"127.0.0.1"; }
+    void SetMainCaption(const Text&) {}
+    void UpdateTimingScreen() {}
 };
 
 std::string RunBlock(int run, const Text& auditKey)
@@ -59,7 +60,7 @@ struct Fixture {
     void Apply(const Text& line)
     {
         SplitReply(line, *reply);
-        ProcessReply(*reply, state, host);
+        ProcessReplyFor(*reply, state, host);
     }
 };
 

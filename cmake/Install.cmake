@@ -14,7 +14,7 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 
 # The package version joins the program's version and revision: 1.00 rev 2 -> 1.00.2.
-file(READ ${PROJECT_SOURCE_DIR}/src/stream/Version.h GLIDEPANE_VERSION_HEADER)
+file(READ ${PROJECT_SOURCE_DIR}/src/base/Version.h GLIDEPANE_VERSION_HEADER)
 string(REGEX MATCH "ProgramVersion\\[\\] = u\"([^\"]*)\"" _ "${GLIDEPANE_VERSION_HEADER}")
 set(GLIDEPANE_PROGRAM_VERSION "${CMAKE_MATCH_1}")
 string(REGEX MATCH "ProgramRevision\\[\\] = u\"([^\"]*)\"" _ "${GLIDEPANE_VERSION_HEADER}")

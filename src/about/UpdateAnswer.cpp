@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "stream/Version.h"
+#include "base/Version.h"
 
 namespace {
 constexpr std::u16string_view LineBreak = u"<br>";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stream/Text.h"
+#include "base/Text.h"
 
 inline constexpr size_t MaxUpdateLines = 1000;
 // After each line only this much of the answer is kept for the next ones.

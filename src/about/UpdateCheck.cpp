@@ -10,10 +10,10 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-#include "about/TAboutBox.h"
-#include "about/TSoftwareUpdateForm.h"
+#include "about/AboutDialog.h"
+#include "about/UpdateOfferDialog.h"
 #include "about/UpdateAnswer.h"
-#include "app/Settings.h"
+#include "platform/Settings.h"
 #include "platform/Browser.h"
 #include "platform/LocalNames.h"
 #include "platform/MessageBoxes.h"
@@ -44,9 +44,9 @@ LocalNameSource LocalNameSource::System()
     return {&LocalComputerName, &LocalUserName};
 }
 
-UpdateCheck::UpdateCheck(TSoftwareUpdateForm& offer, MessageBoxes& boxes, Browser& browser, QObject* parent)
+UpdateCheck::UpdateCheck(UpdateOfferDialog& offer, MessageBoxes& boxes, Browser& browser, QObject* parent)
     : QObject(parent), offer_(offer), boxes_(boxes), browser_(browser),
-      showOffer_([](TSoftwareUpdateForm& form) { return form.exec(); }),
+      showOffer_([](UpdateOfferDialog& form) { return form.exec(); }),
       network_(new QNetworkAccessManager(this))
 {
     network_->setProxy(QNetworkProxy::NoProxy);
@@ -143,8 +143,8 @@ void UpdateCheck::HandleAnswer(const Text& body, bool& mustEnd)
         } else if (parts.tag == u"/Message") {
             boxes_.Show(parent, messageType, ApplicationTitle, messageText);
         } else if (parts.tag == u"NewVersion") {
-            offer_.NoteLabel->setText(parts.value == u"Y" ? TSoftwareUpdateForm::VersionChangedNote
-                                                          : TSoftwareUpdateForm::SameVersionNote);
+            offer_.NoteLabel->setText(parts.value == u"Y" ? UpdateOfferDialog::VersionChangedNote
+                                                          : UpdateOfferDialog::SameVersionNote);
         } else if (parts.tag == u"Changes") {
             offer_.Memo1->clear();
         } else if (parts.tag == u"Change") {

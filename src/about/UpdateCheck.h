@@ -8,12 +8,12 @@
 #include <functional>
 #include <optional>
 
-#include "stream/Text.h"
+#include "base/Text.h"
 
 class QNetworkAccessManager;
 class Browser;
 class MessageBoxes;
-class TSoftwareUpdateForm;
+class UpdateOfferDialog;
 
 // Where the check gets the names it sends; tests give their own.
 struct LocalNameSource {
@@ -28,9 +28,9 @@ public:
     // Long enough for a slow server, short enough that the splash does not hang.
     static constexpr std::chrono::milliseconds DefaultTimeout{4000};
     // Shows the offer window modally; returns QDialog::Accepted for Yes.
-    using OfferShower = std::function<int(TSoftwareUpdateForm&)>;
+    using OfferShower = std::function<int(UpdateOfferDialog&)>;
 
-    UpdateCheck(TSoftwareUpdateForm& offer, MessageBoxes& boxes, Browser& browser, QObject* parent = nullptr);
+    UpdateCheck(UpdateOfferDialog& offer, MessageBoxes& boxes, Browser& browser, QObject* parent = nullptr);
 
     // Runs the whole check; swallows every error. Returns true when the user
     // chose to download, so the program must end without connecting.
@@ -51,7 +51,7 @@ private:
     // The body of a 2xx answer; nothing on any failure, a redirect included.
     std::optional<QString> Fetch(const QUrl& address);
 
-    TSoftwareUpdateForm& offer_;
+    UpdateOfferDialog& offer_;
     MessageBoxes& boxes_;
     Browser& browser_;
     LocalNameSource names_ = LocalNameSource::System();

@@ -2,28 +2,28 @@
 
 #include <QTimer>
 
-#include "about/TAboutBox.h"
-#include "about/TSoftwareUpdateForm.h"
+#include "about/AboutDialog.h"
+#include "about/UpdateOfferDialog.h"
 #include "about/UpdateCheck.h"
-#include "app/Settings.h"
-#include "app/TConnectForm.h"
-#include "display/qt/TEditQBCompForm.h"
-#include "session/TMainForm.h"
-#include "session/TViewDataForm.h"
+#include "platform/Settings.h"
+#include "app/ConnectWindow.h"
+#include "ui/CompetitorDialog.h"
+#include "app/MainWindow.h"
+#include "ui/RawDataWindow.h"
 
 GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser)
 {
-    connectForm_ = std::make_unique<TConnectForm>(boxes, client_);
-    mainForm_ = std::make_unique<TMainForm>(boxes, client_);
+    connectForm_ = std::make_unique<ConnectWindow>(boxes, client_);
+    mainForm_ = std::make_unique<MainWindow>(boxes, client_);
     mainForm_->raceState.AuditKey = Settings::AuditKey();
-    aboutBox_ = std::make_unique<TAboutBox>(browser);
-    updateForm_ = std::make_unique<TSoftwareUpdateForm>(*aboutBox_);
-    viewDataForm_ = std::make_unique<TViewDataForm>();
-    competitorForm_ = std::make_unique<TEditQBCompForm>(boxes);
+    aboutBox_ = std::make_unique<AboutDialog>(browser);
+    updateForm_ = std::make_unique<UpdateOfferDialog>(*aboutBox_);
+    viewDataForm_ = std::make_unique<RawDataWindow>();
+    competitorForm_ = std::make_unique<CompetitorDialog>(boxes);
     updateCheck_ = std::make_unique<UpdateCheck>(*updateForm_, boxes, browser);
 
     connectForm_->SetStartupPartners(aboutBox_.get(), updateCheck_.get());
-    TMainForm::Partners partners;
+    MainWindow::Partners partners;
     partners.viewData = viewDataForm_.get();
     partners.aboutBox = aboutBox_.get();
     partners.competitorInfo = competitorForm_.get();

@@ -9,12 +9,12 @@
 
 class Browser;
 class MessageBoxes;
-class TAboutBox;
-class TConnectForm;
-class TEditQBCompForm;
-class TMainForm;
-class TSoftwareUpdateForm;
-class TViewDataForm;
+class AboutDialog;
+class ConnectWindow;
+class CompetitorDialog;
+class MainWindow;
+class UpdateOfferDialog;
+class RawDataWindow;
 class UpdateCheck;
 
 class GlidepaneApplication {
@@ -26,16 +26,16 @@ public:
     // the update check work inside it and can end it.
     void Start();
 
-    TConnectForm& ConnectForm() { return *connectForm_; }
-    TMainForm& MainForm() { return *mainForm_; }
+    ConnectWindow& ConnectForm() { return *connectForm_; }
+    MainWindow& MainForm() { return *mainForm_; }
 
 private:
     TimingClient client_;
-    std::unique_ptr<TConnectForm> connectForm_;
-    std::unique_ptr<TMainForm> mainForm_;
-    std::unique_ptr<TAboutBox> aboutBox_;
-    std::unique_ptr<TSoftwareUpdateForm> updateForm_;
-    std::unique_ptr<TViewDataForm> viewDataForm_;
-    std::unique_ptr<TEditQBCompForm> competitorForm_;
+    std::unique_ptr<ConnectWindow> connectForm_;
+    std::unique_ptr<MainWindow> mainForm_;
+    std::unique_ptr<AboutDialog> aboutBox_;
+    std::unique_ptr<UpdateOfferDialog> updateForm_;
+    std::unique_ptr<RawDataWindow> viewDataForm_;
+    std::unique_ptr<CompetitorDialog> competitorForm_;
     std::unique_ptr<UpdateCheck> updateCheck_;
 };

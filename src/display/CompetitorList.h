@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "race/Array1.h"
+#include "base/Array1.h"
 #include "race/RaceDatabase.h"
-#include "race/TextGrid.h"
-#include "stream/Text.h"
+#include "display/TextGrid.h"
+#include "base/Text.h"
 
 struct CompColType {
     Text Title;

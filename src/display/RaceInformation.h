@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "race/RaceDatabase.h"
-#include "stream/Text.h"
+#include "base/Text.h"
 
 using RaceInformationTexts = std::array<Text, 8>;
 

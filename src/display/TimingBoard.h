@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "race/Array1.h"
+#include "base/Array1.h"
 #include "race/RaceDatabase.h"
-#include "race/TextGrid.h"
+#include "display/TextGrid.h"
 
 constexpr int TimingRowsPerBoard = 20;
 constexpr int TimingDNFPanelWidth = 273;

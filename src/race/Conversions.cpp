@@ -1,7 +1,7 @@
 #include "race/Conversions.h"
 
 #include "race/RaceDatabase.h"
-#include "stream/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "race/RaceTypes.h"
-#include "stream/Text.h"
+#include "base/Text.h"
 
 Text PadLeft(const Text& text, int width);
 Text Spaces(int count);

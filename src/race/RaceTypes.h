@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "race/Array1.h"
-#include "stream/Text.h"
+#include "base/Array1.h"
+#include "base/Text.h"
 
 constexpr int MaxCompetitorsPerSex = 500;
 constexpr int32_t CompAmountPaid = 2147483647; // a complimentary entry

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "stream/Reply.h"
-#include "stream/Text.h"
+#include "base/Text.h"
 
 class TimingClient;
 

@@ -3,7 +3,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
-#include "stream/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 // Received bytes already handed to the line reader are dropped in batches.

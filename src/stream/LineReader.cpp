@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stream/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 // Lines taken leave their bytes at the front; drop them once they are the

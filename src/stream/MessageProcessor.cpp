@@ -148,18 +148,10 @@ int64_t Thousandfold(int64_t value)
     return product;
 }
 
-void ApplySoftware(const SplitReplyType& reply, RaceState& state, ProcessReplyHost& host)
+void ApplySoftware(const SplitReplyType& reply, RaceState& state, ReplyEffects& effects)
 {
     state.ConnectedSoftware = ParseElement(reply.ReplyFields(3)).ElementText;
-    if (!state.IsQB())
-        return;
-    Text caption = u"Skarvin Glidepane     Version ";
-    caption += ProgramVersion;
-    caption += u" rev ";
-    caption += ProgramRevision;
-    caption += u"     connected to Quenby Software on ";
-    caption += host.IPEditText();
-    host.SetMainCaption(caption);
+    effects.captionChanged = state.IsQB();
 }
 
 void ApplyCurrentSex(const SplitReplyType& reply, RaceState& state)
@@ -395,7 +387,7 @@ int TimingLineOf(Tag tag, int32_t index)
     }
 }
 
-void ApplyCourse(const SplitReplyType& reply, RaceState& state, ProcessReplyHost& host)
+void ApplyCourse(const SplitReplyType& reply, RaceState& state, ReplyEffects& effects)
 {
     state.DNFBib.clear();
     ParsedElement element;
@@ -409,7 +401,7 @@ void ApplyCourse(const SplitReplyType& reply, RaceState& state, ProcessReplyHost
         if (const int line = TimingLineOf(tag, element.ElementIndex))
             StoreTimingLine(state.TimingLines, line, element.ElementText);
     }
-    host.UpdateTimingScreen();
+    effects.courseChanged = true;
 }
 
 bool BeginsWith(const Text& text, std::u16string_view prefix)
@@ -419,13 +411,25 @@ bool BeginsWith(const Text& text, std::u16string_view prefix)
 
 } // namespace
 
-void ProcessReply(const SplitReplyType& reply, RaceState& state, ProcessReplyHost& host)
+Text ConnectedCaption(const Text& address)
 {
+    Text caption = u"Skarvin Glidepane     Version ";
+    caption += ProgramVersion;
+    caption += u" rev ";
+    caption += ProgramRevision;
+    caption += u"     connected to Quenby Software on ";
+    caption += address;
+    return caption;
+}
+
+ReplyEffects ProcessReply(const SplitReplyType& reply, RaceState& state)
+{
+    ReplyEffects effects;
     if (reply.ReplyFieldCount < 2)
-        return;
+        return effects;
     const Text& type = reply.ReplyFields(2);
     if (type == u"Software") {
-        ApplySoftware(reply, state, host);
+        ApplySoftware(reply, state, effects);
     } else if (type == u"ClearRace") {
         if (state.IsQB()) {
             ResetRaceData(state.RaceData());
@@ -442,6 +446,7 @@ void ProcessReply(const SplitReplyType& reply, RaceState& state, ProcessReplyHos
     } else if (BeginsWith(type, u"DeleteComp")) {
         ApplyDeleteComp(reply, state);
     } else if (type == u"SCourse") {
-        ApplyCourse(reply, state, host);
+        ApplyCourse(reply, state, effects);
     }
+    return effects;
 }

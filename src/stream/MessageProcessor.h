@@ -3,17 +3,21 @@
 
 #include "race/RaceDatabase.h"
 #include "stream/Reply.h"
-#include "stream/Version.h"
+#include "base/Version.h"
 
-// What the processor needs from the main window.
-class ProcessReplyHost {
-public:
-    virtual ~ProcessReplyHost() = default;
-    virtual Text IPEditText() const = 0;
-    virtual void SetMainCaption(const Text& caption) = 0;
-    virtual void UpdateTimingScreen() = 0;
+// What a reply changed beyond the race data, for the windows to show.
+struct ReplyEffects {
+    // The timing program named itself as one we follow: the main window's
+    // caption becomes ConnectedCaption.
+    bool captionChanged = false;
+    // The course status (TimingLines, DNFBib) was replaced: the board is redrawn.
+    bool courseChanged = false;
 };
 
 // Throws RangeCheckError, IntegerOverflowError or ConvertError as the
 // messages demand; elements applied before the error stay applied.
-void ProcessReply(const SplitReplyType& reply, RaceState& state, ProcessReplyHost& host);
+ReplyEffects ProcessReply(const SplitReplyType& reply, RaceState& state);
+
+// The main window's caption once connected; address is the connect window's
+// address text as typed.
+Text ConnectedCaption(const Text& address);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "race/Conversions.h"
-#include "stream/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "race/RaceTypes.h"
-#include "stream/Text.h"
+#include "base/Text.h"
 
 class UnsendableError : public std::invalid_argument {
 public:

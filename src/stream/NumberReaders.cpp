@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "stream/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "stream/Text.h"
+#include "base/Text.h"
 
 // The text without leading and trailing spaces (U+0020 only).
 Text TrimSpaces(const Text& text);

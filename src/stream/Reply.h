@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "stream/Text.h"
+#include "base/Text.h"
 
 constexpr int MaxReplyFields = 1000;
 

@@ -11,9 +11,9 @@
 #include <QTimer>
 
 #include "about/AboutWidgets.h"
-#include "about/TAboutBox.h"
-#include "about/TSoftwareUpdateForm.h"
-#include "about/TSoftwareUpdatesForm.h"
+#include "about/AboutDialog.h"
+#include "about/UpdateOfferDialog.h"
+#include "about/ChangeListDialog.h"
 #include "platform/Browser.h"
 #include "support/TestSettings.h"
 
@@ -27,9 +27,9 @@ protected:
 
 TEST_F(AboutWindowsTest, WindowsHaveTheirCaptionsAndSizes)
 {
-    TAboutBox about(browser);
-    TSoftwareUpdateForm offer(about);
-    TSoftwareUpdatesForm changes;
+    AboutDialog about(browser);
+    UpdateOfferDialog offer(about);
+    ChangeListDialog changes;
     struct Case {
         QWidget* window;
         const char* caption;
@@ -51,7 +51,7 @@ TEST_F(AboutWindowsTest, WindowsHaveTheirCaptionsAndSizes)
 
 TEST_F(AboutWindowsTest, AboutBoxShowsTheVersionTexts)
 {
-    TAboutBox about(browser);
+    AboutDialog about(browser);
     const std::pair<QLabel*, const char*> labels[] = {
         {about.ProductName, "Skarvin Glidepane"},
         {about.Version, "Version 1.00"},
@@ -77,7 +77,7 @@ TEST_F(AboutWindowsTest, LinksOpenTheirAddressesByMouseAndKeyboard)
         store.setValue(QStringLiteral("MakerSiteAddress"), QStringLiteral("https://maker.example"));
         store.setValue(QStringLiteral("LiveResultsAddress"), QStringLiteral("http://results.example:8080/live"));
     }
-    TAboutBox about(browser);
+    AboutDialog about(browser);
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     EXPECT_EQ(about.Label1->text(), QStringLiteral("maker.example"));
@@ -96,7 +96,7 @@ TEST_F(AboutWindowsTest, LinksOpenTheirAddressesByMouseAndKeyboard)
 
 TEST_F(AboutWindowsTest, SplashHidesOkUntilItEnds)
 {
-    TAboutBox about(browser);
+    AboutDialog about(browser);
     about.ShowAsSplash();
     EXPECT_TRUE(about.isVisible());
     EXPECT_FALSE(about.OKButton->isVisible());
@@ -132,7 +132,7 @@ TEST_F(AboutWindowsTest, ChangeListHoldsItsLinesExactly)
         QStringLiteral("  viewing or for clearer display via TV or projector."),
         QString(),
     };
-    TSoftwareUpdatesForm changes;
+    ChangeListDialog changes;
     QStringList lines;
     for (QTextBlock block = changes.Memo1->document()->begin(); block.isValid(); block = block.next())
         lines.append(block.text());
@@ -147,13 +147,13 @@ TEST_F(AboutWindowsTest, ChangeListIsGoneOnceClosed)
     const auto openForms = [] {
         int count = 0;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            count += qobject_cast<TSoftwareUpdatesForm*>(widget) != nullptr;
+            count += qobject_cast<ChangeListDialog*>(widget) != nullptr;
         return count;
     };
     bool clicked = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TSoftwareUpdatesForm*>(widget); form && form->isVisible()) {
+            if (auto* form = qobject_cast<ChangeListDialog*>(widget); form && form->isVisible()) {
                 QTest::mouseClick(form->OKButton, Qt::LeftButton);
                 clicked = true;
             }
@@ -166,15 +166,15 @@ TEST_F(AboutWindowsTest, ChangeListIsGoneOnceClosed)
             modal->reject();
     });
     safety.start(5000);
-    TSoftwareUpdatesForm::OpenModal(nullptr);
+    ChangeListDialog::OpenModal(nullptr);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(openForms(), 0);
 }
 
 TEST_F(AboutWindowsTest, OfferShowsTheRunningVersionAndClosesWithTheAnswer)
 {
-    TAboutBox about(browser);
-    TSoftwareUpdateForm offer(about);
+    AboutDialog about(browser);
+    UpdateOfferDialog offer(about);
     EXPECT_EQ(offer.NoteLabel->text(), QStringLiteral("This does not include a Version change so you may not need the "
                                                       "update, please read the changes and decide..."));
     EXPECT_FALSE(offer.Memo1->focusPolicy() & Qt::TabFocus);

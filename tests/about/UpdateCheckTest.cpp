@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "about/TAboutBox.h"
-#include "about/TSoftwareUpdateForm.h"
+#include "about/AboutDialog.h"
+#include "about/UpdateOfferDialog.h"
 #include "about/UpdateCheck.h"
 #include "platform/Browser.h"
 #include "platform/MessageBoxes.h"
@@ -38,8 +38,8 @@ void PrintTo(const Offer& offer, std::ostream* out)
     *out << "{" << offer.note.toStdString() << " | " << offer.changes.toStdString() << "}";
 }
 
-const QString SameNote = TSoftwareUpdateForm::SameVersionNote;
-const QString ChangedNote = TSoftwareUpdateForm::VersionChangedNote;
+const QString SameNote = UpdateOfferDialog::SameVersionNote;
+const QString ChangedNote = UpdateOfferDialog::VersionChangedNote;
 
 // One start-up check against the fake server, with every window and box recorded.
 class UpdateCheckTest : public ::testing::Test {
@@ -50,7 +50,7 @@ protected:
         QSettings(QStringLiteral("Skarvin"), QStringLiteral("Glidepane"))
             .setValue(QStringLiteral("UpdateServerAddress"), server.Address());
         check.SetLocalNames({[this] { return computerName; }, [this] { return userName; }});
-        check.SetOfferShower([this](TSoftwareUpdateForm& form) {
+        check.SetOfferShower([this](UpdateOfferDialog& form) {
             offers.push_back({form.NoteLabel->text(), form.Memo1->toPlainText()});
             return offerAnswer;
         });
@@ -89,8 +89,8 @@ protected:
     FakeUpdateServer server;
     RecordingBrowser browser;
     RecordingMessageBoxes boxes;
-    TAboutBox about{browser};
-    TSoftwareUpdateForm offer{about};
+    AboutDialog about{browser};
+    UpdateOfferDialog offer{about};
     UpdateCheck check{offer, boxes, browser};
 };
 

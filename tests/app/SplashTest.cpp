@@ -9,10 +9,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "about/TAboutBox.h"
-#include "about/TSoftwareUpdateForm.h"
+#include "about/AboutDialog.h"
+#include "about/UpdateOfferDialog.h"
 #include "about/UpdateCheck.h"
-#include "app/TConnectForm.h"
+#include "app/ConnectWindow.h"
 #include "platform/Browser.h"
 #include "platform/MessageBoxes.h"
 #include "session/TimingClient.h"
@@ -29,7 +29,7 @@ protected:
         QSettings(QStringLiteral("Skarvin"), QStringLiteral("Glidepane"))
             .setValue(QStringLiteral("UpdateServerAddress"), server.Address());
         check.SetLocalNames({[] { return QStringLiteral("venue-pc"); }, [] { return QStringLiteral("timer"); }});
-        check.SetOfferShower([](TSoftwareUpdateForm&) { return int(QDialog::Accepted); });
+        check.SetOfferShower([](UpdateOfferDialog&) { return int(QDialog::Accepted); });
         form.SetStartupPartners(&about, &check);
         form.SetTerminate([this] {
             ++terminations;
@@ -51,10 +51,10 @@ protected:
     RecordingMessageBoxes boxes;
     RecordingBrowser browser;
     TimingClient client;
-    TAboutBox about{browser};
-    TSoftwareUpdateForm offer{about};
+    AboutDialog about{browser};
+    UpdateOfferDialog offer{about};
     UpdateCheck check{offer, boxes, browser};
-    TConnectForm form{boxes, client};
+    ConnectWindow form{boxes, client};
     int terminations = 0;
     bool splashShownAtTermination = false;
 };

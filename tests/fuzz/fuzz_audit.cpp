@@ -7,7 +7,7 @@
 
 #include "race/Conversions.h"
 #include "race/RaceDatabase.h"
-#include "stream/Errors.h"
+#include "base/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -14,17 +14,18 @@
 #include "display/RaceInformation.h"
 #include "display/TimingBoard.h"
 #include "race/ResultRules.h"
-#include "stream/Errors.h"
+#include "base/Errors.h"
 #include "stream/MessageProcessor.h"
+#include "support/ReplyHost.h"
 
 namespace {
 
-class BoardHost : public ProcessReplyHost {
+class BoardHost {
 public:
     BoardHost(RaceState& state) : board_(grid_, state) {}
-    Text IPEditText() const override { return u"127.0.0.1"; }
-    void SetMainCaption(const Text& caption) override { caption_ = caption; }
-    void UpdateTimingScreen() override
+    Text IPEditText() const { return u"127.0.0.1"; }
+    void SetMainCaption(const Text& caption) { caption_ = caption; }
+    void UpdateTimingScreen()
     {
         const TimingUpdate update = board_.UpdateTimingScreen();
         if (update.Panel.Visible && update.Panel.Caption.empty())
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++lines;
         SplitReply(BytesToText(line), reply);
         try {
-            ProcessReply(reply, state, host);
+            ProcessReplyFor(reply, state, host);
         } catch (const RangeCheckError&) {
         } catch (const IntegerOverflowError&) {
         } catch (const ConvertError&) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "stream/Errors.h"
+#include "base/Errors.h"
 #include "stream/NumberReaders.h"
 #include "stream/Reply.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "about/TAboutBox.h"
-#include "about/TSoftwareUpdateForm.h"
+#include "about/AboutDialog.h"
+#include "about/UpdateOfferDialog.h"
 #include "about/UpdateAnswer.h"
 #include "about/UpdateCheck.h"
 #include "platform/Browser.h"
@@ -24,16 +24,16 @@ struct Fixture {
         static char name[] = "fuzz_update";
         static char* argv[] = {name, nullptr};
         app = new QApplication(argc, argv);
-        about = new TAboutBox(browser);
-        offer = new TSoftwareUpdateForm(*about);
+        about = new AboutDialog(browser);
+        offer = new UpdateOfferDialog(*about);
         check = new UpdateCheck(*offer, boxes, browser);
-        check->SetOfferShower([](TSoftwareUpdateForm&) { return 1; });
+        check->SetOfferShower([](UpdateOfferDialog&) { return 1; });
     }
     QApplication* app;
     RecordingBrowser browser;
     RecordingMessageBoxes boxes;
-    TAboutBox* about;
-    TSoftwareUpdateForm* offer;
+    AboutDialog* about;
+    UpdateOfferDialog* offer;
     UpdateCheck* check;
 };
 

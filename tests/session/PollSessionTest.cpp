@@ -9,7 +9,7 @@
 
 #include "session/PollSession.h"
 #include "session/TimingClient.h"
-#include "stream/Errors.h"
+#include "base/Errors.h"
 #include "support/FakeTimingProgram.h"
 
 namespace {

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return connected.count() > 0; }, RawClient::WaitMs));
         poll = std::make_unique<PollSession>(
             client, lastSequence, [this](const Text&) { ++logged; },
-            [this](const SplitReplyType& reply) { ProcessReply(reply, state, host); });
+            [this](const SplitReplyType& reply) { ProcessReplyFor(reply, state, host); });
         ObserveOutcome();
         poll->Start();
     }

@@ -19,6 +19,7 @@
 #include "Journal.h"
 #include "race/RaceDatabase.h"
 #include "stream/MessageProcessor.h"
+#include "support/ReplyHost.h"
 #include "stream/NumberReaders.h"
 #include "stream/Reply.h"
 
@@ -37,24 +38,6 @@ bool WaitUntil(Predicate predicate, int waitMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-class QuietHost : public ProcessReplyHost {
-public:
-    Text IPEditText() const override { return u"127.0.0.1"; }
-    void SetMainCaption(const Text& caption) override { Caption = caption; }
-    void UpdateTimingScreen() override { ++TimingScreenUpdates; }
-
-    Text Caption;
-    int TimingScreenUpdates = 0;
-};
-
-// Splits and applies one reply line the way the poll hands it over.
-inline void ApplyLine(const std::string& line, RaceState& state, ProcessReplyHost& host)
-{
-    SplitReplyType reply;
-    SplitReply(BytesToText(line), reply);
-    ProcessReply(reply, state, host);
 }
 
 class PollingClient {
@@ -105,7 +88,7 @@ public:
 private:
     void Apply(const SplitReplyType& reply)
     {
-        ProcessReply(reply, State, Host);
+        ProcessReplyFor(reply, State, Host);
         if (reply.ReplyFields(2) == u"SCourse") {
             CourseSeen.push_back(State.TimingLines);
             DNFSeen.push_back(State.DNFBib);

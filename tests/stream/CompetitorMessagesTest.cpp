@@ -2,7 +2,7 @@
 
 #include "ReplyTestSupport.h"
 #include "race/Conversions.h"
-#include "stream/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "stream/Errors.h"
+#include "base/Errors.h"
 #include "stream/LineReader.h"
 
 namespace {

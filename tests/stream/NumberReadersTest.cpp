@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "stream/Errors.h"
+#include "base/Errors.h"
 #include "stream/NumberReaders.h"
 
 namespace {

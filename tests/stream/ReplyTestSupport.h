@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stream/MessageProcessor.h"
+#include "support/ReplyHost.h"
 
 // Short failure output instead of a byte dump of the whole record.
 inline void PrintTo(const QBCompetitorType& c, std::ostream* os)
@@ -26,11 +27,11 @@ inline void PrintTo(const HeaderDataType& h, std::ostream* os)
         << TextToUtf8(h.Snow) << "', StartElev " << h.StartElev << ", NumRuns " << h.NumRuns << "}";
 }
 
-class RecordingHost : public ProcessReplyHost {
+class RecordingHost {
 public:
-    Text IPEditText() const override { return IPEdit; }
-    void SetMainCaption(const Text& caption) override { Captions.push_back(caption); }
-    void UpdateTimingScreen() override { ++TimingScreenUpdates; }
+    Text IPEditText() const { return IPEdit; }
+    void SetMainCaption(const Text& caption) { Captions.push_back(caption); }
+    void UpdateTimingScreen() { ++TimingScreenUpdates; }
 
     Text IPEdit = u"10.0.0.5";
     std::vector<Text> Captions;
@@ -42,7 +43,7 @@ protected:
     void Apply(const std::string& line)
     {
         SplitReply(AsciiText(line), *reply);
-        ProcessReply(*reply, state, host);
+        ProcessReplyFor(*reply, state, host);
     }
 
     QBRaceType& Race() { return state.RaceData(); }

@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "ReplyTestSupport.h"
-#include "stream/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -7,12 +7,23 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <utility>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Where whole-program tests find the programs and folders, unless given.
+    const std::pair<const char*, const char*> locations[] = {
+        {"GLIDEPANE_SIM", GLIDEPANE_SIM},
+        {"GLIDEPANE_BIN", GLIDEPANE_BIN},
+        {"GLIDEPANE_SOURCE_DIR", GLIDEPANE_SOURCE_DIR},
+        {"GLIDEPANE_BUILD_DIR", GLIDEPANE_BUILD_DIR},
+    };
+    for (const auto& [name, value] : locations)
+        if (qEnvironmentVariableIsEmpty(name))
+            qputenv(name, value);
     QTemporaryDir settingsFolder;
     qputenv("XDG_CONFIG_HOME", settingsFolder.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "stream/Text.h"
+#include "base/Text.h"
 
 class Journal {
 public:

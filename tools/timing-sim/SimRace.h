@@ -17,7 +17,7 @@
 
 #include "Journal.h"
 #include "race/RaceTypes.h"
-#include "stream/Text.h"
+#include "base/Text.h"
 
 struct SimRaceOptions {
     int Competitors = 40; // per gender, 1 to 499

@@ -1,0 +1,48 @@
+#pragma once
+// The one settings store of the program: QSettings("Skarvin", "Glidepane") in
+// native format. Every key, default and error text lives here.
+
+#include <QString>
+#include <functional>
+
+#include "base/Errors.h"
+#include "base/Text.h"
+
+// The store itself cannot be opened ("Error reading from registry", "Error
+// writing to registry"): reported in a box of its own, unlike a bad value.
+class StoreUnavailableError : public GlidepaneError {
+public:
+    using GlidepaneError::GlidepaneError;
+};
+
+class Settings {
+public:
+    // Defaults of the connect boxes: the TCP client's default host and port.
+    static inline const QString DefaultIP = QStringLiteral("0.0.0.0");
+    static inline const QString DefaultPort = QStringLiteral("7511");
+
+    using TakeText = std::function<void(const QString&)>;
+
+    // Reads "IP", hands it to takeIP, then reads "Port" for takePort, so a
+    // bad "Port" still leaves the stored "IP" in use. An empty text means the
+    // store holds nothing (the box keeps its default). Throws
+    // StoreUnavailableError "Error reading from registry" when the store
+    // cannot be opened, and GlidepaneError "Invalid data type for 'IP'"
+    // ('Port') for a value that is not text.
+    static void LoadConnect(const TakeText& takeIP, const TakeText& takePort);
+    // Stores both texts exactly as typed. Throws StoreUnavailableError
+    // "Error writing to registry".
+    static void SaveConnect(const QString& ip, const QString& port);
+
+    // Read once at start-up; default the built-in key (20 characters).
+    static Text AuditKey();
+
+    // Addresses of the maker's web presence; nothing writes them.
+    static QString UpdateServerAddress();
+    static QString MakerSiteAddress();
+    static QString LiveResultsAddress();
+
+    // Race-day additions.
+    static bool HighContrast();
+    static void SetHighContrast(bool on);
+};

@@ -1,0 +1,244 @@
+#include "ui/BoardWindow.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVariant>
+#include <algorithm>
+
+#include "ui/TimingBoardView.h"
+
+namespace {
+
+const QColor ContrastBackground(Qt::black);
+const QColor ContrastText(Qt::white);
+const QColor ContrastResult(255, 221, 0); // a yellow that stays yellow on cheap projectors
+const QColor ContrastLine(80, 80, 80);
+const QColor ContrastSelection(48, 48, 48);
+const QColor ContrastPanel(48, 48, 48);
+
+const char NormalPaletteProperty[] = "glidepaneNormalPalette";
+
+constexpr int FirstResultColumn = 5;
+constexpr int SectionLabelRows[] = {1, 4, 9, 14};
+
+// Bibs and names white; headings, section labels and results yellow; the
+// lines between rows dark grey. Keeps the grid's own delegate to give back.
+class ContrastDelegate : public QStyledItemDelegate {
+public:
+    ContrastDelegate(QAbstractItemDelegate* normal, QObject* parent)
+        : QStyledItemDelegate(parent), normal_(normal)
+    {
+    }
+    QAbstractItemDelegate* Normal() const { return normal_; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(ContrastLine);
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QColor colour = IsYellow(index) ? ContrastResult : ContrastText;
+        option->palette.setColor(QPalette::Text, colour);
+        option->palette.setColor(QPalette::HighlightedText, colour);
+        option->palette.setColor(QPalette::Highlight, ContrastSelection);
+        option->palette.setColor(QPalette::Base, ContrastBackground);
+    }
+
+private:
+    static bool IsYellow(const QModelIndex& index)
+    {
+        if (index.model()->rowCount() != TimingRowsPerBoard)
+            return false; // the "not started" cell
+        if (index.row() == 0 || index.column() >= FirstResultColumn)
+            return true;
+        return index.column() == 0
+            && std::find(std::begin(SectionLabelRows), std::end(SectionLabelRows), index.row())
+                   != std::end(SectionLabelRows);
+    }
+
+    QPointer<QAbstractItemDelegate> normal_;
+};
+
+// The palette a widget had before high contrast, so switching off restores
+// exactly that.
+void KeepNormalPalette(QWidget& widget)
+{
+    if (!widget.property(NormalPaletteProperty).isValid())
+        widget.setProperty(NormalPaletteProperty, QVariant::fromValue(widget.palette()));
+}
+
+void RestoreNormalPalette(QWidget& widget)
+{
+    const QVariant normal = widget.property(NormalPaletteProperty);
+    if (!normal.isValid())
+        return;
+    widget.setPalette(normal.value<QPalette>());
+    widget.setProperty(NormalPaletteProperty, QVariant());
+}
+
+} // namespace
+
+void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast)
+{
+    auto* contrast = dynamic_cast<ContrastDelegate*>(grid.itemDelegate());
+    if (highContrast) {
+        KeepNormalPalette(grid);
+        QPalette palette = grid.palette();
+        palette.setColor(QPalette::Base, ContrastBackground);
+        palette.setColor(QPalette::Window, ContrastBackground);
+        palette.setColor(QPalette::Text, ContrastText);
+        palette.setColor(QPalette::Highlight, ContrastSelection);
+        palette.setColor(QPalette::HighlightedText, ContrastResult);
+        grid.setPalette(palette);
+        if (!contrast)
+            grid.setItemDelegate(new ContrastDelegate(grid.itemDelegate(), &grid));
+
+        KeepNormalPalette(dnfPanel);
+        QPalette panel = dnfPanel.palette();
+        panel.setColor(QPalette::Window, ContrastPanel);
+        panel.setColor(QPalette::WindowText, ContrastResult);
+        dnfPanel.setPalette(panel);
+    } else {
+        RestoreNormalPalette(grid);
+        if (contrast) {
+            grid.setItemDelegate(contrast->Normal());
+            contrast->deleteLater();
+        }
+        RestoreNormalPalette(dnfPanel);
+    }
+    grid.viewport()->update();
+}
+
+BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state), mode_(mode)
+{
+    setObjectName(QStringLiteral("BoardWindow"));
+    setWindowTitle(QStringLiteral("Timing"));
+    setAccessibleName(QStringLiteral("Timing board window"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(800, 450);
+
+    grid_ = new QTableWidget(this);
+    grid_->setObjectName(QStringLiteral("BoardGrid"));
+    grid_->setAccessibleName(QStringLiteral("Timing board"));
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dnfPanel_ = new QLabel(this);
+    dnfPanel_->setObjectName(QStringLiteral("BoardDNFPanel"));
+    dnfPanel_->setAccessibleName(QStringLiteral("Did not finish"));
+    view_ = std::make_unique<TimingBoardView>(*grid_, *dnfPanel_, *this);
+
+    connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (grid_->currentRow() > 0)
+            view_->Click();
+    });
+    // The grid has the focus; its keys reach the window through this.
+    grid_->installEventFilter(this);
+}
+
+BoardWindow::~BoardWindow() = default;
+
+void BoardWindow::CopyBoard(const QTableWidget& grid, const QLabel& dnfPanel)
+{
+    grid_->setColumnCount(grid.columnCount());
+    grid_->setRowCount(grid.rowCount());
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        for (int col = 0; col < grid.columnCount(); ++col) {
+            const QTableWidgetItem* source = grid.item(row, col);
+            const QString text = source ? source->text() : QString();
+            QTableWidgetItem* item = grid_->item(row, col);
+            if (!item && text.isEmpty())
+                continue;
+            if (!item)
+                grid_->setItem(row, col, new QTableWidgetItem(text));
+            else if (item->text() != text)
+                item->setText(text);
+        }
+    }
+    dnfPanel_->setText(dnfPanel.text());
+    dnfPanel_->setVisible(!dnfPanel.isHidden());
+    grid_->selectRow(0);
+    Relayout();
+}
+
+void BoardWindow::Update(const RaceState& state)
+{
+    view_->Update(state);
+    if (dnfPanel_->isVisible())
+        dnfPanel_->raise();
+}
+
+void BoardWindow::SetHighContrast(bool on)
+{
+    highContrast_ = on;
+    ApplyBoardContrast(*grid_, *dnfPanel_, on);
+}
+
+bool BoardWindow::HandleKey(int key)
+{
+    if (key == Qt::Key_F11) {
+        if (mode_ == Mode::Projector)
+            close();
+        else if (isFullScreen())
+            showNormal();
+        else
+            showFullScreen();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (mode_ == Mode::Projector)
+            close();
+        else if (isFullScreen())
+            showNormal();
+        return true;
+    }
+    return false;
+}
+
+bool BoardWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && HandleKey(key->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier && HandleKey(event->key()))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void BoardWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void BoardWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Relayout();
+}
+
+void BoardWindow::Relayout()
+{
+    grid_->setGeometry(rect());
+    if (grid_->columnCount() == 1)
+        grid_->setColumnWidth(0, std::max(0, width() - 10));
+    view_->Relayout(state_);
+}

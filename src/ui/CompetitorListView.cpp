@@ -1,0 +1,152 @@
+#include "ui/CompetitorListView.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "display/RaceInformation.h"
+#include "ui/QtTextGrid.h"
+
+namespace {
+
+// Typed keys never change the sort choice: only picking an item does. The
+// keys that move the focus or open the list still work, so the list can be
+// reached and picked from with the keyboard.
+class KeyDiscarder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool alt = key->modifiers().testFlag(Qt::AltModifier);
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_F4:
+            return false;
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            return !alt;
+        default:
+            return true;
+        }
+    }
+};
+
+QString ToQString(const Text& text) { return QString::fromStdU16String(text); }
+
+void SetTextIfChanged(QLabel& label, const Text& text)
+{
+    const QString value = ToQString(text);
+    if (label.text() != value)
+        label.setText(value);
+}
+
+} // namespace
+
+void QtSortChoiceBox::SetItems(const std::vector<Text>& items)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(items.size()));
+    for (const Text& item : items)
+        texts.append(ToQString(item));
+    box_.clear();
+    box_.addItems(texts);
+}
+
+Text QtSortChoiceBox::CurrentText() const { return box_.currentText().toStdU16String(); }
+
+void QtSortChoiceBox::SetCurrentText(const Text& text)
+{
+    box_.setCurrentIndex(box_.findText(ToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+CompetitorListView::CompetitorListView(QTableWidget& compGrid, QComboBox& sortComboBox,
+                                       const std::array<QLabel*, 8>& raceInformationLabels,
+                                       QLabel& summaryPanel, QLabel& clockPanel, RaceState& state)
+    : compGrid_(compGrid),
+      sortComboBox_(sortComboBox),
+      raceInformationLabels_(raceInformationLabels),
+      summaryPanel_(summaryPanel),
+      clockPanel_(clockPanel),
+      state_(state),
+      sortBox_(sortComboBox),
+      list_(state, sortBox_),
+      clock_([] { return QDateTime::currentDateTime(); })
+{
+    sortComboBox_.setEditable(false);
+    // Owned by the box, so the filter lives exactly as long as the box.
+    sortComboBox_.installEventFilter(new KeyDiscarder(&sortComboBox_));
+    // Race texts come from the timing program: shown, never interpreted.
+    for (QLabel* label : raceInformationLabels_)
+        label->setTextFormat(Qt::PlainText);
+    summaryPanel_.setTextFormat(Qt::PlainText);
+    clockPanel_.setTextFormat(Qt::PlainText);
+}
+
+void CompetitorListView::UpdateTitleLine()
+{
+    const QDateTime now = clock_();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    const LocalDateTime local{date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+    const QLocale locale = QLocale::system();
+    const TitleLineTexts texts =
+        ::UpdateTitleLine(state_, local, locale.dayName(date.dayOfWeek(), QLocale::LongFormat).toStdU16String(),
+                          locale.monthName(date.month(), QLocale::ShortFormat).toStdU16String());
+    SetTextIfChanged(clockPanel_, texts.Clock);
+    SetTextIfChanged(summaryPanel_, texts.Summary);
+}
+
+void CompetitorListView::SortCompetitors() { list_.SortCompetitors(); }
+
+void CompetitorListView::RefreshCompetitorList()
+{
+    QtTextGrid grid(compGrid_, HeadingRow::ColumnHeader);
+    ApplyColumnWidths(list_.RefreshCompetitorList(grid, compGrid_.width()));
+}
+
+void CompetitorListView::ShowRaceInformation()
+{
+    const std::optional<RaceInformationTexts> texts = ::ShowRaceInformation(state_);
+    if (!texts)
+        return;
+    for (size_t i = 0; i < raceInformationLabels_.size(); ++i) {
+        QLabel& label = *raceInformationLabels_[i];
+        const QString value = ToQString((*texts)[i]);
+        if (label.text() == value)
+            continue;
+        label.setText(value);
+        // The label grows with its text, so a long race name is never cut.
+        label.adjustSize();
+    }
+    for (QLabel* label : raceInformationLabels_) {
+        if (label->isHidden())
+            label->show();
+    }
+}
+
+void CompetitorListView::FormResize()
+{
+    const int layout = list_.CurrentLayout();
+    ApplyColumnWidths(list_.SizeCompGridColumns(layout, compGrid_.width(), compGrid_.columnCount()));
+}
+
+void CompetitorListView::ApplyColumnWidths(const std::vector<int>& widths)
+{
+    for (size_t c = 0; c < widths.size(); ++c) {
+        // A window narrower than the margin gives negative widths; a column cannot be narrower than nothing.
+        const int width = std::max(widths[c], 0);
+        const int column = static_cast<int>(c);
+        if (compGrid_.columnWidth(column) != width)
+            compGrid_.setColumnWidth(column, width);
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The raw data log: every reply line received while "LogData" is checked.
+// Created hidden at start-up; closing it only hides it; never cleared.
+
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class QCheckBox;
+class QPlainTextEdit;
+
+class RawDataWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Lines wait at most this long before they show, so a catch-up of
+    // thousands of replies costs a few appends instead of one per line.
+    static constexpr int FlushDelayMs = 100;
+
+    explicit RawDataWindow(QWidget* parent = nullptr);
+
+    // Appends text as a new last line when LogData is checked, shown or not.
+    void LogLine(const QString& text);
+    // Puts the lines still waiting into Memo1 now.
+    void FlushLog();
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QCheckBox* LogData = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QStringList pending_;
+    QTimer flushTimer_;
+};

@@ -1,0 +1,48 @@
+#include "ui/StatusPanels.h"
+
+#include <QLabel>
+#include <algorithm>
+
+StatusPanels::StatusPanels(const std::array<QLabel*, 3>& panels, int firstWidth, int secondWidth, QWidget* parent)
+    : QWidget(parent), panels_(panels), firstWidth_(firstWidth), secondWidth_(secondWidth)
+{
+    for (QLabel* panel : panels_)
+        panel->setParent(this);
+    PlacePanels();
+}
+
+void StatusPanels::SetSecondPanelWidth(int width)
+{
+    secondWidth_ = std::max(width, 0);
+    PlacePanels();
+}
+
+QSize StatusPanels::sizeHint() const { return {firstWidth_ + secondWidth_, PanelHeight()}; }
+
+QSize StatusPanels::minimumSizeHint() const { return {0, PanelHeight()}; }
+
+void StatusPanels::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlacePanels();
+}
+
+void StatusPanels::PlacePanels()
+{
+    // A window narrower than the panels cuts them off at the right.
+    const int h = height();
+    const int first = firstWidth_;
+    const int second = secondWidth_;
+    const int last = std::max(width() - first - second, 0);
+    panels_[0]->setGeometry(0, 0, first, h);
+    panels_[1]->setGeometry(first, 0, second, h);
+    panels_[2]->setGeometry(first + second, 0, last, h);
+}
+
+int StatusPanels::PanelHeight() const
+{
+    int h = 0;
+    for (const QLabel* panel : panels_)
+        h = std::max(h, panel->sizeHint().height());
+    return h;
+}

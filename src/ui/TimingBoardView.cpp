@@ -1,0 +1,150 @@
+#include "ui/TimingBoardView.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace {
+
+// The board draws lines between rows only, none between columns.
+class RowLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& container)
+    : grid_(grid), dnfPanel_(dnfPanel), container_(container), textGrid_(grid)
+{
+    grid_.horizontalHeader()->hide();
+    grid_.verticalHeader()->hide();
+    grid_.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Row heights follow the tab, however small the font makes them.
+    grid_.horizontalHeader()->setMinimumSectionSize(0);
+    grid_.verticalHeader()->setMinimumSectionSize(0);
+    QFont gridFont(QStringLiteral("Arial"));
+    gridFont.setPixelSize(11);
+    gridFont.setBold(true);
+    grid_.setFont(gridFont);
+    grid_.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_.setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_.setWordWrap(false);
+    grid_.setTextElideMode(Qt::ElideNone);
+    grid_.setShowGrid(false);
+    grid_.setItemDelegate(new RowLineDelegate(&grid_));
+    if (grid_.accessibleName().isEmpty())
+        grid_.setAccessibleName(QStringLiteral("Timing"));
+
+    dnfPanel_.setFixedSize(TimingDNFPanelWidth, TimingDNFPanelHeight);
+    QFont panelFont(QStringLiteral("Tahoma"));
+    panelFont.setPixelSize(13);
+    dnfPanel_.setFont(panelFont);
+    QPalette panelPalette = dnfPanel_.palette();
+    panelPalette.setColor(QPalette::Window, panelPalette.color(QPalette::Dark));
+    dnfPanel_.setPalette(panelPalette);
+    dnfPanel_.setAutoFillBackground(true);
+    dnfPanel_.setFrameStyle(QFrame::Panel | QFrame::Raised);
+    dnfPanel_.setAlignment(Qt::AlignCenter);
+    dnfPanel_.setTextFormat(Qt::PlainText);
+    dnfPanel_.hide();
+
+    ShowInitialState();
+}
+
+void TimingBoardView::ShowInitialState()
+{
+    TimingBoard::ShowNotStarted(textGrid_);
+    grid_.setColumnWidth(0, std::max(0, container_.width() - 10));
+    grid_.selectRow(0);
+}
+
+void TimingBoardView::Update(const RaceState& state)
+{
+    TimingBoard board(textGrid_, state);
+    const TimingUpdate update = board.UpdateTimingScreen();
+    if (update.HeadingsSet) {
+        ApplyLayout(board.LayoutTimingScreen(Geometry()));
+        // New columns join the selected row, so the whole row stays marked.
+        grid_.selectRow(std::max(0, grid_.currentRow()));
+    }
+    ApplyPanel(update.Panel);
+}
+
+void TimingBoardView::Relayout(const RaceState& state)
+{
+    ApplyLayout(TimingBoard(textGrid_, state).LayoutTimingScreen(Geometry()));
+}
+
+void TimingBoardView::Click()
+{
+    if (grid_.rowCount() > 0)
+        grid_.selectRow(0);
+}
+
+TimingGeometry TimingBoardView::Geometry() const
+{
+    TimingGeometry geometry;
+    geometry.TabWidth = container_.width();
+    geometry.TabHeight = container_.height();
+    geometry.GridWidth = grid_.width();
+    geometry.GridHeight = grid_.height();
+    geometry.PanelWidth = dnfPanel_.width();
+    geometry.PanelHeight = dnfPanel_.height();
+    return geometry;
+}
+
+void TimingBoardView::ApplyLayout(const TimingLayout& layout)
+{
+    const int cols = std::min<int>(grid_.columnCount(), static_cast<int>(layout.ColumnWidths.size()));
+    for (int col = 0; col < cols; ++col) {
+        const int width = std::max(0, layout.ColumnWidths[static_cast<size_t>(col)]);
+        if (grid_.columnWidth(col) != width)
+            grid_.setColumnWidth(col, width);
+    }
+
+    // The default size covers the rows that exist and those added later.
+    grid_.verticalHeader()->setDefaultSectionSize(std::max(0, layout.RowHeight));
+
+    // A tab too small for a 1-point font keeps the font it has.
+    if (layout.FontPoints && *layout.FontPoints > 0 && grid_.font().pointSize() != *layout.FontPoints) {
+        QFont font = grid_.font();
+        font.setPointSize(*layout.FontPoints);
+        grid_.setFont(font);
+    }
+
+    // The panel's position is relative to the grid, wherever the panel lives.
+    QPoint origin;
+    QWidget* panelParent = dnfPanel_.parentWidget();
+    if (panelParent && panelParent != &grid_ && panelParent->isAncestorOf(&grid_))
+        origin = grid_.mapTo(panelParent, QPoint(0, 0));
+    dnfPanel_.move(origin + QPoint(layout.PanelLeft, layout.PanelTop));
+}
+
+void TimingBoardView::ApplyPanel(const DNFPanelState& panel)
+{
+    if (!panel.Visible) {
+        dnfPanel_.hide();
+        return;
+    }
+    const QString caption = QString::fromStdU16String(panel.Caption);
+    if (dnfPanel_.text() != caption)
+        dnfPanel_.setText(caption);
+    dnfPanel_.show();
+    dnfPanel_.raise();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Puts the Timing board on real widgets: a grid, the DNF panel over it, and
+// the tab (or board window) the grid fills. Owns none of them, so the same
+// board can be shown in as many windows as needed.
+//
+// The grid is expected to fill the container (a layout without margins); the
+// panel is a child of the container or of the grid, outside any layout.
+
+#include "display/TimingBoard.h"
+#include "ui/QtTextGrid.h"
+
+class QLabel;
+class QTableWidget;
+class QWidget;
+
+class TimingBoardView {
+public:
+    // Sets up the widgets' fixed look and shows the "not started" state.
+    TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& container);
+
+    // One row, one column as wide as the container less 10 pixels, and the
+    // "not started" text. Call again once the container has its final size.
+    void ShowInitialState();
+    // After every "SCourse" message: rows, leaders, DNF panel.
+    void Update(const RaceState& state);
+    // On resize and when the board's tab comes to the front.
+    void Relayout(const RaceState& state);
+    // A click on the grid: the selection goes back to the heading row.
+    void Click();
+
+    TimingGeometry Geometry() const;
+    void ApplyLayout(const TimingLayout& layout);
+    void ApplyPanel(const DNFPanelState& panel);
+
+private:
+    QTableWidget& grid_;
+    QLabel& dnfPanel_;
+    QWidget& container_;
+    QtTextGrid textGrid_;
+};

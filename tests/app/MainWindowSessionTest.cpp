@@ -1,0 +1,261 @@
+// The main window's polling session against a fake timing program: the
+// catch-up of the first poll, the hand-over to the main window, the timer's
+// next poll, and what every kind of poll failure leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <QStatusBar>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "platform/MessageBoxes.h"
+#include "session/ConnectWindowLink.h"
+#include "app/MainWindow.h"
+#include "ui/RawDataWindow.h"
+#include "session/TimingClient.h"
+#include "support/FakeTimingProgram.h"
+
+namespace {
+using Answer = FakeTimingProgram::Answer;
+
+class RecordingConnectWindow : public ConnectWindowLink {
+public:
+    QString IPEditText() const override { return QStringLiteral("127.0.0.1"); }
+    void SetStatusText(const QString& text) override { statusTexts.append(text); }
+    void HideConnectWindow() override { hidden = true; }
+    void ShowConnectError(std::exception_ptr error) override
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            errors.append(QString::fromUtf8(e.what()));
+        }
+    }
+    QStringList statusTexts;
+    QStringList errors;
+    bool hidden = false;
+};
+
+class MainFormSession : public ::testing::Test {
+protected:
+    MainFormSession()
+    {
+        form = std::make_unique<MainWindow>(boxes, client);
+        MainWindow::Partners partners;
+        partners.viewData = &viewData;
+        partners.connectWindow = &connectWindow;
+        form->SetPartners(partners);
+        form->SetTerminate([this] { ++terminations; });
+    }
+
+    void Connect()
+    {
+        client.SetHost(QStringLiteral("127.0.0.1"));
+        client.SetPort(fake.Port());
+        client.Connect();
+    }
+
+    // Until the main window shows or the connect window got the error.
+    bool FirstPollEnds()
+    {
+        return QTest::qWaitFor([&] { return form->isVisible() || !connectWindow.errors.isEmpty(); }, 5000);
+    }
+
+    QStringList LogLines()
+    {
+        viewData.FlushLog();
+        return viewData.Memo1->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    RecordingMessageBoxes boxes;
+    TimingClient client;
+    FakeTimingProgram fake;
+    RawDataWindow viewData;
+    RecordingConnectWindow connectWindow;
+    int terminations = 0;
+    std::unique_ptr<MainWindow> form;
+};
+
+TEST_F(MainFormSession, FirstPollCatchesUpThenTheMainWindowTakesOver)
+{
+    fake.Script({FakeTimingProgram::Reply("1|a"), FakeTimingProgram::Reply("2|b"), FakeTimingProgram::Reply("3|c"),
+                 FakeTimingProgram::Reply("4|d"), FakeTimingProgram::Reply("5|e"), FakeTimingProgram::Reply("5")});
+    Connect();
+    ASSERT_TRUE(FirstPollEnds());
+
+    EXPECT_EQ(fake.requests, QList<QByteArray>({"0\r\n", "1\r\n", "2\r\n", "3\r\n", "4\r\n", "5\r\n"}));
+    EXPECT_EQ(form->LastSequence, 5);
+    EXPECT_EQ(LogLines(), QStringList({"connected", "1|a", "2|b", "3|c", "4|d", "5|e", "5"}));
+    EXPECT_EQ(connectWindow.statusTexts, QStringList({"Connected, requesting data..."}));
+    EXPECT_TRUE(connectWindow.hidden);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->CompDisplayTimer->isActive());
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->CompetitorsTabSheet);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // The timer's poll asks from where the first one ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requests.size() == 7; }, 5000));
+    EXPECT_EQ(fake.requests.at(6), QByteArray("5\r\n"));
+}
+
+TEST_F(MainFormSession, OlderLongReplyGoesThroughTheMessageProcessor)
+{
+    fake.Script({FakeTimingProgram::Reply("5|x"), FakeTimingProgram::Reply("2|Software|<Software>QB</Software>")});
+    Connect();
+    ASSERT_TRUE(FirstPollEnds());
+
+    EXPECT_EQ(fake.requests.size(), 2);
+    EXPECT_EQ(form->LastSequence, 5);
+    EXPECT_EQ(form->raceState.ConnectedSoftware, u"QB");
+    EXPECT_EQ(form->windowTitle(),
+              QStringLiteral("Skarvin Glidepane     Version 1.00 rev 2     connected to Quenby Software on 127.0.0.1"));
+}
+
+TEST_F(MainFormSession, FailedFirstPollClosesAndReportsThroughTheConnectWindow)
+{
+    fake.Script({FakeTimingProgram::Close()});
+    Connect();
+    ASSERT_TRUE(FirstPollEnds());
+
+    EXPECT_EQ(connectWindow.errors, QStringList({"Connection Closed Gracefully."}));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(connectWindow.hidden);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_TRUE(client.IsIdle());
+    EXPECT_EQ(LogLines(), QStringList({"connected", "disconnected"}));
+}
+
+TEST_F(MainFormSession, WindowAnswersWhileTheReplyIsWithheld)
+{
+    struct Recorder : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::User)
+                seen = true;
+            return false;
+        }
+    } recorder;
+    form->installEventFilter(&recorder);
+
+    fake.Script({FakeTimingProgram::Hang()});
+    Connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requests.size() == 1; }, 5000));
+    QCoreApplication::postEvent(form.get(), new QEvent(QEvent::User));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.seen; }, 2000));
+    EXPECT_TRUE(form->PollRunning());
+
+    // The late answer still ends the poll.
+    fake.SendRaw("0\r\n");
+    EXPECT_TRUE(FirstPollEnds());
+    EXPECT_TRUE(form->isVisible());
+}
+
+struct PollFailureCase {
+    const char* name;
+    Answer answer; // to the first request of the timer's poll
+    const char* boxText;
+};
+
+void PrintTo(const PollFailureCase& c, std::ostream* out) { *out << c.name; }
+
+const PollFailureCase PollFailureCases[] = {
+    {"ConnectionClosed", FakeTimingProgram::Close(), "Connection Closed Gracefully."},
+    {"OverlongLine", FakeTimingProgram::Raw(QByteArray(20000, 'x')), "Max line length exceeded."},
+    {"MessageProcessorError", FakeTimingProgram::Reply("9|Header1|<Header>|<NumRuns>99999999999</NumRuns>"),
+     "Range check error."},
+};
+
+class MainFormPollFailure : public MainFormSession, public ::testing::WithParamInterface<PollFailureCase> {};
+
+TEST_P(MainFormPollFailure, StopsPollingForGoodAndTheWindowStaysUsable)
+{
+    fake.Script({FakeTimingProgram::Reply("1|a"), FakeTimingProgram::Reply("1"), GetParam().answer});
+    Connect();
+    ASSERT_TRUE(FirstPollEnds());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 5000));
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, MessageBoxes::Kind::Error);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Glidepane"));
+    EXPECT_EQ(boxes.shown[0].text, QString::fromLatin1(GetParam().boxText));
+    EXPECT_FALSE(form->Timer1->isActive());
+
+    // Well past two timer intervals: no further poll, no further box.
+    QTest::qWait(3 * MainWindow::TimerIntervalMs);
+    EXPECT_EQ(fake.requests.size(), 3);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->CompDisplayTimer->isActive());
+
+    form->close();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(LogLines().last(), QStringLiteral("disconnected"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, MainFormPollFailure, ::testing::ValuesIn(PollFailureCases),
+                         [](const ::testing::TestParamInfo<PollFailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainFormSession, ClosingDisconnectsAndEndsTheProgram)
+{
+    fake.Script({FakeTimingProgram::Reply("1|a"), FakeTimingProgram::Reply("1")});
+    Connect();
+    ASSERT_TRUE(FirstPollEnds());
+
+    form->close();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_TRUE(client.IsIdle());
+    EXPECT_EQ(LogLines(), QStringList({"connected", "1|a", "1", "disconnected"}));
+}
+
+TEST_F(MainFormSession, SecondStatusPanelFollowsTheWindowWidth)
+{
+    form->show();
+    // Shrinking after growing too: the panel's width is never a minimum of the window's.
+    for (const int width : {1300, 600, 1000, 781}) {
+        SCOPED_TRACE(width);
+        form->resize(width, form->height());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->width() == width; }, 2000)) << form->width();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return form->StatusBar1Panels[1]->width() == form->frameGeometry().width() - 450; }, 2000));
+        // The View Data button sits at 672 at the first width and keeps to
+        // the right end (narrower, the long hint beside it holds it back).
+        if (width >= 781)
+            EXPECT_EQ(form->ViewdataButton->x(), 672 + width - 781);
+    }
+    EXPECT_EQ(form->StatusBar1Panels[0]->width(), 200);
+    // The last panel takes what is left of the bar, never less than its own 50.
+    EXPECT_GE(form->StatusBar1Panels[2]->width(), 50);
+    EXPECT_GT(form->StatusBar1Panels[2]->geometry().right(), form->StatusBar1->width() - 40);
+
+    // Edge to edge, so at the first size the clock has the 250 pixels left of
+    // the bar: its longest texts, such as a Wednesday at 12:59:59 pm, fit.
+    form->resize(781, form->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StatusBar1Panels[1]->width() == form->frameGeometry().width() - 450; }, 2000));
+    EXPECT_EQ(form->StatusBar1Panels[1]->x(), form->StatusBar1Panels[0]->geometry().right() + 1);
+    EXPECT_EQ(form->StatusBar1Panels[2]->x(), form->StatusBar1Panels[1]->geometry().right() + 1);
+    const QString longestClock = QStringLiteral("Wednesday, Sep 30, 2026  12:59:59 pm      ");
+    EXPECT_GE(form->StatusBar1Panels[2]->contentsRect().width(),
+              form->StatusBar1Panels[2]->fontMetrics().horizontalAdvance(longestClock.trimmed()));
+}
+
+TEST_F(MainFormSession, SortChoiceChangesOnlyByPickingFromTheList)
+{
+    form->show();
+    form->SortComboBox->addItems({QStringLiteral("Automatic"), QStringLiteral("Bib"), QStringLiteral("Name")});
+    form->SortComboBox->setCurrentIndex(0);
+    form->SortComboBox->setFocus();
+    for (const Qt::Key key : {Qt::Key_B, Qt::Key_N, Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown}) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(form->SortComboBox, key);
+        EXPECT_EQ(form->SortComboBox->currentIndex(), 0);
+    }
+}
+} // namespace

@@ -1,0 +1,93 @@
+#include "support/MainWindowHarness.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+void HarnessConnectWindow::ShowConnectError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        errors.append(QString::fromUtf8(e.what()));
+    }
+}
+
+MainWindowHarness::MainWindowHarness()
+{
+    form = std::make_unique<MainWindow>(boxes, client);
+    MainWindow::Partners partners;
+    partners.viewData = &viewData;
+    partners.connectWindow = &connectWindow;
+    form->SetPartners(partners);
+    form->SetTerminate([this] { ++terminations; });
+}
+
+MainWindowHarness::~MainWindowHarness()
+{
+    form.reset();
+}
+
+void MainWindowHarness::Connect()
+{
+    client.SetHost(QStringLiteral("127.0.0.1"));
+    client.SetPort(fake.Port());
+    client.Connect();
+}
+
+bool MainWindowHarness::FirstPollEnds()
+{
+    return QTest::qWaitFor([&] { return form->isVisible() || !connectWindow.errors.isEmpty(); }, 5000);
+}
+
+bool MainWindowHarness::WaitForRequests(int count, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return fake.requests.size() >= count; }, timeoutMs);
+}
+
+bool MainWindowHarness::WaitForBox(int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return !boxes.shown.empty(); }, timeoutMs);
+}
+
+QStringList MainWindowHarness::LogLines()
+{
+    viewData.FlushLog();
+    // Block by block: the plain-text view of a document turns a no-break
+    // space into a space, the blocks keep what was logged.
+    QStringList lines;
+    for (QTextBlock block = viewData.Memo1->document()->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines;
+}
+
+bool MainWindowHarness::ClickRaceInformationTab()
+{
+    QTabBar* bar = form->PageControl1->tabBar();
+    const int index = form->PageControl1->indexOf(form->RaceInformationTab);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    return QTest::qWaitFor([&] { return form->PageControl1->currentWidget() == form->RaceInformationTab; }, 2000);
+}
+
+bool MainWindowHarness::PostedEventArrives()
+{
+    struct Recorder : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::User)
+                seen = true;
+            return false;
+        }
+    } recorder;
+    form->installEventFilter(&recorder);
+    QCoreApplication::postEvent(form.get(), new QEvent(QEvent::User));
+    const bool seen = QTest::qWaitFor([&] { return recorder.seen; }, 2000);
+    form->removeEventFilter(&recorder);
+    return seen;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A whole main window connected to a fake timing program on loopback, with
+// recording message boxes and a recording connect window: what an end-to-end
+// test of a session needs, and nothing of the program replaced.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <memory>
+
+#include "platform/MessageBoxes.h"
+#include "session/ConnectWindowLink.h"
+#include "app/MainWindow.h"
+#include "ui/RawDataWindow.h"
+#include "session/TimingClient.h"
+#include "support/FakeTimingProgram.h"
+
+class HarnessConnectWindow : public ConnectWindowLink {
+public:
+    QString IPEditText() const override { return QStringLiteral("127.0.0.1"); }
+    void SetStatusText(const QString& text) override { statusTexts.append(text); }
+    void HideConnectWindow() override { hidden = true; }
+    void ShowConnectError(std::exception_ptr error) override;
+
+    QStringList statusTexts;
+    QStringList errors;
+    bool hidden = false;
+};
+
+class MainWindowHarness {
+public:
+    MainWindowHarness();
+    ~MainWindowHarness();
+
+    // Opens the connection, as the connect button does.
+    void Connect();
+    // Until the main window shows or the connect window got the error.
+    bool FirstPollEnds();
+    // Until the fake has received count requests in all.
+    bool WaitForRequests(int count, int timeoutMs = 5000);
+    // Until an error box shows.
+    bool WaitForBox(int timeoutMs = 5000);
+    // The raw data log, line by line.
+    QStringList LogLines();
+    // A click on the Race Information tab is handled: the window is not
+    // stuck in a wait of its own.
+    bool ClickRaceInformationTab();
+    // A posted event reaches the window.
+    bool PostedEventArrives();
+
+    RecordingMessageBoxes boxes;
+    TimingClient client;
+    FakeTimingProgram fake;
+    RawDataWindow viewData;
+    HarnessConnectWindow connectWindow;
+    int terminations = 0;
+    std::unique_ptr<MainWindow> form;
+};

@@ -1,0 +1,622 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <array>
+#include <functional>
+#include <memory>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "ui/CompetitorListView.h"
+#include "ui/CompetitorDialog.h"
+#include "platform/MessageBoxes.h"
+#include "race/RaceDatabase.h"
+#include "base/Errors.h"
+
+namespace {
+
+// The dialog with its modal run replaced: each opening is shown without a
+// nested loop, the script works it, and what the script leaves open is closed
+// through the close box.
+class ScriptedForm : public CompetitorDialog {
+public:
+    using CompetitorDialog::CompetitorDialog;
+
+    // Runs at every opening (1, 2, ...) while the dialog is shown.
+    std::function<void(ScriptedForm&, int opening)> script;
+    std::vector<QString> openedNames; // the name box of each opening
+    std::vector<bool> openAfterScript;
+
+    QWidget* Part(const QString& name) const
+    {
+        QWidget* part = findChild<QWidget*>(name);
+        EXPECT_NE(part, nullptr) << name.toStdString();
+        return part;
+    }
+    QWidget* Part(const char* name) const { return Part(QLatin1String(name)); }
+    QString BoxText(const char* name) const
+    {
+        auto* edit = qobject_cast<QLineEdit*>(Part(name));
+        return edit ? edit->text() : QStringLiteral("<no box>");
+    }
+    bool Shown(const QString& name) const { return Part(name)->isVisibleTo(this); }
+    bool Shown(const char* name) const { return Shown(QLatin1String(name)); }
+    QString FocusName() const { return focusWidget() ? focusWidget()->objectName() : QString(); }
+
+protected:
+    int RunModal() override
+    {
+        openedNames.push_back(BoxText("Edit5"));
+        show();
+        // A fault that reopens for ever still ends.
+        if (script && openedNames.size() <= 10)
+            script(*this, static_cast<int>(openedNames.size()));
+        openAfterScript.push_back(isVisible());
+        if (isVisible())
+            close();
+        return result();
+    }
+};
+
+constexpr int64_t TenOClock = 36'000'000'000;
+
+class CompetitorDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state.ConnectedSoftware = u"QB";
+        state.RaceData().CurrentSex = 1;
+        Header().NumRuns = 2;
+        Header().RaceLevel = u'F';
+        Header().RaceType = 2;
+        // The list's heading row is the table's column header: table row
+        // k - 1 shows competitor k.
+        grid.setColumnCount(2);
+        grid.setRowCount(0);
+    }
+
+    HeaderDataType& Header() { return state.RaceData().SexData[1].NonComp.Header; }
+    QBCompetitorType& Competitor(int slot) { return state.RaceData().SexData[1].Competitors[slot]; }
+
+    QBCompetitorType& AddCompetitor(const Text& name)
+    {
+        SexType& block = state.RaceData().SexData[1];
+        QBCompetitorType& added = block.Competitors[++block.CompetitorCount];
+        added.Name = name;
+        added.CompID = block.CompetitorCount;
+        grid.setRowCount(block.CompetitorCount);
+        return added;
+    }
+    void AddAlphaBravoCharlie()
+    {
+        AddCompetitor(u"ALPHA");
+        AddCompetitor(u"BRAVO");
+        AddCompetitor(u"CHARLIE");
+    }
+
+    // Opens list row `row` (competitor `row`); 0 leaves no row current.
+    void Open(int row)
+    {
+        grid.setCurrentCell(row - 1, 0);
+        form.ShowCompetitorInfo(state, grid);
+    }
+    int ListRow() const { return grid.currentRow() + 1; }
+    // Opens row 1 and runs check inside the first opening.
+    void OpenAndCheck(const std::function<void(ScriptedForm&)>& check)
+    {
+        form.script = [&](ScriptedForm& shown, int opening) {
+            if (opening == 1)
+                check(shown);
+        };
+        Open(1);
+        ASSERT_GE(form.openedNames.size(), 1u);
+    }
+
+    RaceState state;
+    RecordingMessageBoxes boxes;
+    QTableWidget grid;
+    ScriptedForm form{boxes};
+};
+
+TEST_F(CompetitorDialogTest, OpeningShowsTheRecord)
+{
+    QBCompetitorType& c = AddCompetitor(u"SMITH, Anna");
+    c.Bib = u"17";
+    c.StartNumber = u"23";
+    c.USSANumber = u"E123456";
+    c.FISNumber = u"6530011";
+    c.YearOfBirth = 1987;
+    c.Team = u"USA";
+    c.ClubQuota = u"  RMSC  ";
+    c.CompClass = u"J-1";
+    c.AmountPaid = 1250;
+    c.Notes = u"late entry";
+    c.SnowSeed = true;
+    for (int i = 1; i <= 6; ++i) {
+        c.UssaPoints[i] = 1000 * i + 5;
+        c.FisPoints[i] = 2000 * i + 50;
+    }
+    c.Time[1].Status = 1;
+    c.Time[1].MicroStart = TenOClock;
+    c.Time[1].MicroFinish = TenOClock + 45'678'999;
+    c.Time[2].Status = 2;
+
+    // A box another competitor's opening left focused does not keep the focus.
+    form.Part("Edit9")->setFocus();
+    OpenAndCheck([](ScriptedForm& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("View Competitor Information"));
+        const std::pair<const char*, const char*> expected[] = {
+            {"Edit1", "17"},          {"Edit2", "23"},     {"Edit3", "E123456"},  {"Edit4", "6530011"},
+            {"Edit5", "SMITH, Anna"}, {"Edit6", "1987"},   {"Edit7", "USA"},      {"Edit8", "RMSC"},
+            {"Edit9", "J-1"},         {"Edit10", "12.50"}, {"Edit11", "late entry"},
+            {"Edit12", "45.67"},      {"Edit13", "DNF"},
+            {"Edit14", "10.05"},      {"Edit15", "20.05"}, {"Edit16", "30.05"},   {"Edit17", "40.05"},
+            {"Edit24", "50.05"},      {"Edit25", "60.05"},
+            {"Edit18", "20.50"},      {"Edit19", "40.50"}, {"Edit20", "60.50"},   {"Edit21", "80.50"},
+            {"Edit35", "100.50"},     {"Edit36", "120.50"},
+        };
+        for (const auto& [box, text] : expected)
+            EXPECT_EQ(f.BoxText(box), QLatin1String(text)) << box;
+        EXPECT_TRUE(qobject_cast<QCheckBox*>(f.Part("SnowSeedCheckBox"))->isChecked());
+        EXPECT_EQ(f.FocusName(), QStringLiteral("Edit5"));
+        // The focused name is selected whole, its beginning in view.
+        auto* name = qobject_cast<QLineEdit*>(f.Part("Edit5"));
+        EXPECT_EQ(name->selectedText(), QStringLiteral("SMITH, Anna"));
+        EXPECT_EQ(name->cursorPosition(), 0);
+        for (QLineEdit* edit : f.findChildren<QLineEdit*>())
+            EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
+    });
+}
+
+TEST_F(CompetitorDialogTest, AmountAndYearTexts)
+{
+    struct Case {
+        int32_t amount;
+        int32_t year;
+        const char* amountText;
+        const char* yearText;
+    };
+    const Case cases[] = {
+        {0, 0, "0.00", ""},
+        {1250, 1987, "12.50", "1987"},
+        {2147483647, 2001, "Comp", "2001"},
+        {-250, 0, "-2.50", ""},
+        {2147483646, 0, "21474836.46", ""},
+    };
+    QBCompetitorType& c = AddCompetitor(u"ALPHA");
+    // One dialog for every case: each opening refills what the previous one showed.
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.amountText);
+        c.AmountPaid = test.amount;
+        c.YearOfBirth = test.year;
+        QString amountShown, yearShown;
+        form.script = [&](ScriptedForm& f, int) {
+            amountShown = f.BoxText("Edit10");
+            yearShown = f.BoxText("Edit6");
+        };
+        Open(1);
+        EXPECT_EQ(amountShown, QLatin1String(test.amountText));
+        EXPECT_EQ(yearShown, QLatin1String(test.yearText));
+    }
+}
+
+TEST_F(CompetitorDialogTest, FisPartsFollowTheRaceLevel)
+{
+    const std::pair<char16_t, bool> cases[] = {
+        {u'U', false}, {u'F', true}, {u'A', true}, {u'C', true}, {u'N', true},
+        {u'W', true},  {u'f', false}, {0, false},
+    };
+    AddCompetitor(u"ALPHA");
+    for (const auto& [level, shown] : cases) {
+        SCOPED_TRACE(static_cast<int>(level));
+        Header().RaceLevel = level;
+        form.script = [&, shown = shown](ScriptedForm& f, int) {
+            for (const char* part : {"Edit4", "FISNumberLabel", "FISPointsLabel", "Edit18", "Edit19", "Edit20",
+                                     "Edit21", "Edit35", "Edit36"})
+                EXPECT_EQ(f.Shown(part), shown) << part;
+            // The national side stays whatever the level.
+            for (const char* part : {"Edit3", "NationalNumberLabel", "NationalPointsLabel", "Edit14", "Edit25"})
+                EXPECT_TRUE(f.Shown(part)) << part;
+        };
+        Open(1);
+    }
+}
+
+TEST_F(CompetitorDialogTest, SecondRunPartsOnlyInATwoRunRace)
+{
+    QBCompetitorType& c = AddCompetitor(u"ALPHA");
+    c.Time[2].Status = 1;
+    c.Time[2].MicroStart = TenOClock;
+    c.Time[2].MicroFinish = TenOClock + 50'000'000;
+    for (const auto& [numRuns, shown] : {std::pair{0, false}, {1, false}, {2, true}}) {
+        SCOPED_TRACE(numRuns);
+        Header().NumRuns = numRuns;
+        form.script = [&, shown = shown](ScriptedForm& f, int) {
+            EXPECT_EQ(f.Shown("Edit13"), shown);
+            EXPECT_EQ(f.Shown("Run2ResultLabel"), shown);
+        };
+        Open(1);
+    }
+}
+
+TEST_F(CompetitorDialogTest, DisqualificationParts)
+{
+    struct Case {
+        const char* name;
+        int numRuns;
+        int status1;
+        int status2;
+        bool run1Parts; // gate and rule of run 1
+        bool run2Result;
+        bool run2Gate;
+        bool run2Rule;
+    };
+    const Case cases[] = {
+        {"run 1 disqualified", 2, 4, 1, true, true, false, false},
+        {"run 2 disqualified, two runs", 2, 1, 4, false, true, true, true},
+        {"run 2 disqualified, one run", 1, 1, 4, false, false, false, true},
+        {"run 2 disqualified, no header yet", 0, 1, 4, false, false, false, true},
+        {"no disqualification", 2, 2, 0, false, true, false, false},
+    };
+    QBCompetitorType& c = AddCompetitor(u"ALPHA");
+    c.Time[1].GateNumber = 12;
+    c.Time[1].DSQRule = u"614.3";
+    c.Time[2].GateNumber = 31;
+    c.Time[2].DSQRule = u"628.2";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Header().NumRuns = test.numRuns;
+        c.Time[1].Status = test.status1;
+        c.Time[2].Status = test.status2;
+        form.script = [&](ScriptedForm& f, int) {
+            EXPECT_EQ(f.Shown("Run1GateLabel"), test.run1Parts);
+            EXPECT_EQ(f.Shown("Edit22"), test.run1Parts);
+            EXPECT_EQ(f.Shown("Run1RuleLabel"), test.run1Parts);
+            EXPECT_EQ(f.Shown("Run1DSQRuleEdit"), test.run1Parts);
+            EXPECT_EQ(f.Shown("Edit13"), test.run2Result);
+            EXPECT_EQ(f.Shown("Run2GateLabel"), test.run2Gate);
+            EXPECT_EQ(f.Shown("Edit23"), test.run2Gate);
+            EXPECT_EQ(f.Shown("Run2RuleLabel"), test.run2Rule);
+            EXPECT_EQ(f.Shown("Run2DSQRuleEdit"), test.run2Rule);
+            if (test.run1Parts) {
+                EXPECT_EQ(f.BoxText("Edit12"), QStringLiteral("DSQ"));
+                EXPECT_EQ(f.BoxText("Edit22"), QStringLiteral("12"));
+                EXPECT_EQ(f.BoxText("Run1DSQRuleEdit"), QStringLiteral("614.3"));
+            }
+            if (test.run2Rule) {
+                EXPECT_EQ(f.BoxText("Run2DSQRuleEdit"), QStringLiteral("628.2"));
+                EXPECT_EQ(f.Part("Run2DSQRuleEdit")->geometry(), QRect(380, 336, 73, 21));
+            }
+            if (test.run2Gate)
+                EXPECT_EQ(f.BoxText("Edit23"), QStringLiteral("31"));
+        };
+        Open(1);
+    }
+}
+
+TEST_F(CompetitorDialogTest, OnlyTheRaceTypesDisciplineLabelIsEnabled)
+{
+    AddCompetitor(u"ALPHA");
+    for (int raceType : {3, 1, 6, 0, 7}) {
+        SCOPED_TRACE(raceType);
+        Header().RaceType = raceType;
+        form.script = [&](ScriptedForm& f, int) {
+            const char* captions[] = {"Downhill", "Slalom", "Giant Slalom", "Super-G", "Super Combined",
+                                      "Kinder Kombi"};
+            for (int i = 1; i <= 6; ++i) {
+                const QString name = QStringLiteral("DisciplineLabel%1").arg(i);
+                auto* label = qobject_cast<QLabel*>(f.Part(name));
+                EXPECT_EQ(label->text(), QLatin1String(captions[i - 1]));
+                EXPECT_EQ(label->isEnabled(), i == raceType) << captions[i - 1];
+                EXPECT_TRUE(f.Shown(name));
+            }
+        };
+        Open(1);
+    }
+}
+
+// Paging over ALPHA, BRAVO, CHARLIE; the action runs in every opening.
+TEST_F(CompetitorDialogTest, Paging)
+{
+    using Action = std::function<void(ScriptedForm&)>;
+    const auto release = [](const char* part, Qt::Key key) -> Action {
+        return [=](ScriptedForm& f) { QTest::keyRelease(f.Part(part), key); };
+    };
+    const auto click = [](const char* part) -> Action {
+        return [=](ScriptedForm& f) { qobject_cast<QPushButton*>(f.Part(part))->click(); };
+    };
+    struct Case {
+        const char* name;
+        int startRow;
+        Action action;
+        std::vector<const char*> opened;
+        int rowAfter;
+        bool firstStaysOpen;
+    };
+    const Case cases[] = {
+        {"PgDn in the middle", 2, release("Edit7", Qt::Key_PageDown), {"BRAVO", "CHARLIE"}, 3, false},
+        {"PgUp in the middle", 2, release("Edit7", Qt::Key_PageUp), {"BRAVO", "ALPHA"}, 1, false},
+        {"PgDn on the last row", 3, release("Edit5", Qt::Key_PageDown), {"CHARLIE"}, 3, false},
+        {"PgUp on the first row", 1, release("Edit5", Qt::Key_PageUp), {"ALPHA"}, 1, false},
+        {"next button", 1, click("PageDownButton"), {"ALPHA", "BRAVO", "CHARLIE"}, 3, false},
+        {"previous button", 3, click("PageUpButton"), {"CHARLIE", "BRAVO", "ALPHA"}, 1, false},
+        {"PgDn in the check box", 1, release("SnowSeedCheckBox", Qt::Key_PageDown), {"ALPHA", "BRAVO", "CHARLIE"}, 3,
+         false},
+        {"PgDn on the OK button", 2, release("OKButton", Qt::Key_PageDown), {"BRAVO", "CHARLIE"}, 3, false},
+        {"PgDn in a rule box", 2, release("Run1DSQRuleEdit", Qt::Key_PageDown), {"BRAVO"}, 2, true},
+        {"OK", 2, click("OKButton"), {"BRAVO"}, 2, false},
+        {"close box", 2, [](ScriptedForm& f) { f.close(); }, {"BRAVO"}, 2, false},
+    };
+    AddAlphaBravoCharlie();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        form.openedNames.clear();
+        form.openAfterScript.clear();
+        form.script = [&](ScriptedForm& f, int) { test.action(f); };
+        Open(test.startRow);
+        std::vector<QString> expected;
+        for (const char* name : test.opened)
+            expected.push_back(QLatin1String(name));
+        EXPECT_EQ(form.openedNames, expected);
+        EXPECT_EQ(ListRow(), test.rowAfter);
+        ASSERT_FALSE(form.openAfterScript.empty());
+        EXPECT_EQ(form.openAfterScript.front(), test.firstStaysOpen);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+TEST_F(CompetitorDialogTest, PagingCountsTheCompetitorsAddedWhileOpen)
+{
+    AddCompetitor(u"ALPHA");
+    AddCompetitor(u"BRAVO");
+    form.script = [&](ScriptedForm& f, int opening) {
+        if (opening == 1) {
+            AddCompetitor(u"CHARLIE"); // a poll behind the dialog
+            QTest::keyRelease(f.Part("Edit5"), Qt::Key_PageDown);
+        }
+    };
+    Open(2);
+    EXPECT_EQ(form.openedNames, (std::vector<QString>{QStringLiteral("BRAVO"), QStringLiteral("CHARLIE")}));
+}
+
+TEST_F(CompetitorDialogTest, TheCopyDoesNotFollowTheRecordButTheNextOpeningDoes)
+{
+    AddCompetitor(u"ALPHA");
+    AddCompetitor(u"BRAVO");
+    form.script = [&](ScriptedForm& f, int opening) {
+        if (opening == 1) {
+            Competitor(1).Name = u"CHANGED";
+            Competitor(1).AmountPaid = 999;
+            EXPECT_EQ(f.ShownCompetitor.Name, Text(u"ALPHA"));
+            EXPECT_EQ(f.BoxText("Edit5"), QStringLiteral("ALPHA"));
+            EXPECT_EQ(f.BoxText("Edit10"), QStringLiteral("0.00"));
+            QTest::keyRelease(f.Part("Edit5"), Qt::Key_PageDown);
+        } else if (opening == 2) {
+            QTest::keyRelease(f.Part("Edit5"), Qt::Key_PageUp);
+        }
+    };
+    Open(1);
+    EXPECT_EQ(form.openedNames, (std::vector<QString>{QStringLiteral("ALPHA"), QStringLiteral("BRAVO"),
+                                                      QStringLiteral("CHANGED")}));
+}
+
+TEST_F(CompetitorDialogTest, PagingTakesWhateverTheSelectedRowHoldsAfterTheClose)
+{
+    AddCompetitor(u"ALPHA");
+    AddCompetitor(u"BRAVO");
+    form.script = [&](ScriptedForm& f, int opening) {
+        if (opening == 1) {
+            std::swap(Competitor(1), Competitor(2)); // a re-sort behind the dialog
+            QTest::keyRelease(f.Part("Edit5"), Qt::Key_PageDown);
+        }
+    };
+    Open(1);
+    EXPECT_EQ(form.openedNames, (std::vector<QString>{QStringLiteral("ALPHA"), QStringLiteral("ALPHA")}));
+}
+
+TEST_F(CompetitorDialogTest, BlankNameKeepsTheDialogOpenAndDropsThePage)
+{
+    AddCompetitor(u"ALPHA");
+    AddCompetitor(u"  ");
+    AddCompetitor(u"CHARLIE");
+    bool checked = false;
+    form.script = [&](ScriptedForm& f, int) {
+        f.Part("Edit7")->setFocus();
+        QTest::keyRelease(f.Part("Edit7"), Qt::Key_PageDown);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_FALSE(f.PageDownRequested);
+        EXPECT_EQ(f.FocusName(), QStringLiteral("Edit7"));
+        qobject_cast<QPushButton*>(f.Part("PageUpButton"))->click();
+        EXPECT_FALSE(f.PageUpRequested);
+        qobject_cast<QPushButton*>(f.Part("OKButton"))->click();
+        EXPECT_TRUE(f.isVisible());
+        checked = true;
+    };
+    Open(2);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(form.openedNames.size(), 1u);
+    EXPECT_EQ(ListRow(), 2);
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    for (const auto& shown : boxes.shown) {
+        EXPECT_EQ(shown.kind, MessageBoxes::Kind::Warning);
+        EXPECT_EQ(shown.title, QStringLiteral("Warning"));
+        EXPECT_EQ(shown.text, QStringLiteral("Cannot create a competitor without a name"));
+    }
+}
+
+TEST_F(CompetitorDialogTest, SnowSeedClickChangesOnlyTheBox)
+{
+    AddCompetitor(u"ALPHA");
+    AddCompetitor(u"BRAVO").SnowSeed = true;
+    std::vector<bool> checkedAtOpening;
+    form.script = [&](ScriptedForm& f, int opening) {
+        auto* box = qobject_cast<QCheckBox*>(f.Part("SnowSeedCheckBox"));
+        checkedAtOpening.push_back(box->isChecked());
+        if (opening == 1) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_TRUE(box->isChecked());
+            EXPECT_FALSE(f.ShownCompetitor.SnowSeed);
+            QTest::keyRelease(box, Qt::Key_PageDown);
+        } else if (opening == 2) {
+            QTest::keyRelease(box, Qt::Key_PageUp);
+        }
+    };
+    Open(1);
+    EXPECT_EQ(checkedAtOpening, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(Competitor(1).SnowSeed);
+}
+
+TEST_F(CompetitorDialogTest, OpeningDoesNothing)
+{
+    struct Case {
+        const char* name;
+        const char16_t* software;
+        int row;
+    };
+    const Case cases[] = {
+        {"no current row", u"QB", 0},
+        {"beyond the last competitor", u"QB", 4},
+        {"another timing program", u"QBX", 1},
+        {"no timing program yet", u"", 1},
+    };
+    AddAlphaBravoCharlie();
+    grid.setRowCount(5);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        state.ConnectedSoftware = test.software;
+        Open(test.row);
+        EXPECT_TRUE(form.openedNames.empty());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+TEST_F(CompetitorDialogTest, NoCompetitorsShowsTheWarning)
+{
+    grid.setRowCount(2);
+    Open(1);
+    EXPECT_TRUE(form.openedNames.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, MessageBoxes::Kind::Warning);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Sorry, no competitors yet!"));
+}
+
+TEST_F(CompetitorDialogTest, NoGenderChosenYetRaisesTheRangeError)
+{
+    AddCompetitor(u"ALPHA");
+    state.RaceData().CurrentSex = 0;
+    EXPECT_THROW(Open(1), RangeCheckError);
+    // No current row is refused before the gender is looked at.
+    EXPECT_NO_THROW(Open(0));
+    EXPECT_TRUE(form.openedNames.empty());
+}
+
+TEST_F(CompetitorDialogTest, EnterMovesToTheNextVisibleBox)
+{
+    struct Case {
+        const char* from;
+        int numRuns;
+        char16_t level;
+        int status1;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"Edit11", 2, u'F', 1, "Edit12"},
+        {"Edit12", 2, u'F', 1, "Edit13"},
+        {"Edit12", 1, u'F', 1, "SnowSeedCheckBox"},
+        {"Edit12", 2, u'F', 4, "Edit22"},
+        {"Edit25", 2, u'U', 1, "Edit1"},
+        {"Edit25", 2, u'F', 1, "Edit18"},
+        {"SnowSeedCheckBox", 2, u'F', 1, "Edit14"},
+        {"Edit4", 2, u'F', 4, "Run1DSQRuleEdit"},
+        {"Edit4", 2, u'F', 1, "Edit4"},
+        {"Edit3", 2, u'U', 1, "Edit3"},
+        {"Run1DSQRuleEdit", 2, u'F', 4, "Run1DSQRuleEdit"},
+        {"OKButton", 2, u'F', 1, "OKButton"},
+    };
+    QBCompetitorType& c = AddCompetitor(u"ALPHA");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.from) + " -> " + test.to);
+        Header().NumRuns = test.numRuns;
+        Header().RaceLevel = test.level;
+        c.Time[1].Status = test.status1;
+        form.openAfterScript.clear();
+        form.script = [&](ScriptedForm& f, int) {
+            f.Part(test.from)->setFocus();
+            QTest::keyClick(f.Part(test.from), Qt::Key_Return);
+            EXPECT_EQ(f.FocusName(), QLatin1String(test.to));
+        };
+        Open(1);
+        ASSERT_EQ(form.openAfterScript.size(), 1u);
+        if (std::string(test.from) != "OKButton")
+            EXPECT_TRUE(form.openAfterScript[0]) << "Enter in a box never closes the dialog";
+    }
+}
+
+TEST_F(CompetitorDialogTest, EnterOnTheOKButtonPressesIt)
+{
+    AddCompetitor(u"ALPHA");
+    form.script = [&](ScriptedForm& f, int) {
+        f.Part("OKButton")->setFocus();
+        QTest::keyClick(f.Part("OKButton"), Qt::Key_Return);
+    };
+    Open(1);
+    EXPECT_EQ(form.openAfterScript, std::vector<bool>{false});
+}
+
+TEST_F(CompetitorDialogTest, TabOrderSkipsTheRuleBoxes)
+{
+    const char* const expected[] = {
+        "Edit5",  "Edit6",  "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12",
+        "Edit22", "Edit13", "Edit23", "SnowSeedCheckBox", "Edit14", "Edit15", "Edit16", "Edit17",
+        "Edit24", "Edit25", "Edit18", "Edit19", "Edit20", "Edit21", "Edit35", "Edit36",
+        "Edit1",  "Edit2",  "Edit3",  "Edit4",  "OKButton", "PageUpButton", "PageDownButton",
+    };
+    QWidget* start = form.Part("Edit5");
+    std::vector<QString> order;
+    QWidget* at = start;
+    for (int step = 0; step < 500; ++step) {
+        if (at->focusPolicy() & Qt::TabFocus)
+            order.push_back(at->objectName());
+        at = at->nextInFocusChain();
+        if (at == start)
+            break;
+    }
+    std::vector<QString> wanted;
+    for (const char* name : expected)
+        wanted.push_back(QLatin1String(name));
+    EXPECT_EQ(order, wanted);
+}
+
+} // namespace
+
+TEST_F(CompetitorDialogTest, DoubleClickedRowOfTheFilledListOpensTheCompetitorItShows)
+{
+    AddAlphaBravoCharlie();
+    QComboBox sortChoice;
+    QLabel panel;
+    std::array<std::unique_ptr<QLabel>, 8> labelStore;
+    std::array<QLabel*, 8> labels{};
+    for (size_t i = 0; i < labels.size(); ++i) {
+        labelStore[i] = std::make_unique<QLabel>();
+        labels[i] = labelStore[i].get();
+    }
+    CompetitorListView list(grid, sortChoice, labels, panel, panel, state);
+    list.SortCompetitors();
+    list.RefreshCompetitorList();
+    int bravoRow = -1;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        for (int col = 0; col < grid.columnCount(); ++col) {
+            if (grid.item(row, col) && grid.item(row, col)->text() == QStringLiteral("BRAVO"))
+                bravoRow = row;
+        }
+    }
+    ASSERT_GE(bravoRow, 0);
+    grid.setCurrentCell(bravoRow, 0);
+    form.ShowCompetitorInfo(state, grid);
+    EXPECT_EQ(form.openedNames, std::vector<QString>{QStringLiteral("BRAVO")});
+}

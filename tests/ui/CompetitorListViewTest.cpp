@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QTableWidget>
+#include <QTest>
+#include <array>
+#include <memory>
+
+#include "ui/CompetitorListView.h"
+#include "display/ListRace.h"
+
+using namespace listtest;
+
+namespace {
+
+QString Q(const char16_t* text) { return QString::fromStdU16String(text); }
+
+class CompetitorListViewTest : public ::testing::Test {
+protected:
+    CompetitorListViewTest()
+    {
+        grid.setColumnCount(1);
+        grid.setRowCount(2);
+        grid.resize(1000, 300);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            labelStore[i] = std::make_unique<QLabel>(&raceInformationTab);
+            labelStore[i]->hide();
+            labels[i] = labelStore[i].get();
+        }
+        view = std::make_unique<CompetitorListView>(grid, combo, labels, summary, clock, state);
+    }
+
+    void Refresh()
+    {
+        view->UpdateTitleLine();
+        view->SortCompetitors();
+        view->RefreshCompetitorList();
+        view->ShowRaceInformation();
+    }
+
+    // "Automatic" puts Zed first by start number; by name Amy comes first.
+    void AddRacers()
+    {
+        QBCompetitorType& zed = AddCompetitor(state, 1);
+        zed.Name = u"Zed";
+        zed.StartNumber = u"1";
+        QBCompetitorType& amy = AddCompetitor(state, 2);
+        amy.Name = u"Amy";
+        amy.StartNumber = u"2";
+    }
+
+    RaceState state;
+    QWidget raceInformationTab;
+    QTableWidget grid;
+    QComboBox combo;
+    std::array<std::unique_ptr<QLabel>, 8> labelStore;
+    std::array<QLabel*, 8> labels{};
+    QLabel summary;
+    QLabel clock;
+    std::unique_ptr<CompetitorListView> view;
+};
+
+} // namespace
+
+TEST_F(CompetitorListViewTest, RefreshFillsTheTableAndSizesItsColumns)
+{
+    MakeQBRace(state, 2);
+    AddRacers();
+    Refresh();
+    ASSERT_EQ(grid.columnCount(), 12);
+    // The heading row is the column header, which stays in view as the rows scroll.
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.horizontalHeaderItem(6)->text(), Q(u"1st Run"));
+    EXPECT_EQ(grid.item(0, 2)->text(), Q(u"Zed"));
+    EXPECT_EQ(grid.columnWidth(2), 192);
+    EXPECT_EQ(grid.columnWidth(11), 48);
+
+    grid.resize(1040, 300);
+    view->FormResize();
+    EXPECT_EQ(grid.columnWidth(0), 70);
+    EXPECT_EQ(grid.columnWidth(2), 200);
+}
+
+TEST_F(CompetitorListViewTest, ResizeBeforeTheFirstRefreshSizesTheOneColumn)
+{
+    MakeQBRace(state, 2);
+    grid.resize(540, 300);
+    view->FormResize();
+    EXPECT_EQ(grid.columnCount(), 1);
+    EXPECT_EQ(grid.columnWidth(0), 35);
+    EXPECT_EQ(combo.currentText(), Q(u"Automatic"));
+}
+
+TEST_F(CompetitorListViewTest, TypedKeysNeverChangeTheSortChoicePickingDoes)
+{
+    MakeQBRace(state, 2);
+    AddRacers();
+    Refresh();
+    ASSERT_EQ(combo.count(), 13);
+    ASSERT_EQ(StorageOrder(state), (std::vector<int32_t>{1, 2}));
+    ASSERT_FALSE(combo.isEditable());
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_N, Qt::Key_Home})
+        QTest::keyClick(&combo, key);
+    EXPECT_EQ(combo.currentText(), Q(u"Automatic"));
+
+    // The same keys move a box the list does not own, so they did reach this one.
+    QComboBox plain;
+    plain.addItems({Q(u"Automatic"), Q(u"Bib")});
+    QTest::keyClick(&plain, Qt::Key_Down);
+    EXPECT_EQ(plain.currentText(), Q(u"Bib"));
+
+    combo.setCurrentIndex(combo.findText(Q(u"Name")));
+    Refresh();
+    EXPECT_EQ(StorageOrder(state), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(grid.item(0, 2)->text(), Q(u"Amy"));
+}
+
+TEST_F(CompetitorListViewTest, LabelsShowPlainTextOnlyOnceTheProgramIsQB)
+{
+    state.ConnectedSoftware = u"QB2";
+    state.RaceData().CurrentSex = 1;
+    state.RaceData().SexData[1].NonComp.Header.RaceName = u"<b>Cup</b>";
+    Refresh();
+    for (QLabel* label : labels)
+        EXPECT_TRUE(label->isHidden());
+    EXPECT_EQ(summary.text(), QString());
+
+    state.ConnectedSoftware = u"QB";
+    Refresh();
+    for (QLabel* label : labels) {
+        EXPECT_FALSE(label->isHidden());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    EXPECT_EQ(labels[0]->text(), Q(u"Race Name : <b>Cup</b>"));
+    EXPECT_EQ(labels[2]->text(), Q(u"Gender : Male"));
+    EXPECT_EQ(summary.text(), Q(u", Men - 0 Competitors"));
+    EXPECT_EQ(summary.textFormat(), Qt::PlainText);
+
+    // Switching the gender switches the texts at the next refresh.
+    state.RaceData().CurrentSex = 2;
+    Refresh();
+    EXPECT_EQ(labels[0]->text(), Q(u"Race Name : "));
+    EXPECT_EQ(labels[2]->text(), Q(u"Gender : Female"));
+    EXPECT_EQ(summary.text(), Q(u", Ladies - 0 Competitors"));
+
+    // A long name gets the room it needs, and a short one does not keep it.
+    state.RaceData().SexData[2].NonComp.Header.RaceName = Text(150, u'W');
+    Refresh();
+    EXPECT_GE(labels[0]->width(), labels[0]->sizeHint().width());
+    EXPECT_GT(labels[0]->width(), 1000);
+    state.RaceData().SexData[2].NonComp.Header.RaceName = u"Cup";
+    Refresh();
+    EXPECT_LT(labels[0]->width(), 400);
+}
+
+TEST_F(CompetitorListViewTest, ClockUsesTheSystemLanguageNames)
+{
+    const QDateTime at(QDate(2024, 3, 5), QTime(15, 4, 5));
+    view->SetClock([at] { return at; });
+    view->UpdateTitleLine();
+    const QLocale locale = QLocale::system();
+    EXPECT_EQ(clock.text(), locale.dayName(2, QLocale::LongFormat) + Q(u", ")
+                                + locale.monthName(3, QLocale::ShortFormat) + Q(u" 5, 2024  3:04:05 pm      "));
+    EXPECT_EQ(clock.textFormat(), Qt::PlainText);
+}
