@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
 #include "session/ConnectWindowLink.h"
 #include "app/MainWindow.h"
 #include "ui/RawDataWindow.h"
@@ -193,6 +194,7 @@ private:
 CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLines)
 {
     RecordingMessageBoxes boxes;
+    Settings settings;
     TimingClient client;
     QElapsedTimer clock;
     // Connected before the main window's own handler, so it runs first.
@@ -210,7 +212,7 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     QObject::connect(&client, &TimingClient::connectFailed, [&](std::exception_ptr error) {
         connectWindow.ShowConnectError(error);
     });
-    MainWindow form(boxes, client);
+    MainWindow form(boxes, client, settings);
     MainWindow::Partners partners;
     partners.viewData = &viewData;
     partners.connectWindow = &connectWindow;

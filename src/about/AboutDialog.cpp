@@ -32,7 +32,8 @@ QString SiteName(const QString& address)
     return host.isEmpty() ? address : host;
 }
 
-AboutDialog::AboutDialog(Browser& browser, QWidget* parent) : QDialog(parent), browser_(browser)
+AboutDialog::AboutDialog(Browser& browser, const Settings& settings, QWidget* parent)
+    : QDialog(parent), browser_(browser), settings_(settings)
 {
     setWindowTitle(QStringLiteral("About: Skarvin Glidepane"));
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -87,11 +88,11 @@ void AboutDialog::FormCreate()
     DateCreated->setText(QString::fromUtf16(ProgramCreationDate));
     DateCreated->adjustSize();
 
-    const QString site = SiteName(Settings::MakerSiteAddress());
+    const QString site = SiteName(settings_.MakerSiteAddress());
     Label1->setText(site);
     Label1->setAccessibleDescription(QStringLiteral("Opens ") + site + QStringLiteral(" in the web browser"));
     Label1->adjustSize();
-    const QString live = SiteName(Settings::LiveResultsAddress());
+    const QString live = SiteName(settings_.LiveResultsAddress());
     Label2->setText(live);
     Label2->setAccessibleDescription(QStringLiteral("Opens ") + live + QStringLiteral(" in the web browser"));
     Label2->adjustSize();
@@ -99,12 +100,12 @@ void AboutDialog::FormCreate()
 
 void AboutDialog::Label1Click()
 {
-    browser_.Open(SiteUrl(Settings::MakerSiteAddress()));
+    browser_.Open(SiteUrl(settings_.MakerSiteAddress()));
 }
 
 void AboutDialog::Label2Click()
 {
-    browser_.Open(SiteUrl(Settings::LiveResultsAddress()));
+    browser_.Open(SiteUrl(settings_.LiveResultsAddress()));
 }
 
 void AboutDialog::OKButtonClick()

@@ -10,12 +10,13 @@ class QLabel;
 class QPushButton;
 class Banner;
 class Browser;
+class Settings;
 class LinkLabel;
 
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    AboutDialog(Browser& browser, QWidget* parent = nullptr);
+    AboutDialog(Browser& browser, const Settings& settings, QWidget* parent = nullptr);
 
     // The splash hides the OK button; EndSplash closes the box and shows it again.
     // The caller processes pending events once after ShowAsSplash so it is drawn.
@@ -43,6 +44,7 @@ protected:
 
 private:
     Browser& browser_;
+    const Settings& settings_;
 };
 
 // The host name of a web address from the settings ("www.skarvin.com"); the

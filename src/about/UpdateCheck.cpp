@@ -44,8 +44,9 @@ LocalNameSource LocalNameSource::System()
     return {&LocalComputerName, &LocalUserName};
 }
 
-UpdateCheck::UpdateCheck(UpdateOfferDialog& offer, MessageBoxes& boxes, Browser& browser, QObject* parent)
-    : QObject(parent), offer_(offer), boxes_(boxes), browser_(browser),
+UpdateCheck::UpdateCheck(UpdateOfferDialog& offer, MessageBoxes& boxes, Browser& browser, const Settings& settings,
+                         QObject* parent)
+    : QObject(parent), offer_(offer), boxes_(boxes), browser_(browser), settings_(settings),
       showOffer_([](UpdateOfferDialog& form) { return form.exec(); }),
       network_(new QNetworkAccessManager(this))
 {
@@ -69,7 +70,7 @@ void UpdateCheck::SetOfferShower(OfferShower shower)
 
 QUrl UpdateCheck::RequestAddress() const
 {
-    const Text address = UpdateRequestAddress(Settings::UpdateServerAddress().toStdU16String(),
+    const Text address = UpdateRequestAddress(settings_.UpdateServerAddress().toStdU16String(),
                                               names_.ComputerName ? names_.ComputerName().toStdU16String() : Text(),
                                               names_.UserName ? names_.UserName().toStdU16String() : Text());
     // The query always follows the path, so the first "?" divides them.
@@ -151,7 +152,7 @@ void UpdateCheck::HandleAnswer(const Text& body, bool& mustEnd)
             offer_.Memo1->appendPlainText(value);
         } else if (parts.tag == u"/Changes") {
             if (showOffer_(offer_) == QDialog::Accepted) {
-                const QString site = Settings::MakerSiteAddress();
+                const QString site = settings_.MakerSiteAddress();
                 boxes_.Show(parent, MessageBoxes::Kind::Information, ApplicationTitle,
                             QStringLiteral("Your browser will now open ") + SiteName(site) +
                                 QStringLiteral(" to download the update."));

@@ -12,6 +12,7 @@
 
 class QNetworkAccessManager;
 class Browser;
+class Settings;
 class MessageBoxes;
 class UpdateOfferDialog;
 
@@ -30,7 +31,8 @@ public:
     // Shows the offer window modally; returns QDialog::Accepted for Yes.
     using OfferShower = std::function<int(UpdateOfferDialog&)>;
 
-    UpdateCheck(UpdateOfferDialog& offer, MessageBoxes& boxes, Browser& browser, QObject* parent = nullptr);
+    UpdateCheck(UpdateOfferDialog& offer, MessageBoxes& boxes, Browser& browser, const Settings& settings,
+                QObject* parent = nullptr);
 
     // Runs the whole check; swallows every error. Returns true when the user
     // chose to download, so the program must end without connecting.
@@ -54,6 +56,7 @@ private:
     UpdateOfferDialog& offer_;
     MessageBoxes& boxes_;
     Browser& browser_;
+    const Settings& settings_;
     LocalNameSource names_ = LocalNameSource::System();
     std::chrono::milliseconds timeout_ = DefaultTimeout;
     OfferShower showOffer_;

@@ -78,8 +78,8 @@ QPushButton* NewFlatButton(QWidget* parent, const QString& name, const QString& 
 }
 } // namespace
 
-ConnectWindow::ConnectWindow(MessageBoxes& boxes, TimingClient& client, QWidget* parent)
-    : QMainWindow(parent), boxes_(boxes), client_(client), terminate_([] { QCoreApplication::exit(0); })
+ConnectWindow::ConnectWindow(MessageBoxes& boxes, TimingClient& client, Settings& settings, QWidget* parent)
+    : QMainWindow(parent), boxes_(boxes), client_(client), settings_(settings), terminate_([] { QCoreApplication::exit(0); })
 {
     BuildChildren();
     BuildMenus();
@@ -192,7 +192,7 @@ void ConnectWindow::LoadConnectSettings()
         };
     };
     try {
-        Settings::LoadConnect(fill(IPEdit), fill(PortEdit));
+        settings_.LoadConnect(fill(IPEdit), fill(PortEdit));
     } catch (const StoreUnavailableError& error) {
         boxes_.Show(this, MessageBoxes::Kind::Error, ApplicationTitle, QString::fromUtf8(error.what()));
     }
@@ -201,7 +201,7 @@ void ConnectWindow::LoadConnectSettings()
 void ConnectWindow::SaveConnectSettings()
 {
     try {
-        Settings::SaveConnect(IPEdit->text(), PortEdit->text());
+        settings_.SaveConnect(IPEdit->text(), PortEdit->text());
     } catch (const StoreUnavailableError& error) {
         boxes_.Show(this, MessageBoxes::Kind::Error, ApplicationTitle, QString::fromUtf8(error.what()));
     }

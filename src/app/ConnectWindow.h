@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class MessageBoxes;
 class AboutDialog;
+class Settings;
 class TimingClient;
 class UpdateCheck;
 
@@ -26,7 +27,7 @@ public:
     // The splash stays up at least this long.
     static constexpr int SplashMinimumMs = 3000;
 
-    ConnectWindow(MessageBoxes& boxes, TimingClient& client, QWidget* parent = nullptr);
+    ConnectWindow(MessageBoxes& boxes, TimingClient& client, Settings& settings, QWidget* parent = nullptr);
 
     // The about box (splash and Help > About) and the update check run during
     // the splash; without them showing the window skips the splash.
@@ -73,6 +74,7 @@ private:
 
     MessageBoxes& boxes_;
     TimingClient& client_;
+    Settings& settings_;
     AboutDialog* aboutBox_ = nullptr;
     UpdateCheck* updateCheck_ = nullptr;
     std::function<void()> terminate_;

@@ -13,14 +13,14 @@
 
 GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser)
 {
-    connectForm_ = std::make_unique<ConnectWindow>(boxes, client_);
-    mainForm_ = std::make_unique<MainWindow>(boxes, client_);
-    mainForm_->raceState.AuditKey = Settings::AuditKey();
-    aboutBox_ = std::make_unique<AboutDialog>(browser);
+    connectForm_ = std::make_unique<ConnectWindow>(boxes, client_, settings_);
+    mainForm_ = std::make_unique<MainWindow>(boxes, client_, settings_);
+    mainForm_->raceState.AuditKey = settings_.AuditKey();
+    aboutBox_ = std::make_unique<AboutDialog>(browser, settings_);
     updateForm_ = std::make_unique<UpdateOfferDialog>(*aboutBox_);
     viewDataForm_ = std::make_unique<RawDataWindow>();
     competitorForm_ = std::make_unique<CompetitorDialog>(boxes);
-    updateCheck_ = std::make_unique<UpdateCheck>(*updateForm_, boxes, browser);
+    updateCheck_ = std::make_unique<UpdateCheck>(*updateForm_, boxes, browser, settings_);
 
     connectForm_->SetStartupPartners(aboutBox_.get(), updateCheck_.get());
     MainWindow::Partners partners;

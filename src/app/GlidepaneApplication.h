@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/Settings.h"
 #include "session/TimingClient.h"
 
 class Browser;
@@ -30,6 +31,7 @@ public:
     MainWindow& MainForm() { return *mainForm_; }
 
 private:
+    Settings settings_;
     TimingClient client_;
     std::unique_ptr<ConnectWindow> connectForm_;
     std::unique_ptr<MainWindow> mainForm_;

@@ -99,8 +99,8 @@ bool IsTypedKey(const QKeyEvent& key)
 }
 } // namespace
 
-MainWindow::MainWindow(MessageBoxes& boxes, TimingClient& client, QWidget* parent)
-    : QMainWindow(parent), IdTCPClient1(client), boxes_(boxes),
+MainWindow::MainWindow(MessageBoxes& boxes, TimingClient& client, Settings& settings, QWidget* parent)
+    : QMainWindow(parent), IdTCPClient1(client), boxes_(boxes), settings_(settings),
       terminate_([] { QCoreApplication::exit(0); })
 {
     BuildChildren();
@@ -298,7 +298,7 @@ void MainWindow::BuildMenus()
     HighContrast1 = window->addAction(QStringLiteral("&High Contrast"));
     HighContrast1->setObjectName(QStringLiteral("HighContrast1"));
     HighContrast1->setCheckable(true);
-    HighContrast1->setChecked(Settings::HighContrast());
+    HighContrast1->setChecked(settings_.HighContrast());
     if (HighContrast1->isChecked())
         ApplyBoardContrast(*TimingGrid, *DNFPanel, true);
 
@@ -730,7 +730,7 @@ void MainWindow::HighContrast1Click(bool on)
     ApplyBoardContrast(*TimingGrid, *DNFPanel, on);
     for (BoardWindow* board : BoardWindows())
         board->SetHighContrast(on);
-    Settings::SetHighContrast(on);
+    settings_.SetHighContrast(on);
 }
 
 void MainWindow::ReconnectClick()

@@ -30,6 +30,7 @@ class QPushButton;
 class ConnectWindowLink;
 class MessageBoxes;
 class PollSession;
+class Settings;
 class AboutDialog;
 class CompetitorDialog;
 class RawDataWindow;
@@ -47,7 +48,7 @@ class MainWindow : public QMainWindow {
 public:
     static constexpr int TimerIntervalMs = 500;
 
-    MainWindow(MessageBoxes& boxes, TimingClient& client, QWidget* parent = nullptr);
+    MainWindow(MessageBoxes& boxes, TimingClient& client, Settings& settings, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The windows created after this one, and the connect window.
@@ -169,6 +170,7 @@ private:
     void ReconnectFailed(std::exception_ptr error);
 
     MessageBoxes& boxes_;
+    Settings& settings_;
     PollSession* poll_ = nullptr;
     Partners partners_;
     std::function<void()> terminate_;

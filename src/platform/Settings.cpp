@@ -7,6 +7,19 @@
 #include "base/Errors.h"
 
 namespace {
+// The keys, and the defaults of the keys that nothing but a user's hand writes.
+const QString IPKey = QStringLiteral("IP");
+const QString PortKey = QStringLiteral("Port");
+const QString AuditKeyKey = QStringLiteral("AuditKey");
+const QString HighContrastKey = QStringLiteral("HighContrast");
+struct AddressSetting {
+    QString key;
+    QString fallback;
+};
+const AddressSetting UpdateServer{QStringLiteral("UpdateServerAddress"), QStringLiteral("https://updates.skarvin.com")};
+const AddressSetting MakerSite{QStringLiteral("MakerSiteAddress"), QStringLiteral("https://www.skarvin.com")};
+const AddressSetting LiveResults{QStringLiteral("LiveResultsAddress"), QStringLiteral("https://live.skarvin.com")};
+
 QSettings Store()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope,
@@ -25,23 +38,23 @@ QString ReadText(QSettings& store, const QString& name)
     return value.toString();
 }
 
-QString ReadAddress(const QString& name, const QString& fallback)
+QString ReadAddress(const AddressSetting& setting)
 {
     QSettings store = Store();
-    const QVariant value = store.value(name);
+    const QVariant value = store.value(setting.key);
     if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty())
         return value.toString().trimmed();
-    return fallback;
+    return setting.fallback;
 }
 } // namespace
 
-void Settings::LoadConnect(const TakeText& takeIP, const TakeText& takePort)
+void Settings::LoadConnect(const TakeText& takeIP, const TakeText& takePort) const
 {
     QSettings store = Store();
     if (store.status() != QSettings::NoError)
         throw StoreUnavailableError("Error reading from registry");
-    takeIP(ReadText(store, QStringLiteral("IP")));
-    takePort(ReadText(store, QStringLiteral("Port")));
+    takeIP(ReadText(store, IPKey));
+    takePort(ReadText(store, PortKey));
 }
 
 void Settings::SaveConnect(const QString& ip, const QString& port)
@@ -49,45 +62,45 @@ void Settings::SaveConnect(const QString& ip, const QString& port)
     QSettings store = Store();
     if (store.status() != QSettings::NoError || !store.isWritable())
         throw StoreUnavailableError("Error writing to registry");
-    store.setValue(QStringLiteral("IP"), ip);
-    store.setValue(QStringLiteral("Port"), port);
+    store.setValue(IPKey, ip);
+    store.setValue(PortKey, port);
     store.sync();
     if (store.status() != QSettings::NoError)
         throw StoreUnavailableError("Error writing to registry");
 }
 
-Text Settings::AuditKey()
+Text Settings::AuditKey() const
 {
     QSettings store = Store();
-    const QVariant value = store.value(QStringLiteral("AuditKey"));
+    const QVariant value = store.value(AuditKeyKey);
     if (value.typeId() == QMetaType::QString && value.toString().size() == 20)
         return value.toString().toStdU16String();
     return Text(DefaultAuditKey);
 }
 
-QString Settings::UpdateServerAddress()
+QString Settings::UpdateServerAddress() const
 {
-    return ReadAddress(QStringLiteral("UpdateServerAddress"), QStringLiteral("https://updates.skarvin.com"));
+    return ReadAddress(UpdateServer);
 }
 
-QString Settings::MakerSiteAddress()
+QString Settings::MakerSiteAddress() const
 {
-    return ReadAddress(QStringLiteral("MakerSiteAddress"), QStringLiteral("https://www.skarvin.com"));
+    return ReadAddress(MakerSite);
 }
 
-QString Settings::LiveResultsAddress()
+QString Settings::LiveResultsAddress() const
 {
-    return ReadAddress(QStringLiteral("LiveResultsAddress"), QStringLiteral("https://live.skarvin.com"));
+    return ReadAddress(LiveResults);
 }
 
-bool Settings::HighContrast()
+bool Settings::HighContrast() const
 {
     QSettings store = Store();
-    return store.value(QStringLiteral("HighContrast"), false).toBool();
+    return store.value(HighContrastKey, false).toBool();
 }
 
 void Settings::SetHighContrast(bool on)
 {
     QSettings store = Store();
-    store.setValue(QStringLiteral("HighContrast"), on);
+    store.setValue(HighContrastKey, on);
 }

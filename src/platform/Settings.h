@@ -1,6 +1,7 @@
 #pragma once
 // The one settings store of the program: QSettings("Skarvin", "Glidepane") in
-// native format. Every key, default and error text lives here.
+// native format. Every key, default and error text lives here. The
+// application creates one and hands it to the windows that read or write it.
 
 #include <QString>
 #include <functional>
@@ -29,20 +30,21 @@ public:
     // StoreUnavailableError "Error reading from registry" when the store
     // cannot be opened, and GlidepaneError "Invalid data type for 'IP'"
     // ('Port') for a value that is not text.
-    static void LoadConnect(const TakeText& takeIP, const TakeText& takePort);
+    void LoadConnect(const TakeText& takeIP, const TakeText& takePort) const;
     // Stores both texts exactly as typed. Throws StoreUnavailableError
     // "Error writing to registry".
-    static void SaveConnect(const QString& ip, const QString& port);
+    void SaveConnect(const QString& ip, const QString& port);
 
-    // Read once at start-up; default the built-in key (20 characters).
-    static Text AuditKey();
+    // The key the timing program scrambles audit lines with (20 characters);
+    // the built-in key unless the store holds another of that length.
+    Text AuditKey() const;
 
     // Addresses of the maker's web presence; nothing writes them.
-    static QString UpdateServerAddress();
-    static QString MakerSiteAddress();
-    static QString LiveResultsAddress();
+    QString UpdateServerAddress() const;
+    QString MakerSiteAddress() const;
+    QString LiveResultsAddress() const;
 
-    // Race-day additions.
-    static bool HighContrast();
-    static void SetHighContrast(bool on);
+    // The board drawn white and yellow on black.
+    bool HighContrast() const;
+    void SetHighContrast(bool on);
 };

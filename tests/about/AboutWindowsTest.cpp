@@ -15,6 +15,7 @@
 #include "about/UpdateOfferDialog.h"
 #include "about/ChangeListDialog.h"
 #include "platform/Browser.h"
+#include "platform/Settings.h"
 #include "support/TestSettings.h"
 
 namespace {
@@ -23,11 +24,12 @@ protected:
     AboutWindowsTest() { ClearTestSettings(); }
     ~AboutWindowsTest() override { ClearTestSettings(); }
     RecordingBrowser browser;
+    Settings settings;
 };
 
 TEST_F(AboutWindowsTest, WindowsHaveTheirCaptionsAndSizes)
 {
-    AboutDialog about(browser);
+    AboutDialog about(browser, settings);
     UpdateOfferDialog offer(about);
     ChangeListDialog changes;
     struct Case {
@@ -51,7 +53,7 @@ TEST_F(AboutWindowsTest, WindowsHaveTheirCaptionsAndSizes)
 
 TEST_F(AboutWindowsTest, AboutBoxShowsTheVersionTexts)
 {
-    AboutDialog about(browser);
+    AboutDialog about(browser, settings);
     const std::pair<QLabel*, const char*> labels[] = {
         {about.ProductName, "Skarvin Glidepane"},
         {about.Version, "Version 1.00"},
@@ -77,7 +79,7 @@ TEST_F(AboutWindowsTest, LinksOpenTheirAddressesByMouseAndKeyboard)
         store.setValue(QStringLiteral("MakerSiteAddress"), QStringLiteral("https://maker.example"));
         store.setValue(QStringLiteral("LiveResultsAddress"), QStringLiteral("http://results.example:8080/live"));
     }
-    AboutDialog about(browser);
+    AboutDialog about(browser, settings);
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     EXPECT_EQ(about.Label1->text(), QStringLiteral("maker.example"));
@@ -96,7 +98,7 @@ TEST_F(AboutWindowsTest, LinksOpenTheirAddressesByMouseAndKeyboard)
 
 TEST_F(AboutWindowsTest, SplashHidesOkUntilItEnds)
 {
-    AboutDialog about(browser);
+    AboutDialog about(browser, settings);
     about.ShowAsSplash();
     EXPECT_TRUE(about.isVisible());
     EXPECT_FALSE(about.OKButton->isVisible());
@@ -173,7 +175,7 @@ TEST_F(AboutWindowsTest, ChangeListIsGoneOnceClosed)
 
 TEST_F(AboutWindowsTest, OfferShowsTheRunningVersionAndClosesWithTheAnswer)
 {
-    AboutDialog about(browser);
+    AboutDialog about(browser, settings);
     UpdateOfferDialog offer(about);
     EXPECT_EQ(offer.NoteLabel->text(), QStringLiteral("This does not include a Version change so you may not need the "
                                                       "update, please read the changes and decide..."));

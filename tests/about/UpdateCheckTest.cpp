@@ -11,6 +11,7 @@
 #include "about/UpdateCheck.h"
 #include "platform/Browser.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
 #include "support/FakeUpdateServer.h"
 #include "support/TestSettings.h"
 
@@ -89,9 +90,10 @@ protected:
     FakeUpdateServer server;
     RecordingBrowser browser;
     RecordingMessageBoxes boxes;
-    AboutDialog about{browser};
+    Settings settings;
+    AboutDialog about{browser, settings};
     UpdateOfferDialog offer{about};
-    UpdateCheck check{offer, boxes, browser};
+    UpdateCheck check{offer, boxes, browser, settings};
 };
 
 TEST_F(UpdateCheckTest, SendsOneGetWithTheNamesInTheQuery)

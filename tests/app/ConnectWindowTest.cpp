@@ -20,6 +20,7 @@
 
 #include "app/ConnectWindow.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
 #include "ui/ConnectionBanner.h"
 #include "app/MainWindow.h"
 #include "ui/RawDataWindow.h"
@@ -41,12 +42,13 @@ protected:
 
     std::unique_ptr<ConnectWindow> NewConnectForm()
     {
-        auto form = std::make_unique<ConnectWindow>(boxes, client);
+        auto form = std::make_unique<ConnectWindow>(boxes, client, settings);
         form->SetTerminate([this] { ++terminations; });
         return form;
     }
 
     RecordingMessageBoxes boxes;
+    Settings settings;
     TimingClient client;
     int terminations = 0;
 };
@@ -181,7 +183,7 @@ protected:
     ConnectAndSession()
     {
         connectForm = NewConnectForm();
-        mainForm = std::make_unique<MainWindow>(boxes, client);
+        mainForm = std::make_unique<MainWindow>(boxes, client, settings);
         mainForm->SetTerminate([this] { ++terminations; });
         MainWindow::Partners partners;
         partners.viewData = &viewData;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
 #include "session/ConnectWindowLink.h"
 #include "app/MainWindow.h"
 #include "ui/RawDataWindow.h"
@@ -45,7 +46,7 @@ class MainFormSession : public ::testing::Test {
 protected:
     MainFormSession()
     {
-        form = std::make_unique<MainWindow>(boxes, client);
+        form = std::make_unique<MainWindow>(boxes, client, settings);
         MainWindow::Partners partners;
         partners.viewData = &viewData;
         partners.connectWindow = &connectWindow;
@@ -73,6 +74,7 @@ protected:
     }
 
     RecordingMessageBoxes boxes;
+    Settings settings;
     TimingClient client;
     FakeTimingProgram fake;
     RawDataWindow viewData;

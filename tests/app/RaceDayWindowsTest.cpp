@@ -93,7 +93,7 @@ protected:
 
     std::unique_ptr<MainWindow> NewForm()
     {
-        auto made = std::make_unique<MainWindow>(boxes, client);
+        auto made = std::make_unique<MainWindow>(boxes, client, settings);
         MainWindow::Partners partners;
         partners.connectWindow = &connectWindow;
         made->SetPartners(partners);
@@ -142,6 +142,7 @@ protected:
     }
 
     RecordingMessageBoxes boxes;
+    Settings settings;
     TimingClient client;
     FakeTimingProgram fake;
     QuietConnectWindow connectWindow;
@@ -273,7 +274,7 @@ TEST_F(RaceDayWindows, HighContrastIsDrawnEverywhereAndRemembered)
     EXPECT_FALSE(form->HighContrast1->isChecked());
 
     form->HighContrast1->trigger();
-    EXPECT_TRUE(Settings::HighContrast());
+    EXPECT_TRUE(Settings().HighContrast());
     for (QTableWidget* grid : {form->TimingGrid, board->Grid()}) {
         SCOPED_TRACE(grid->objectName().toStdString());
         const QImage image = grid->viewport()->grab().toImage();
@@ -300,7 +301,7 @@ TEST_F(RaceDayWindows, HighContrastIsDrawnEverywhereAndRemembered)
 
     // Off again: the grid gets its own look back, and that is remembered.
     form->HighContrast1->trigger();
-    EXPECT_FALSE(Settings::HighContrast());
+    EXPECT_FALSE(Settings().HighContrast());
     EXPECT_EQ(form->TimingGrid->palette(), normal);
     EXPECT_FALSE(board->HighContrast());
     EXPECT_FALSE(NewForm()->HighContrast1->isChecked());

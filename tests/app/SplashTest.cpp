@@ -15,6 +15,7 @@
 #include "app/ConnectWindow.h"
 #include "platform/Browser.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
 #include "session/TimingClient.h"
 #include "support/FakeUpdateServer.h"
 #include "support/TestSettings.h"
@@ -49,12 +50,13 @@ protected:
 
     FakeUpdateServer server;
     RecordingMessageBoxes boxes;
+    Settings settings;
     RecordingBrowser browser;
     TimingClient client;
-    AboutDialog about{browser};
+    AboutDialog about{browser, settings};
     UpdateOfferDialog offer{about};
-    UpdateCheck check{offer, boxes, browser};
-    ConnectWindow form{boxes, client};
+    UpdateCheck check{offer, boxes, browser, settings};
+    ConnectWindow form{boxes, client, settings};
     int terminations = 0;
     bool splashShownAtTermination = false;
 };

@@ -13,6 +13,7 @@
 #include "about/UpdateCheck.h"
 #include "platform/Browser.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
 
 namespace {
 
@@ -24,14 +25,15 @@ struct Fixture {
         static char name[] = "fuzz_update";
         static char* argv[] = {name, nullptr};
         app = new QApplication(argc, argv);
-        about = new AboutDialog(browser);
+        about = new AboutDialog(browser, settings);
         offer = new UpdateOfferDialog(*about);
-        check = new UpdateCheck(*offer, boxes, browser);
+        check = new UpdateCheck(*offer, boxes, browser, settings);
         check->SetOfferShower([](UpdateOfferDialog&) { return 1; });
     }
     QApplication* app;
     RecordingBrowser browser;
     RecordingMessageBoxes boxes;
+    Settings settings;
     AboutDialog* about;
     UpdateOfferDialog* offer;
     UpdateCheck* check;

@@ -20,7 +20,7 @@ void HarnessConnectWindow::ShowConnectError(std::exception_ptr error)
 
 MainWindowHarness::MainWindowHarness()
 {
-    form = std::make_unique<MainWindow>(boxes, client);
+    form = std::make_unique<MainWindow>(boxes, client, settings);
     MainWindow::Partners partners;
     partners.viewData = &viewData;
     partners.connectWindow = &connectWindow;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
 #include "session/ConnectWindowLink.h"
 #include "app/MainWindow.h"
 #include "ui/RawDataWindow.h"
@@ -51,6 +52,7 @@ public:
     bool PostedEventArrives();
 
     RecordingMessageBoxes boxes;
+    Settings settings;
     TimingClient client;
     FakeTimingProgram fake;
     RawDataWindow viewData;
