@@ -170,10 +170,10 @@ CatchUp RawCatchUp(quint16 port)
 class ConnectWindowStandIn : public ConnectWindowLink {
 public:
     explicit ConnectWindowStandIn(std::function<void()> pollEnded) : pollEnded_(std::move(pollEnded)) {}
-    QString IPEditText() const override { return QStringLiteral("127.0.0.1"); }
-    void SetStatusText(const QString&) override {}
-    void HideConnectWindow() override { pollEnded_(); }
-    void ShowConnectError(std::exception_ptr error) override
+    QString addressText() const override { return QStringLiteral("127.0.0.1"); }
+    void setStatusText(const QString&) override {}
+    void hideConnectWindow() override { pollEnded_(); }
+    void showConnectError(std::exception_ptr error) override
     {
         try {
             std::rethrow_exception(error);
@@ -204,13 +204,13 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     QEventLoop loop;
     CatchUp result;
     ConnectWindowStandIn connectWindow([&] {
-        viewData.FlushLog();
+        viewData.flushLog();
         result.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         loop.quit();
     });
     // The connect window's own job when the connection cannot be made.
     QObject::connect(&client, &TimingClient::connectFailed, [&](std::exception_ptr error) {
-        connectWindow.ShowConnectError(error);
+        connectWindow.showConnectError(error);
     });
     MainWindow form(boxes, client, settings);
     MainWindow::Partners partners;

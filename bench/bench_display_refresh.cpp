@@ -132,10 +132,10 @@ struct WidgetScreen {
 
     void Refresh()
     {
-        view->UpdateTitleLine();
-        view->SortCompetitors();
-        view->RefreshCompetitorList();
-        view->ShowRaceInformation();
+        view->updateTitleLine();
+        view->sortCompetitors();
+        view->refreshList();
+        view->showRaceInformation();
     }
 
     RaceState state;

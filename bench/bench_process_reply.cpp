@@ -15,7 +15,7 @@ namespace {
 
 class NullHost {
 public:
-    Text IPEditText() const { return u"127.0.0.1"; }
+    Text AddressText() const { return u"127.0.0.1"; }
     void SetMainCaption(const Text&) {}
     void UpdateTimingScreen() {}
 };

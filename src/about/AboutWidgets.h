@@ -1,18 +1,12 @@
 #pragma once
 // Small pieces the windows of this folder share: the banner picture, the
-// underlined link label, fonts in pixels and placing a window mid-screen.
+// underlined link label.
 
 #include <QLabel>
 #include <QWidget>
 
-class QFont;
-
-// A font of the given family and pixel size; the system substitutes a
-// family it does not have.
-QFont PixelFont(const QString& family, int pixels, bool bold = false);
-
-// Moves a top-level window to the middle of its screen.
-void CenterOnScreen(QWidget& window);
+#include "platform/PixelFont.h"
+#include "platform/WindowPlacement.h"
 
 // The product banner, drawn rather than loaded so it scales with no file.
 class Banner : public QWidget {

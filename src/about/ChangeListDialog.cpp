@@ -62,7 +62,7 @@ ChangeListDialog::ChangeListDialog(QWidget* parent) : QDialog(parent)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void ChangeListDialog::OpenModal(QWidget* parent)
+void ChangeListDialog::openModal(QWidget* parent)
 {
     ChangeListDialog form(parent);
     form.exec();

@@ -13,7 +13,7 @@ public:
     explicit ChangeListDialog(QWidget* parent = nullptr);
 
     // Opens the window modally and destroys it when it closes.
-    static void OpenModal(QWidget* parent);
+    static void openModal(QWidget* parent);
 
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;

@@ -99,38 +99,38 @@ void ConnectWindow::SetTerminate(std::function<void()> terminate)
 
 void ConnectWindow::BuildChildren()
 {
-    setObjectName(QStringLiteral("ConnectForm"));
+    setObjectName(QStringLiteral("connectWindow"));
     setWindowTitle(QStringLiteral("Skarvin Glidepane - Connect to Software"));
     setAccessibleName(windowTitle());
     setFont(PixelFont(Tahoma, 11));
 
     auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
 
-    Label1 = NewLabel(client, QStringLiteral("Label1"), QStringLiteral("IP"), 13);
+    Label1 = NewLabel(client, QStringLiteral("addressLabel"), QStringLiteral("IP"), 13);
     Label1->move(52, 160);
-    IPEdit = NewEdit(client, QStringLiteral("IPEdit"), QStringLiteral("IP"), QRect(68, 157, 121, 24));
+    IPEdit = NewEdit(client, QStringLiteral("addressEdit"), QStringLiteral("IP"), QRect(68, 157, 121, 24));
     Label1->setBuddy(IPEdit);
 
-    Label2 = NewLabel(client, QStringLiteral("Label2"), QStringLiteral("Port"), 13);
+    Label2 = NewLabel(client, QStringLiteral("portLabel"), QStringLiteral("Port"), 13);
     Label2->move(226, 160);
-    PortEdit = NewEdit(client, QStringLiteral("PortEdit"), QStringLiteral("Port"), QRect(255, 157, 62, 24));
+    PortEdit = NewEdit(client, QStringLiteral("portEdit"), QStringLiteral("Port"), QRect(255, 157, 62, 24));
     Label2->setBuddy(PortEdit);
 
-    SpeedButton2 = NewFlatButton(client, QStringLiteral("SpeedButton2"), QStringLiteral("Explanation"),
+    SpeedButton2 = NewFlatButton(client, QStringLiteral("explanationButton"), QStringLiteral("Explanation"),
                                  style()->standardIcon(QStyle::SP_MessageBoxInformation), QRect(142, 187, 89, 22));
-    SpeedButton1 = NewFlatButton(client, QStringLiteral("SpeedButton1"), QStringLiteral("Connect to Skarvin Software"),
+    SpeedButton1 = NewFlatButton(client, QStringLiteral("connectButton"), QStringLiteral("Connect to Skarvin Software"),
                                  style()->standardIcon(QStyle::SP_DriveNetIcon), QRect(54, 248, 265, 49));
     SpeedButton1->setFont(PixelFont(Tahoma, 13));
     SpeedButton1->setIconSize(QSize(32, 32));
 
-    InfoLabel = NewLabel(client, QStringLiteral("InfoLabel"),
+    InfoLabel = NewLabel(client, QStringLiteral("infoLabel"),
                          QStringLiteral("Set IP and Port and then click this button to connect"), 11);
     InfoLabel->move(62, 306);
 
     StatusPanel = new QLabel(client);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    StatusPanel->setObjectName(QStringLiteral("statusPanel"));
     StatusPanel->setAccessibleName(QStringLiteral("Connection status"));
     StatusPanel->setTextFormat(Qt::PlainText);
     StatusPanel->setFont(PixelFont(Tahoma, 15));
@@ -158,12 +158,12 @@ void ConnectWindow::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     Exit1 = file->addAction(QStringLiteral("E&xit"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
+    Exit1->setObjectName(QStringLiteral("exitAction"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     About1 = help->addAction(QStringLiteral("&About"));
-    About1->setObjectName(QStringLiteral("About1"));
+    About1->setObjectName(QStringLiteral("aboutAction"));
     ListofImprovements1 = help->addAction(QStringLiteral("List of Improvements"));
-    ListofImprovements1->setObjectName(QStringLiteral("ListofImprovements1"));
+    ListofImprovements1->setObjectName(QStringLiteral("changeListAction"));
 
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -180,7 +180,7 @@ void ConnectWindow::ConnectHandlers()
     connect(Exit1, &QAction::triggered, this, guarded(&ConnectWindow::Exit1Click));
     connect(About1, &QAction::triggered, this, guarded(&ConnectWindow::About1Click));
     connect(ListofImprovements1, &QAction::triggered, this, guarded(&ConnectWindow::ListofImprovements1Click));
-    connect(&client_, &TimingClient::connectFailed, this, &ConnectWindow::ShowConnectError);
+    connect(&client_, &TimingClient::connectFailed, this, &ConnectWindow::showConnectError);
 }
 
 void ConnectWindow::LoadConnectSettings()
@@ -281,25 +281,25 @@ void ConnectWindow::About1Click()
 
 void ConnectWindow::ListofImprovements1Click()
 {
-    ChangeListDialog::OpenModal(this);
+    ChangeListDialog::openModal(this);
 }
 
-QString ConnectWindow::IPEditText() const
+QString ConnectWindow::addressText() const
 {
     return IPEdit->text();
 }
 
-void ConnectWindow::SetStatusText(const QString& text)
+void ConnectWindow::setStatusText(const QString& text)
 {
     StatusPanel->setText(text);
 }
 
-void ConnectWindow::HideConnectWindow()
+void ConnectWindow::hideConnectWindow()
 {
     hide();
 }
 
-void ConnectWindow::ShowConnectError(std::exception_ptr error)
+void ConnectWindow::showConnectError(std::exception_ptr error)
 {
     // Hidden for good once the main window took over; a failed Reconnect is
     // the main window's to report (a box over a hidden window never shows).

@@ -57,10 +57,10 @@ public:
     void About1Click();
     void ListofImprovements1Click();
 
-    QString IPEditText() const override;
-    void SetStatusText(const QString& text) override;
-    void HideConnectWindow() override;
-    void ShowConnectError(std::exception_ptr error) override;
+    QString addressText() const override;
+    void setStatusText(const QString& text) override;
+    void hideConnectWindow() override;
+    void showConnectError(std::exception_ptr error) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -128,17 +128,17 @@ void MainWindow::SetTerminate(std::function<void()> terminate)
 
 void MainWindow::BuildChildren()
 {
-    setObjectName(QStringLiteral("MainForm"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Skarvin Glidepane"));
     setAccessibleName(windowTitle());
     setFont(PixelFont(Tahoma, 11));
 
     // The connection banner, hidden until a poll fails, sits above the tabs.
     auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("MainArea"));
+    central->setObjectName(QStringLiteral("mainArea"));
     Banner = new ConnectionBanner(central);
     PageControl1 = new QTabWidget(central);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setObjectName(QStringLiteral("pageTabs"));
     PageControl1->setAccessibleName(QStringLiteral("Views"));
     auto* centralLayout = new QVBoxLayout(central);
     centralLayout->setContentsMargins(0, 0, 0, 0);
@@ -148,9 +148,9 @@ void MainWindow::BuildChildren()
     setCentralWidget(central);
 
     TimingTabSheet = new QWidget;
-    TimingTabSheet->setObjectName(QStringLiteral("TimingTabSheet"));
+    TimingTabSheet->setObjectName(QStringLiteral("timingPage"));
     TimingTabSheet->setAccessibleName(QStringLiteral("Timing"));
-    TimingGrid = NewTextGrid(TimingTabSheet, QStringLiteral("TimingGrid"));
+    TimingGrid = NewTextGrid(TimingTabSheet, QStringLiteral("timingBoard"));
     TimingGrid->setAccessibleName(QStringLiteral("Timing board"));
     TimingGrid->setFont(PixelFont(Arial, 11, true));
     TimingGrid->setShowGrid(false);
@@ -158,7 +158,7 @@ void MainWindow::BuildChildren()
     timingLayout->setContentsMargins(0, 0, 0, 0);
     timingLayout->addWidget(TimingGrid);
 
-    DNFPanel = NewPlainLabel(TimingTabSheet, QStringLiteral("DNFPanel"));
+    DNFPanel = NewPlainLabel(TimingTabSheet, QStringLiteral("dnfPanel"));
     DNFPanel->setAccessibleName(QStringLiteral("Did not finish"));
     DNFPanel->setFont(PixelFont(Tahoma, 13));
     DNFPanel->setAlignment(Qt::AlignCenter);
@@ -172,40 +172,40 @@ void MainWindow::BuildChildren()
     DNFPanel->hide();
 
     CompetitorsTabSheet = new QWidget;
-    CompetitorsTabSheet->setObjectName(QStringLiteral("CompetitorsTabSheet"));
+    CompetitorsTabSheet->setObjectName(QStringLiteral("competitorsPage"));
     CompetitorsTabSheet->setAccessibleName(QStringLiteral("Competitors"));
     OptionPanel = new QFrame(CompetitorsTabSheet);
-    OptionPanel->setObjectName(QStringLiteral("OptionPanel"));
+    OptionPanel->setObjectName(QStringLiteral("listOptions"));
     OptionPanel->setAccessibleName(QStringLiteral("Options"));
     OptionPanel->setFixedHeight(OptionPanelHeight);
 
-    Label1 = NewPlainLabel(OptionPanel, QStringLiteral("Label1"), QStringLiteral("Sorted by"));
+    Label1 = NewPlainLabel(OptionPanel, QStringLiteral("sortLabel"), QStringLiteral("Sorted by"));
     Label1->setFont(PixelFont(Arial, 11));
     Label1->adjustSize();
     Label1->move(8, (OptionPanelHeight - Label1->height()) / 2);
 
     SortComboBox = new QComboBox(OptionPanel);
-    SortComboBox->setObjectName(QStringLiteral("SortComboBox"));
+    SortComboBox->setObjectName(QStringLiteral("sortBox"));
     SortComboBox->setAccessibleName(QStringLiteral("Sorted by"));
     SortComboBox->setEditable(false);
     SortComboBox->setGeometry(61, 2, 100, 21);
     Label1->setBuddy(SortComboBox);
 
-    Label2 = NewPlainLabel(OptionPanel, QStringLiteral("Label2"),
+    Label2 = NewPlainLabel(OptionPanel, QStringLiteral("listHint"),
                            QStringLiteral("Double click on any competitor to view full competitor information"));
     Label2->setFont(PixelFont(Arial, 11));
     Label2->adjustSize();
     Label2->move(176, (OptionPanelHeight - Label2->height()) / 2);
 
     ViewdataButton = new QPushButton(OptionPanel);
-    ViewdataButton->setObjectName(QStringLiteral("ViewdataButton"));
+    ViewdataButton->setObjectName(QStringLiteral("viewDataButton"));
     ViewdataButton->setText(QStringLiteral("View Data"));
     ViewdataButton->setAccessibleName(ViewdataButton->text());
     ViewdataButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     ViewdataButton->setFlat(true);
     ViewdataButton->setGeometry(ViewdataButtonLeft, 1, 97, 22);
 
-    CompGrid = NewTextGrid(CompetitorsTabSheet, QStringLiteral("CompGrid"));
+    CompGrid = NewTextGrid(CompetitorsTabSheet, QStringLiteral("competitorList"));
     CompGrid->setAccessibleName(QStringLiteral("Competitors list"));
     CompGrid->setFont(PixelFont(Arial, 13));
     CompGrid->verticalHeader()->setDefaultSectionSize(20);
@@ -225,10 +225,11 @@ void MainWindow::BuildChildren()
     competitorsLayout->addWidget(CompGrid);
 
     RaceInformationTab = new QWidget;
-    RaceInformationTab->setObjectName(QStringLiteral("RaceInformationTab"));
+    RaceInformationTab->setObjectName(QStringLiteral("raceInformationPage"));
     RaceInformationTab->setAccessibleName(QStringLiteral("Race Information"));
     for (int i = 1; i <= 8; ++i) {
-        QLabel* label = NewPlainLabel(RaceInformationTab, QStringLiteral("RIL%1").arg(i));
+        QLabel* label = NewPlainLabel(RaceInformationTab, QStringLiteral("raceInfoLabel%1").arg(i));
+        label->setAccessibleName(QStringLiteral("RIL%1").arg(i));
         label->setFont(PixelFont(Arial, 13));
         // Sized to its text whenever the text changes.
         label->move(32, RaceInformationTops[i - 1]);
@@ -237,13 +238,13 @@ void MainWindow::BuildChildren()
     }
 
     StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setObjectName(QStringLiteral("statusBar"));
     StatusBar1->setAccessibleName(QStringLiteral("Status"));
     // No size grip: the panels run edge to edge to the bar's right end, as a
     // native status bar's do, so the clock has room for its longest text.
     StatusBar1->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
-        QLabel* panel = NewPlainLabel(StatusBar1, QStringLiteral("StatusBar1Panel%1").arg(i));
+        QLabel* panel = NewPlainLabel(StatusBar1, QStringLiteral("statusPanel%1").arg(i));
         panel->setAccessibleName(QStringLiteral("Status %1").arg(i + 1));
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         StatusBar1Panels[static_cast<size_t>(i)] = panel;
@@ -253,21 +254,21 @@ void MainWindow::BuildChildren()
     setStatusBar(StatusBar1);
 
     Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setObjectName(QStringLiteral("pollTimer"));
     Timer1->setInterval(TimerIntervalMs);
     CompDisplayTimer = new QTimer(this);
-    CompDisplayTimer->setObjectName(QStringLiteral("CompDisplayTimer"));
+    CompDisplayTimer->setObjectName(QStringLiteral("refreshTimer"));
     CompDisplayTimer->setInterval(TimerIntervalMs);
 
     timingBoard_ = std::make_unique<TimingBoardView>(*TimingGrid, *DNFPanel, *TimingTabSheet);
     announcer_ = std::make_unique<Announcer>();
 
     poll_ = new PollSession(
-        IdTCPClient1, LastSequence, [this](const Text& line) { LogLine(line); },
+        IdTCPClient1, LastSequence, [this](const Text& line) { appendLine(line); },
         [this](const SplitReplyType& reply) {
             const ReplyEffects effects = ProcessReply(reply, raceState);
             if (effects.captionChanged)
-                SetMainCaption(ConnectedCaption(IPEditText()));
+                SetMainCaption(ConnectedCaption(AddressText()));
             if (effects.courseChanged)
                 UpdateTimingScreen();
             AfterReply();
@@ -279,24 +280,24 @@ void MainWindow::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     Exit1 = file->addAction(QStringLiteral("E&xit"));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
+    Exit1->setObjectName(QStringLiteral("exitAction"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     About1 = help->addAction(QStringLiteral("&About..."));
-    About1->setObjectName(QStringLiteral("About1"));
+    About1->setObjectName(QStringLiteral("aboutAction"));
     Listofimprovements1 = help->addAction(QStringLiteral("&List of Improvements"));
-    Listofimprovements1->setObjectName(QStringLiteral("Listofimprovements1"));
+    Listofimprovements1->setObjectName(QStringLiteral("changeListAction"));
 
     QMenu* window = menuBar()->insertMenu(help->menuAction(), new QMenu(QStringLiteral("&Window"), this))->menu();
     FullScreenBoard1 = window->addAction(QStringLiteral("&Full Screen Board"));
-    FullScreenBoard1->setObjectName(QStringLiteral("FullScreenBoard1"));
+    FullScreenBoard1->setObjectName(QStringLiteral("fullScreenBoardAction"));
     FullScreenBoard1->setShortcut(QKeySequence(Qt::Key_F11));
     NewBoardWindow1 = window->addAction(QStringLiteral("New &Board Window"));
-    NewBoardWindow1->setObjectName(QStringLiteral("NewBoardWindow1"));
+    NewBoardWindow1->setObjectName(QStringLiteral("newBoardWindowAction"));
     AnnouncerView1 = window->addAction(QStringLiteral("&Announcer View"));
-    AnnouncerView1->setObjectName(QStringLiteral("AnnouncerView1"));
+    AnnouncerView1->setObjectName(QStringLiteral("announcerViewAction"));
     window->addSeparator();
     HighContrast1 = window->addAction(QStringLiteral("&High Contrast"));
-    HighContrast1->setObjectName(QStringLiteral("HighContrast1"));
+    HighContrast1->setObjectName(QStringLiteral("highContrastAction"));
     HighContrast1->setCheckable(true);
     HighContrast1->setChecked(settings_.HighContrast());
     if (HighContrast1->isChecked())
@@ -393,7 +394,7 @@ void MainWindow::TimingGridClick()
 void MainWindow::CompGridDblClick()
 {
     if (partners_.competitorInfo)
-        partners_.competitorInfo->ShowCompetitorInfo(raceState, *CompGrid);
+        partners_.competitorInfo->showCompetitor(raceState, *CompGrid);
 }
 
 void MainWindow::CompDisplayTimerTimer()
@@ -415,9 +416,9 @@ void MainWindow::Timer1Timer()
 
 void MainWindow::IdTCPClient1Connected()
 {
-    LogLine(u"connected");
+    appendLine(u"connected");
     if (partners_.connectWindow)
-        partners_.connectWindow->SetStatusText(QStringLiteral("Connected, requesting data..."));
+        partners_.connectWindow->setStatusText(QStringLiteral("Connected, requesting data..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ResetRaceData(raceState.RaceData());
     firstPoll_ = true;
@@ -426,7 +427,7 @@ void MainWindow::IdTCPClient1Connected()
 
 void MainWindow::IdTCPClient1Disconnected()
 {
-    LogLine(u"disconnected");
+    appendLine(u"disconnected");
     Timer1->stop();
     poll_->Cancel();
 }
@@ -453,7 +454,7 @@ void MainWindow::About1Click()
 
 void MainWindow::Listofimprovements1Click()
 {
-    ChangeListDialog::OpenModal(this);
+    ChangeListDialog::openModal(this);
 }
 
 void MainWindow::ViewdataButtonClick()
@@ -476,16 +477,16 @@ bool MainWindow::PollRunning() const
     return poll_->IsRunning();
 }
 
-void MainWindow::LogLine(const Text& text)
+void MainWindow::appendLine(const Text& text)
 {
     if (partners_.viewData)
-        partners_.viewData->LogLine(QString::fromStdU16String(text));
+        partners_.viewData->appendLine(QString::fromStdU16String(text));
 }
 
-Text MainWindow::IPEditText() const
+Text MainWindow::AddressText() const
 {
     if (partners_.connectWindow)
-        return partners_.connectWindow->IPEditText().toStdU16String();
+        return partners_.connectWindow->addressText().toStdU16String();
     return IdTCPClient1.Host().toStdU16String();
 }
 
@@ -512,7 +513,7 @@ void MainWindow::OnPollFinished()
     RunGuarded(boxes_, this, [this] {
         Timer1->start();
         if (partners_.connectWindow)
-            partners_.connectWindow->HideConnectWindow();
+            partners_.connectWindow->hideConnectWindow();
         ShowMainWindow();
     });
 }
@@ -533,7 +534,7 @@ void MainWindow::OnPollFailed(std::exception_ptr error)
         firstPoll_ = false;
         IdTCPClient1.Disconnect();
         if (partners_.connectWindow) {
-            partners_.connectWindow->ShowConnectError(error);
+            partners_.connectWindow->showConnectError(error);
             return;
         }
     }
@@ -629,27 +630,27 @@ void MainWindow::BuildCompetitorLayouts()
 
 void MainWindow::SizeCompGridColumns()
 {
-    competitorList_->FormResize();
+    competitorList_->sizeColumns();
 }
 
 void MainWindow::UpdateTitleLine()
 {
-    competitorList_->UpdateTitleLine();
+    competitorList_->updateTitleLine();
 }
 
 void MainWindow::SortCompetitors()
 {
-    competitorList_->SortCompetitors();
+    competitorList_->sortCompetitors();
 }
 
 void MainWindow::RefreshCompetitorList()
 {
-    competitorList_->RefreshCompetitorList();
+    competitorList_->refreshList();
 }
 
 void MainWindow::ShowRaceInformation()
 {
-    competitorList_->ShowRaceInformation();
+    competitorList_->showRaceInformation();
 }
 
 QList<BoardWindow*> MainWindow::BoardWindows() const

@@ -101,7 +101,7 @@ public:
     void PollTimingProgram();
     bool PollRunning() const;
     // A line of the raw data log.
-    void LogLine(const Text& text);
+    void appendLine(const Text& text);
 
     void FormCreate();
     void FormShow();
@@ -130,7 +130,7 @@ public:
     AnnouncerWindow* AnnouncerView() const;
     const Announcer& RaceAnnouncer() const { return *announcer_; }
 
-    Text IPEditText() const;
+    Text AddressText() const;
     void SetMainCaption(const Text& caption);
     // The board's sections and the DNF panel, after an "SCourse" message.
     void UpdateTimingScreen();

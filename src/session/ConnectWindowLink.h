@@ -9,9 +9,9 @@
 class ConnectWindowLink {
 public:
     virtual ~ConnectWindowLink() = default;
-    virtual QString IPEditText() const = 0;
-    virtual void SetStatusText(const QString& text) = 0;
-    virtual void HideConnectWindow() = 0;
+    virtual QString addressText() const = 0;
+    virtual void setStatusText(const QString& text) = 0;
+    virtual void hideConnectWindow() = 0;
     // The default error box, over the connect window.
-    virtual void ShowConnectError(std::exception_ptr error) = 0;
+    virtual void showConnectError(std::exception_ptr error) = 0;
 };

@@ -290,7 +290,7 @@ void CompetitorDialog::PlaceLabel(QLabel* label)
 
 int CompetitorDialog::RunModal() { return exec(); }
 
-void CompetitorDialog::ShowCompetitorInfo(const RaceState& state, QTableWidget& compGrid)
+void CompetitorDialog::showCompetitor(const RaceState& state, QTableWidget& compGrid)
 {
     // Every page is a new opening with a fresh copy.
     while (OpenCompetitorInfo(state, compGrid) && PageCompetitorInfo(state, compGrid)) {

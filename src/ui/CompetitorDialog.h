@@ -26,7 +26,7 @@ public:
 
     // Opens the dialog for the selected row of compGrid (the double click of the list).
     // Throws RangeCheckError while no gender is chosen yet.
-    void ShowCompetitorInfo(const RaceState& state, QTableWidget& compGrid);
+    void showCompetitor(const RaceState& state, QTableWidget& compGrid);
 
     // The captions of the national number and the national points heading.
     static QString NationalNumberCaption();

@@ -92,7 +92,7 @@ CompetitorListView::CompetitorListView(QTableWidget& compGrid, QComboBox& sortCo
     clockPanel_.setTextFormat(Qt::PlainText);
 }
 
-void CompetitorListView::UpdateTitleLine()
+void CompetitorListView::updateTitleLine()
 {
     const QDateTime now = clock_();
     const QDate date = now.date();
@@ -106,15 +106,15 @@ void CompetitorListView::UpdateTitleLine()
     SetTextIfChanged(summaryPanel_, texts.Summary);
 }
 
-void CompetitorListView::SortCompetitors() { list_.SortCompetitors(); }
+void CompetitorListView::sortCompetitors() { list_.SortCompetitors(); }
 
-void CompetitorListView::RefreshCompetitorList()
+void CompetitorListView::refreshList()
 {
     QtTextGrid grid(compGrid_, HeadingRow::ColumnHeader);
     ApplyColumnWidths(list_.RefreshCompetitorList(grid, compGrid_.width()));
 }
 
-void CompetitorListView::ShowRaceInformation()
+void CompetitorListView::showRaceInformation()
 {
     const std::optional<RaceInformationTexts> texts = ::ShowRaceInformation(state_);
     if (!texts)
@@ -134,7 +134,7 @@ void CompetitorListView::ShowRaceInformation()
     }
 }
 
-void CompetitorListView::FormResize()
+void CompetitorListView::sizeColumns()
 {
     const int layout = list_.CurrentLayout();
     ApplyColumnWidths(list_.SizeCompGridColumns(layout, compGrid_.width(), compGrid_.columnCount()));

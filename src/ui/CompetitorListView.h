@@ -40,17 +40,17 @@ public:
     CompetitorListView& operator=(const CompetitorListView&) = delete;
 
     // The display refresh, in the order the timer calls them.
-    void UpdateTitleLine();
-    void SortCompetitors();
-    void RefreshCompetitorList();
-    void ShowRaceInformation();
+    void updateTitleLine();
+    void sortCompetitors();
+    void refreshList();
+    void showRaceInformation();
 
     // What a resize of the main window does to the list.
-    void FormResize();
+    void sizeColumns();
     int CurrentLayout() { return list_.CurrentLayout(); }
 
     // The local time the status line shows; tests set a fixed one.
-    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
     CompetitorList& List() { return list_; }
 

@@ -7,7 +7,7 @@
 
 RawDataWindow::RawDataWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("ViewDataForm"));
+    setObjectName(QStringLiteral("rawDataWindow"));
     setWindowTitle(QStringLiteral("View Data"));
     setAccessibleName(windowTitle());
     resize(662, 444);
@@ -15,14 +15,14 @@ RawDataWindow::RawDataWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         move(screen->availableGeometry().center() - rect().center());
 
     Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setObjectName(QStringLiteral("logView"));
     Memo1->setAccessibleName(QStringLiteral("Raw data"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setGeometry(rect());
 
     // Sits over the text area, as it always has.
     LogData = new QCheckBox(QStringLiteral("LogData"), this);
-    LogData->setObjectName(QStringLiteral("LogData"));
+    LogData->setObjectName(QStringLiteral("logDataBox"));
     LogData->setAccessibleName(LogData->text());
     LogData->setChecked(true);
     LogData->setAutoFillBackground(true); // readable over the log's text
@@ -34,10 +34,10 @@ RawDataWindow::RawDataWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(FlushDelayMs);
-    connect(&flushTimer_, &QTimer::timeout, this, &RawDataWindow::FlushLog);
+    connect(&flushTimer_, &QTimer::timeout, this, &RawDataWindow::flushLog);
 }
 
-void RawDataWindow::LogLine(const QString& text)
+void RawDataWindow::appendLine(const QString& text)
 {
     if (!LogData->isChecked())
         return;
@@ -46,7 +46,7 @@ void RawDataWindow::LogLine(const QString& text)
         flushTimer_.start();
 }
 
-void RawDataWindow::FlushLog()
+void RawDataWindow::flushLog()
 {
     flushTimer_.stop();
     if (pending_.isEmpty())

@@ -19,9 +19,9 @@ public:
     explicit RawDataWindow(QWidget* parent = nullptr);
 
     // Appends text as a new last line when LogData is checked, shown or not.
-    void LogLine(const QString& text);
+    void appendLine(const QString& text);
     // Puts the lines still waiting into Memo1 now.
-    void FlushLog();
+    void flushLog();
 
     QPlainTextEdit* Memo1 = nullptr;
     QCheckBox* LogData = nullptr;

@@ -168,7 +168,7 @@ TEST_F(AboutWindowsTest, ChangeListIsGoneOnceClosed)
             modal->reject();
     });
     safety.start(5000);
-    ChangeListDialog::OpenModal(nullptr);
+    ChangeListDialog::openModal(nullptr);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(openForms(), 0);
 }

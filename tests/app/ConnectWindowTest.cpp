@@ -1,5 +1,5 @@
 // The connect window: the boxes' defaults and stored values, the connect
-// button's failures and what it stores, and the hand-over to the main window.
+// button's failures and what it stores.
 
 #include <gtest/gtest.h>
 
@@ -177,100 +177,4 @@ TEST_F(ConnectFormTest, ConnectButtonStoresWhatWasTypedThenConnectsOrFails)
     }
 }
 
-// The connect window with the main window behind it, as the program runs them.
-class ConnectAndSession : public ConnectFormTest {
-protected:
-    ConnectAndSession()
-    {
-        connectForm = NewConnectForm();
-        mainForm = std::make_unique<MainWindow>(boxes, client, settings);
-        mainForm->SetTerminate([this] { ++terminations; });
-        MainWindow::Partners partners;
-        partners.viewData = &viewData;
-        partners.connectWindow = connectForm.get();
-        mainForm->SetPartners(partners);
-        connectForm->show();
-        connectForm->IPEdit->setText(QStringLiteral("127.0.0.1"));
-        connectForm->PortEdit->setText(QString::number(fake.Port()));
-    }
-
-    FakeTimingProgram fake;
-    RawDataWindow viewData;
-    std::unique_ptr<ConnectWindow> connectForm;
-    std::unique_ptr<MainWindow> mainForm;
-};
-
-TEST_F(ConnectAndSession, ConnectWindowGivesWayToTheMainWindow)
-{
-    fake.Script({FakeTimingProgram::Reply("3|a"), FakeTimingProgram::Reply("3")});
-    connectForm->SpeedButton1->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->isVisible(); }, 5000));
-    EXPECT_FALSE(connectForm->isVisible());
-    EXPECT_EQ(mainForm->LastSequence, 3);
-    EXPECT_TRUE(boxes.shown.empty());
-}
-
-TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
-{
-    fake.Script({FakeTimingProgram::Reply("3|a"), FakeTimingProgram::Reply("3"), FakeTimingProgram::Close()});
-    connectForm->SpeedButton1->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->Banner->isVisible(); }, 5000));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-
-    // Nothing listens where the Reconnect goes.
-    quint16 unused = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        unused = probe.serverPort();
-    }
-    client.SetPort(unused);
-    mainForm->Banner->ReconnectButton->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 5000));
-    QTest::qWait(100);
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("Socket Error # 10061")));
-    // Over the window the user sees: a box over the hidden connect window never shows.
-    EXPECT_EQ(boxes.shown[1].parent, mainForm.get());
-}
-
-TEST_F(ConnectAndSession, FailedFirstPollLeavesTheConnectWindowReadyForAnotherTry)
-{
-    fake.Script({FakeTimingProgram::Close(), FakeTimingProgram::Reply("0")});
-    connectForm->SpeedButton1->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 5000));
-
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Connection Closed Gracefully."));
-    EXPECT_TRUE(connectForm->isVisible());
-    EXPECT_FALSE(mainForm->isVisible());
-    EXPECT_EQ(connectForm->StatusPanel->text(), QStringLiteral("Connected, requesting data..."));
-
-    connectForm->SpeedButton1->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->isVisible(); }, 5000));
-    EXPECT_EQ(fake.connections, 2);
-    EXPECT_EQ(fake.requests, QList<QByteArray>({"0\r\n", "0\r\n"}));
-    EXPECT_FALSE(connectForm->isVisible());
-}
-
-TEST_F(ConnectAndSession, EveryControlAndWindowHasAnAccessibleName)
-{
-    const QList<QWidget*> windows = {connectForm.get(), mainForm.get(), &viewData};
-    for (QWidget* window : windows) {
-        SCOPED_TRACE(window->objectName().toStdString());
-        EXPECT_FALSE(window->accessibleName().isEmpty());
-        for (QWidget* child : window->findChildren<QWidget*>()) {
-            const bool control = qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child)
-                                 || qobject_cast<QComboBox*>(child) || qobject_cast<QTabWidget*>(child)
-                                 || qobject_cast<QPlainTextEdit*>(child) || qobject_cast<QAbstractItemView*>(child);
-            // Our components are all named; Qt's own parts of them are not, or "qt_...".
-            const QString name = child->objectName();
-            if (control && !name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
-                EXPECT_FALSE(child->accessibleName().isEmpty()) << child->objectName().toStdString();
-        }
-    }
-    EXPECT_EQ(connectForm->Label1->buddy(), connectForm->IPEdit);
-    EXPECT_EQ(connectForm->Label2->buddy(), connectForm->PortEdit);
-    EXPECT_EQ(mainForm->Label1->buddy(), mainForm->SortComboBox);
-}
 } // namespace

@@ -26,10 +26,10 @@ using Answer = FakeTimingProgram::Answer;
 
 class RecordingConnectWindow : public ConnectWindowLink {
 public:
-    QString IPEditText() const override { return QStringLiteral("127.0.0.1"); }
-    void SetStatusText(const QString& text) override { statusTexts.append(text); }
-    void HideConnectWindow() override { hidden = true; }
-    void ShowConnectError(std::exception_ptr error) override
+    QString addressText() const override { return QStringLiteral("127.0.0.1"); }
+    void setStatusText(const QString& text) override { statusTexts.append(text); }
+    void hideConnectWindow() override { hidden = true; }
+    void showConnectError(std::exception_ptr error) override
     {
         try {
             std::rethrow_exception(error);
@@ -69,7 +69,7 @@ protected:
 
     QStringList LogLines()
     {
-        viewData.FlushLog();
+        viewData.flushLog();
         return viewData.Memo1->toPlainText().split(QLatin1Char('\n'));
     }
 

@@ -42,10 +42,10 @@ constexpr int64_t Origin = int64_t{36000} * 1000000;
 
 class QuietConnectWindow : public ConnectWindowLink {
 public:
-    QString IPEditText() const override { return QStringLiteral("127.0.0.1"); }
-    void SetStatusText(const QString&) override {}
-    void HideConnectWindow() override {}
-    void ShowConnectError(std::exception_ptr) override { ++errors; }
+    QString addressText() const override { return QStringLiteral("127.0.0.1"); }
+    void setStatusText(const QString&) override {}
+    void hideConnectWindow() override {}
+    void showConnectError(std::exception_ptr) override { ++errors; }
     int errors = 0;
 };
 

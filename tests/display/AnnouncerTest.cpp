@@ -349,7 +349,7 @@ TEST(AnnouncerTicker, ClearRaceAndCatchUpDoNotFlood)
     RaceState state;
     Announcer announcer;
     struct Host {
-        Text IPEditText() const { return u"127.0.0.1"; }
+        Text AddressText() const { return u"127.0.0.1"; }
         void SetMainCaption(const Text&) {}
         void UpdateTimingScreen() {}
     } host;

@@ -12,7 +12,7 @@ namespace {
 class BoardHost {
 public:
     BoardHost(TextGrid& grid, RaceState& state) : grid_(grid), state_(state) {}
-    Text IPEditText() const { return u"127.0.0.1"; }
+    Text AddressText() const { return u"127.0.0.1"; }
     void SetMainCaption(const Text&) {}
     void UpdateTimingScreen()
     {

@@ -23,7 +23,7 @@ namespace {
 class BoardHost {
 public:
     BoardHost(RaceState& state) : board_(grid_, state) {}
-    Text IPEditText() const { return u"127.0.0.1"; }
+    Text AddressText() const { return u"127.0.0.1"; }
     void SetMainCaption(const Text& caption) { caption_ = caption; }
     void UpdateTimingScreen()
     {

@@ -29,7 +29,7 @@ inline void PrintTo(const HeaderDataType& h, std::ostream* os)
 
 class RecordingHost {
 public:
-    Text IPEditText() const { return IPEdit; }
+    Text AddressText() const { return IPEdit; }
     void SetMainCaption(const Text& caption) { Captions.push_back(caption); }
     void UpdateTimingScreen() { ++TimingScreenUpdates; }
 

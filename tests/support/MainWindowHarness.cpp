@@ -9,7 +9,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-void HarnessConnectWindow::ShowConnectError(std::exception_ptr error)
+void HarnessConnectWindow::showConnectError(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -57,7 +57,7 @@ bool MainWindowHarness::WaitForBox(int timeoutMs)
 
 QStringList MainWindowHarness::LogLines()
 {
-    viewData.FlushLog();
+    viewData.flushLog();
     // Block by block: the plain-text view of a document turns a no-break
     // space into a space, the blocks keep what was logged.
     QStringList lines;

@@ -20,10 +20,10 @@
 
 class HarnessConnectWindow : public ConnectWindowLink {
 public:
-    QString IPEditText() const override { return QStringLiteral("127.0.0.1"); }
-    void SetStatusText(const QString& text) override { statusTexts.append(text); }
-    void HideConnectWindow() override { hidden = true; }
-    void ShowConnectError(std::exception_ptr error) override;
+    QString addressText() const override { return QStringLiteral("127.0.0.1"); }
+    void setStatusText(const QString& text) override { statusTexts.append(text); }
+    void hideConnectWindow() override { hidden = true; }
+    void showConnectError(std::exception_ptr error) override;
 
     QStringList statusTexts;
     QStringList errors;

@@ -12,7 +12,7 @@ void ProcessReplyFor(const SplitReplyType& reply, RaceState& state, Host& host)
 {
     const ReplyEffects effects = ProcessReply(reply, state);
     if (effects.captionChanged)
-        host.SetMainCaption(ConnectedCaption(host.IPEditText()));
+        host.SetMainCaption(ConnectedCaption(host.AddressText()));
     if (effects.courseChanged)
         host.UpdateTimingScreen();
 }
@@ -20,7 +20,7 @@ void ProcessReplyFor(const SplitReplyType& reply, RaceState& state, Host& host)
 // A main window that only counts what it was asked to show.
 class QuietHost {
 public:
-    Text IPEditText() const { return u"127.0.0.1"; }
+    Text AddressText() const { return u"127.0.0.1"; }
     void SetMainCaption(const Text& caption) { Caption = caption; }
     void UpdateTimingScreen() { ++TimingScreenUpdates; }
 

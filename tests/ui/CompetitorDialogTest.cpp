@@ -102,7 +102,7 @@ protected:
     void Open(int row)
     {
         grid.setCurrentCell(row - 1, 0);
-        form.ShowCompetitorInfo(state, grid);
+        form.showCompetitor(state, grid);
     }
     int ListRow() const { return grid.currentRow() + 1; }
     // Opens row 1 and runs check inside the first opening.
@@ -606,8 +606,8 @@ TEST_F(CompetitorDialogTest, DoubleClickedRowOfTheFilledListOpensTheCompetitorIt
         labels[i] = labelStore[i].get();
     }
     CompetitorListView list(grid, sortChoice, labels, panel, panel, state);
-    list.SortCompetitors();
-    list.RefreshCompetitorList();
+    list.sortCompetitors();
+    list.refreshList();
     int bravoRow = -1;
     for (int row = 0; row < grid.rowCount(); ++row) {
         for (int col = 0; col < grid.columnCount(); ++col) {
@@ -617,6 +617,6 @@ TEST_F(CompetitorDialogTest, DoubleClickedRowOfTheFilledListOpensTheCompetitorIt
     }
     ASSERT_GE(bravoRow, 0);
     grid.setCurrentCell(bravoRow, 0);
-    form.ShowCompetitorInfo(state, grid);
+    form.showCompetitor(state, grid);
     EXPECT_EQ(form.openedNames, std::vector<QString>{QStringLiteral("BRAVO")});
 }

@@ -34,10 +34,10 @@ protected:
 
     void Refresh()
     {
-        view->UpdateTitleLine();
-        view->SortCompetitors();
-        view->RefreshCompetitorList();
-        view->ShowRaceInformation();
+        view->updateTitleLine();
+        view->sortCompetitors();
+        view->refreshList();
+        view->showRaceInformation();
     }
 
     // "Automatic" puts Zed first by start number; by name Amy comes first.
@@ -78,7 +78,7 @@ TEST_F(CompetitorListViewTest, RefreshFillsTheTableAndSizesItsColumns)
     EXPECT_EQ(grid.columnWidth(11), 48);
 
     grid.resize(1040, 300);
-    view->FormResize();
+    view->sizeColumns();
     EXPECT_EQ(grid.columnWidth(0), 70);
     EXPECT_EQ(grid.columnWidth(2), 200);
 }
@@ -87,7 +87,7 @@ TEST_F(CompetitorListViewTest, ResizeBeforeTheFirstRefreshSizesTheOneColumn)
 {
     MakeQBRace(state, 2);
     grid.resize(540, 300);
-    view->FormResize();
+    view->sizeColumns();
     EXPECT_EQ(grid.columnCount(), 1);
     EXPECT_EQ(grid.columnWidth(0), 35);
     EXPECT_EQ(combo.currentText(), Q(u"Automatic"));
@@ -158,8 +158,8 @@ TEST_F(CompetitorListViewTest, LabelsShowPlainTextOnlyOnceTheProgramIsQB)
 TEST_F(CompetitorListViewTest, ClockUsesTheSystemLanguageNames)
 {
     const QDateTime at(QDate(2024, 3, 5), QTime(15, 4, 5));
-    view->SetClock([at] { return at; });
-    view->UpdateTitleLine();
+    view->setClock([at] { return at; });
+    view->updateTitleLine();
     const QLocale locale = QLocale::system();
     EXPECT_EQ(clock.text(), locale.dayName(2, QLocale::LongFormat) + Q(u", ")
                                 + locale.monthName(3, QLocale::ShortFormat) + Q(u" 5, 2024  3:04:05 pm      "));

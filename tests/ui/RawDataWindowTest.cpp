@@ -20,10 +20,10 @@ TEST(ViewDataForm, LinesShowInOrderWithoutBeingFlushed)
     const QStringList lines = {QStringLiteral("connected"), QStringLiteral("1|Software|<Software>QB</Software>"),
                                QString(), QStringLiteral("1")};
     for (const QString& line : lines)
-        form.LogLine(line);
+        form.appendLine(line);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Lines(form) == lines; }, 2000));
 
-    form.LogLine(QStringLiteral("2|x"));
+    form.appendLine(QStringLiteral("2|x"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Lines(form).size() == 5; }, 2000));
     EXPECT_EQ(Lines(form).last(), QStringLiteral("2|x"));
 }
@@ -31,14 +31,14 @@ TEST(ViewDataForm, LinesShowInOrderWithoutBeingFlushed)
 TEST(ViewDataForm, UncheckedLogDataLogsNothingShownOrHidden)
 {
     RawDataWindow form;
-    form.LogLine(QStringLiteral("a"));
+    form.appendLine(QStringLiteral("a"));
     form.LogData->setChecked(false);
-    form.LogLine(QStringLiteral("b"));
+    form.appendLine(QStringLiteral("b"));
     form.show();
-    form.LogLine(QStringLiteral("c"));
+    form.appendLine(QStringLiteral("c"));
     form.LogData->setChecked(true);
-    form.LogLine(QStringLiteral("d"));
-    form.FlushLog();
+    form.appendLine(QStringLiteral("d"));
+    form.flushLog();
     EXPECT_EQ(Lines(form), QStringList({"a", "d"}));
 }
 
@@ -46,12 +46,12 @@ TEST(ViewDataForm, ClosingOnlyHides)
 {
     RawDataWindow form;
     form.show();
-    form.LogLine(QStringLiteral("kept"));
+    form.appendLine(QStringLiteral("kept"));
     form.close();
     EXPECT_FALSE(form.isVisible());
-    form.LogLine(QStringLiteral("while hidden"));
+    form.appendLine(QStringLiteral("while hidden"));
     form.show();
-    form.FlushLog();
+    form.flushLog();
     EXPECT_EQ(Lines(form), QStringList({"kept", "while hidden"}));
 }
 } // namespace
