@@ -89,13 +89,13 @@ QColor AnnouncerWindow::GapColour(int32_t ms, const QColor& neutral)
 AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), announcer_(announcer), state_(state)
 {
-    setObjectName(QStringLiteral("AnnouncerWindow"));
+    setObjectName(QStringLiteral("announcerWindow"));
     setWindowTitle(QStringLiteral("Announcer"));
     setAccessibleName(windowTitle());
     resize(1100, 760);
 
     FinisherBox = new QGroupBox(QStringLiteral("Last finisher"), this);
-    FinisherBox->setObjectName(QStringLiteral("FinisherBox"));
+    FinisherBox->setObjectName(QStringLiteral("finisherBox"));
     FinisherName = NewLabel(FinisherBox, QStringLiteral("Last finisher"));
     FinisherName->setWordWrap(true);
     FinisherTeam = NewLabel(FinisherBox, QStringLiteral("Team"));
@@ -105,16 +105,16 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     CombinedGap = NewLabel(FinisherBox, QStringLiteral("Combined gap"));
 
     LeaderBox = new QGroupBox(QStringLiteral("Time to beat"), this);
-    LeaderBox->setObjectName(QStringLiteral("LeaderBox"));
+    LeaderBox->setObjectName(QStringLiteral("leaderBox"));
     TimeToBeat = NewLabel(LeaderBox, QStringLiteral("Time to beat"));
     TimeToBeat->setWordWrap(true);
     CombinedToBeat = NewLabel(LeaderBox, QStringLiteral("Combined time to beat"));
     CombinedToBeat->setWordWrap(true);
 
     OnCourseBox = new QGroupBox(QStringLiteral("On course"), this);
-    OnCourseBox->setObjectName(QStringLiteral("OnCourseBox"));
+    OnCourseBox->setObjectName(QStringLiteral("onCourseBox"));
     OnCourseGrid = new QTableWidget(0, OnCourseColumns, OnCourseBox);
-    OnCourseGrid->setObjectName(QStringLiteral("OnCourseGrid"));
+    OnCourseGrid->setObjectName(QStringLiteral("onCourseGrid"));
     OnCourseGrid->setAccessibleName(QStringLiteral("On course"));
     OnCourseGrid->setHorizontalHeaderLabels({QStringLiteral("Bib"), QStringLiteral("Name"), QStringLiteral("Split"),
                                              QStringLiteral("Time"), QStringLiteral("Rank"), QStringLiteral("Gap")});
@@ -128,9 +128,9 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     OnCourseGrid->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
 
     TickerBox = new QGroupBox(QStringLiteral("Latest"), this);
-    TickerBox->setObjectName(QStringLiteral("TickerBox"));
+    TickerBox->setObjectName(QStringLiteral("tickerBox"));
     TickerList = new QListWidget(TickerBox);
-    TickerList->setObjectName(QStringLiteral("TickerList"));
+    TickerList->setObjectName(QStringLiteral("tickerList"));
     TickerList->setAccessibleName(QStringLiteral("Latest events"));
     TickerList->setSelectionMode(QAbstractItemView::NoSelection);
     TickerList->setFocusPolicy(Qt::NoFocus);

@@ -123,19 +123,19 @@ void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast)
 BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), mode_(mode)
 {
-    setObjectName(QStringLiteral("BoardWindow"));
+    setObjectName(QStringLiteral("boardWindow"));
     setWindowTitle(QStringLiteral("Timing"));
     setAccessibleName(QStringLiteral("Timing board window"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(800, 450);
 
     grid_ = new QTableWidget(this);
-    grid_->setObjectName(QStringLiteral("BoardGrid"));
+    grid_->setObjectName(QStringLiteral("boardGrid"));
     grid_->setAccessibleName(QStringLiteral("Timing board"));
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dnfPanel_ = new QLabel(this);
-    dnfPanel_->setObjectName(QStringLiteral("BoardDNFPanel"));
+    dnfPanel_->setObjectName(QStringLiteral("boardDnfPanel"));
     dnfPanel_->setAccessibleName(QStringLiteral("Did not finish"));
     view_ = std::make_unique<TimingBoardView>(*grid_, *dnfPanel_, *this);
 

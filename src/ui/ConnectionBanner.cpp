@@ -13,7 +13,7 @@ const QColor BannerText(Qt::white);
 
 ConnectionBanner::ConnectionBanner(QWidget* parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("ConnectionBanner"));
+    setObjectName(QStringLiteral("connectionBanner"));
     setAccessibleName(QStringLiteral("Connection"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -22,7 +22,7 @@ ConnectionBanner::ConnectionBanner(QWidget* parent) : QFrame(parent)
     setPalette(palette);
 
     Message = new QLabel(this);
-    Message->setObjectName(QStringLiteral("ConnectionMessage"));
+    Message->setObjectName(QStringLiteral("connectionMessage"));
     Message->setAccessibleName(QStringLiteral("Connection status"));
     Message->setTextFormat(Qt::PlainText);
     Message->setWordWrap(true);
@@ -31,7 +31,7 @@ ConnectionBanner::ConnectionBanner(QWidget* parent) : QFrame(parent)
     Message->setFont(bold);
 
     ReconnectButton = new QPushButton(QStringLiteral("Reconnect"), this);
-    ReconnectButton->setObjectName(QStringLiteral("ReconnectButton"));
+    ReconnectButton->setObjectName(QStringLiteral("reconnectButton"));
     ReconnectButton->setAccessibleName(ReconnectButton->text());
     ReconnectButton->setPalette(QPalette()); // a normal button on the coloured strip
 
