@@ -213,7 +213,7 @@ void MainWindow::BuildChildren()
     CompGrid->setColumnWidth(0, 5);
     // The heading row stays in view above the competitors as they scroll.
     QtTextGrid(*CompGrid, HeadingRow::ColumnHeader).SetRowCount(2);
-    ShowHeadingRowAsColumnHeader(*CompGrid, 20);
+    showHeadingRowAsColumnHeader(*CompGrid, 20);
     CompGrid->setToolTip(QStringLiteral("Double Click to view full competitor information"));
     // A text too wide for its column is clipped, never shortened to "…".
     CompGrid->setTextElideMode(Qt::ElideNone);
@@ -301,7 +301,7 @@ void MainWindow::BuildMenus()
     HighContrast1->setCheckable(true);
     HighContrast1->setChecked(settings_.HighContrast());
     if (HighContrast1->isChecked())
-        ApplyBoardContrast(*TimingGrid, *DNFPanel, true);
+        applyBoardContrast(*TimingGrid, *DNFPanel, true);
 
     PageControl1->addTab(TimingTabSheet, QStringLiteral("Timing"));
     PageControl1->addTab(CompetitorsTabSheet, QStringLiteral("Competitors"));
@@ -354,7 +354,7 @@ void MainWindow::FormCreate()
     LastSequence = 0;
     raceState.DNFBib.clear();
     BuildCompetitorLayouts();
-    timingBoard_->ShowInitialState();
+    timingBoard_->showInitialState();
     // Column 0 gets the tab's width minus 10 again once the window is first shown.
     timingGridSized_ = false;
 
@@ -370,7 +370,7 @@ void MainWindow::FormShow()
 void MainWindow::FormResize()
 {
     SizeCompGridColumns();
-    statusPanels_->SetSecondPanelWidth(frameGeometry().width() - StatusPanelAllowance);
+    statusPanels_->setSecondPanelWidth(frameGeometry().width() - StatusPanelAllowance);
     LayoutTimingScreen();
 }
 
@@ -388,7 +388,7 @@ void MainWindow::TimingGridClick()
     const bool onlyFirstRow = !selected.isEmpty()
         && std::all_of(selected.begin(), selected.end(), [](const QModelIndex& index) { return index.row() == 0; });
     if (TimingGrid->rowCount() > 0 && !onlyFirstRow)
-        timingBoard_->Click();
+        timingBoard_->selectHeadingRow();
 }
 
 void MainWindow::CompGridDblClick()
@@ -504,7 +504,7 @@ void MainWindow::OnPollFinished()
     // The catch-up is history, not news.
     announcer_->Rebaseline(raceState);
     if (announcerWindow_)
-        announcerWindow_->Refresh();
+        announcerWindow_->refresh();
     if (reconnecting_) {
         reconnecting_ = false;
         Banner->hide();
@@ -568,7 +568,7 @@ void MainWindow::showEvent(QShowEvent* event)
             // Unless the board has taken its shape already (the first poll
             // may have brought the course status).
             if (TimingGrid->columnCount() == 1)
-                timingBoard_->ShowInitialState();
+                timingBoard_->showInitialState();
         });
     }
 }
@@ -611,14 +611,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::UpdateTimingScreen()
 {
-    timingBoard_->Update(raceState);
+    timingBoard_->showRace(raceState);
     for (BoardWindow* board : BoardWindows())
-        board->Update(raceState);
+        board->showRace(raceState);
 }
 
 void MainWindow::LayoutTimingScreen()
 {
-    timingBoard_->Relayout(raceState);
+    timingBoard_->relayout(raceState);
 }
 
 void MainWindow::BuildCompetitorLayouts()
@@ -680,14 +680,14 @@ void MainWindow::AfterReply()
     const QTime now = QTime::currentTime();
     announcer_->Observe(raceState, TimeOfDay{now.hour(), now.minute(), now.second()});
     if (announcerWindow_ && announcerWindow_->isVisible())
-        announcerWindow_->Refresh();
+        announcerWindow_->refresh();
 }
 
 BoardWindow* MainWindow::OpenBoardWindow(bool projector)
 {
     auto* board = new BoardWindow(raceState, projector ? BoardWindow::Mode::Projector : BoardWindow::Mode::Window, this);
-    board->CopyBoard(*TimingGrid, *DNFPanel);
-    board->SetHighContrast(HighContrast1->isChecked());
+    board->copyBoard(*TimingGrid, *DNFPanel);
+    board->setHighContrast(HighContrast1->isChecked());
     boards_.removeAll(nullptr);
     boards_.append(board);
     return board;
@@ -728,9 +728,9 @@ void MainWindow::AnnouncerView1Click()
 
 void MainWindow::HighContrast1Click(bool on)
 {
-    ApplyBoardContrast(*TimingGrid, *DNFPanel, on);
+    applyBoardContrast(*TimingGrid, *DNFPanel, on);
     for (BoardWindow* board : BoardWindows())
-        board->SetHighContrast(on);
+        board->setHighContrast(on);
     settings_.SetHighContrast(on);
 }
 
@@ -739,7 +739,7 @@ void MainWindow::ReconnectClick()
     if (reconnecting_)
         return;
     reconnecting_ = true;
-    Banner->SetReconnecting(true);
+    Banner->setReconnecting(true);
     if (!IdTCPClient1.IsIdle())
         IdTCPClient1.Disconnect();
     // The database is emptied on connecting, so the catch-up starts from
@@ -754,7 +754,7 @@ void MainWindow::ReconnectClick()
 
 void MainWindow::ShowConnectionLost(std::exception_ptr error, const QTime& lostAt)
 {
-    Banner->ShowLost(lostAt, ConnectionBanner::ErrorMessage(error));
+    Banner->showLost(lostAt, ConnectionBanner::errorMessage(error));
 }
 
 void MainWindow::ReconnectFailed(std::exception_ptr error)

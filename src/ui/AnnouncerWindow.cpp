@@ -18,38 +18,38 @@ const QColor Ahead(46, 125, 50);
 
 enum OnCourseColumn { BibColumn, NameColumn, SplitColumn, TimeColumn, RankColumn, GapColumn, OnCourseColumns };
 
-QString Q(const Text& text)
+QString toQString(const Text& text)
 {
     return QString::fromStdU16String(text);
 }
 
-QLabel* NewLabel(QWidget* parent, const QString& name)
+QLabel* newLabel(QWidget* parent, const QString& objectName, const QString& accessibleName)
 {
     auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAccessibleName(name);
+    label->setObjectName(objectName);
+    label->setAccessibleName(accessibleName);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QString Place(const AnnouncerResult& result)
+QString placeText(const AnnouncerResult& result)
 {
-    QString text = Q(result.Shown);
+    QString text = toQString(result.Shown);
     if (result.Rank > 0)
         text += QStringLiteral("   Rank %1").arg(result.Rank);
     return text;
 }
 
-void ShowGap(QLabel& label, const std::optional<int32_t>& gap)
+void showGap(QLabel& label, const std::optional<int32_t>& gap)
 {
-    label.setText(gap ? Q(FormatDifference(*gap)) : QString());
+    label.setText(gap ? toQString(FormatDifference(*gap)) : QString());
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText,
-                     AnnouncerWindow::GapColour(gap.value_or(0), label.parentWidget()->palette().color(QPalette::WindowText)));
+                     AnnouncerWindow::gapColour(gap.value_or(0), label.parentWidget()->palette().color(QPalette::WindowText)));
     label.setPalette(palette);
 }
 
-void SetCell(QTableWidget& grid, int row, int col, const QString& text, const QColor* colour = nullptr)
+void setCell(QTableWidget& grid, int row, int col, const QString& text, const QColor* colour = nullptr)
 {
     QTableWidgetItem* item = grid.item(row, col);
     if (!item) {
@@ -66,17 +66,17 @@ void SetCell(QTableWidget& grid, int row, int col, const QString& text, const QC
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
-QString Leader(const std::optional<AnnouncerLeader>& leader)
+QString leaderText(const std::optional<AnnouncerLeader>& leader)
 {
     if (!leader)
         return QString();
-    return Q(FormatAnnouncerTime(leader->Time)) + QLatin1Char('\n') + Q(leader->Bib) + QStringLiteral("   ")
-        + Q(leader->Name);
+    return toQString(FormatAnnouncerTime(leader->Time)) + QLatin1Char('\n') + toQString(leader->Bib)
+        + QStringLiteral("   ") + toQString(leader->Name);
 }
 
 } // namespace
 
-QColor AnnouncerWindow::GapColour(int32_t ms, const QColor& neutral)
+QColor AnnouncerWindow::gapColour(int32_t ms, const QColor& neutral)
 {
     // Gaps are whole hundredths; anything under one reads "+0.00".
     if (ms >= 10)
@@ -94,193 +94,193 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     setAccessibleName(windowTitle());
     resize(1100, 760);
 
-    FinisherBox = new QGroupBox(QStringLiteral("Last finisher"), this);
-    FinisherBox->setObjectName(QStringLiteral("finisherBox"));
-    FinisherName = NewLabel(FinisherBox, QStringLiteral("Last finisher"));
-    FinisherName->setWordWrap(true);
-    FinisherTeam = NewLabel(FinisherBox, QStringLiteral("Team"));
-    RunResult = NewLabel(FinisherBox, QStringLiteral("Run result"));
-    RunGap = NewLabel(FinisherBox, QStringLiteral("Run gap"));
-    CombinedResult = NewLabel(FinisherBox, QStringLiteral("Combined result"));
-    CombinedGap = NewLabel(FinisherBox, QStringLiteral("Combined gap"));
+    finisherBox_ = new QGroupBox(QStringLiteral("Last finisher"), this);
+    finisherBox_->setObjectName(QStringLiteral("finisherBox"));
+    finisherName_ = newLabel(finisherBox_, QStringLiteral("finisherName"), QStringLiteral("Last finisher"));
+    finisherName_->setWordWrap(true);
+    finisherTeam_ = newLabel(finisherBox_, QStringLiteral("finisherTeam"), QStringLiteral("Team"));
+    runResult_ = newLabel(finisherBox_, QStringLiteral("runResult"), QStringLiteral("Run result"));
+    runGap_ = newLabel(finisherBox_, QStringLiteral("runGap"), QStringLiteral("Run gap"));
+    combinedResult_ = newLabel(finisherBox_, QStringLiteral("combinedResult"), QStringLiteral("Combined result"));
+    combinedGap_ = newLabel(finisherBox_, QStringLiteral("combinedGap"), QStringLiteral("Combined gap"));
 
-    LeaderBox = new QGroupBox(QStringLiteral("Time to beat"), this);
-    LeaderBox->setObjectName(QStringLiteral("leaderBox"));
-    TimeToBeat = NewLabel(LeaderBox, QStringLiteral("Time to beat"));
-    TimeToBeat->setWordWrap(true);
-    CombinedToBeat = NewLabel(LeaderBox, QStringLiteral("Combined time to beat"));
-    CombinedToBeat->setWordWrap(true);
+    leaderBox_ = new QGroupBox(QStringLiteral("Time to beat"), this);
+    leaderBox_->setObjectName(QStringLiteral("leaderBox"));
+    timeToBeat_ = newLabel(leaderBox_, QStringLiteral("timeToBeat"), QStringLiteral("Time to beat"));
+    timeToBeat_->setWordWrap(true);
+    combinedToBeat_ = newLabel(leaderBox_, QStringLiteral("combinedToBeat"), QStringLiteral("Combined time to beat"));
+    combinedToBeat_->setWordWrap(true);
 
-    OnCourseBox = new QGroupBox(QStringLiteral("On course"), this);
-    OnCourseBox->setObjectName(QStringLiteral("onCourseBox"));
-    OnCourseGrid = new QTableWidget(0, OnCourseColumns, OnCourseBox);
-    OnCourseGrid->setObjectName(QStringLiteral("onCourseGrid"));
-    OnCourseGrid->setAccessibleName(QStringLiteral("On course"));
-    OnCourseGrid->setHorizontalHeaderLabels({QStringLiteral("Bib"), QStringLiteral("Name"), QStringLiteral("Split"),
-                                             QStringLiteral("Time"), QStringLiteral("Rank"), QStringLiteral("Gap")});
-    OnCourseGrid->verticalHeader()->hide();
-    OnCourseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    OnCourseGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    onCourseBox_ = new QGroupBox(QStringLiteral("On course"), this);
+    onCourseBox_->setObjectName(QStringLiteral("onCourseBox"));
+    onCourseGrid_ = new QTableWidget(0, OnCourseColumns, onCourseBox_);
+    onCourseGrid_->setObjectName(QStringLiteral("onCourseGrid"));
+    onCourseGrid_->setAccessibleName(QStringLiteral("On course"));
+    onCourseGrid_->setHorizontalHeaderLabels({QStringLiteral("Bib"), QStringLiteral("Name"), QStringLiteral("Split"),
+                                              QStringLiteral("Time"), QStringLiteral("Rank"), QStringLiteral("Gap")});
+    onCourseGrid_->verticalHeader()->hide();
+    onCourseGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    onCourseGrid_->setSelectionMode(QAbstractItemView::NoSelection);
     // Nothing to pick here: a focus frame would only look like a choice.
-    OnCourseGrid->setFocusPolicy(Qt::NoFocus);
-    OnCourseGrid->setWordWrap(false);
-    OnCourseGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    OnCourseGrid->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    onCourseGrid_->setFocusPolicy(Qt::NoFocus);
+    onCourseGrid_->setWordWrap(false);
+    onCourseGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    onCourseGrid_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
 
-    TickerBox = new QGroupBox(QStringLiteral("Latest"), this);
-    TickerBox->setObjectName(QStringLiteral("tickerBox"));
-    TickerList = new QListWidget(TickerBox);
-    TickerList->setObjectName(QStringLiteral("tickerList"));
-    TickerList->setAccessibleName(QStringLiteral("Latest events"));
-    TickerList->setSelectionMode(QAbstractItemView::NoSelection);
-    TickerList->setFocusPolicy(Qt::NoFocus);
+    tickerBox_ = new QGroupBox(QStringLiteral("Latest"), this);
+    tickerBox_->setObjectName(QStringLiteral("tickerBox"));
+    tickerList_ = new QListWidget(tickerBox_);
+    tickerList_->setObjectName(QStringLiteral("tickerList"));
+    tickerList_->setAccessibleName(QStringLiteral("Latest events"));
+    tickerList_->setSelectionMode(QAbstractItemView::NoSelection);
+    tickerList_->setFocusPolicy(Qt::NoFocus);
 
-    auto* finisherLayout = new QVBoxLayout(FinisherBox);
-    finisherLayout->addWidget(FinisherName);
-    finisherLayout->addWidget(FinisherTeam);
+    auto* finisherLayout = new QVBoxLayout(finisherBox_);
+    finisherLayout->addWidget(finisherName_);
+    finisherLayout->addWidget(finisherTeam_);
     auto* runRow = new QHBoxLayout;
-    runRow->addWidget(RunResult);
+    runRow->addWidget(runResult_);
     runRow->addSpacing(24);
-    runRow->addWidget(RunGap);
+    runRow->addWidget(runGap_);
     runRow->addStretch(1);
     finisherLayout->addLayout(runRow);
     auto* combinedRow = new QHBoxLayout;
-    combinedRow->addWidget(CombinedResult);
+    combinedRow->addWidget(combinedResult_);
     combinedRow->addSpacing(24);
-    combinedRow->addWidget(CombinedGap);
+    combinedRow->addWidget(combinedGap_);
     combinedRow->addStretch(1);
     finisherLayout->addLayout(combinedRow);
     finisherLayout->addStretch(1);
 
-    auto* leaderLayout = new QVBoxLayout(LeaderBox);
-    leaderLayout->addWidget(TimeToBeat);
-    leaderLayout->addWidget(CombinedToBeat);
+    auto* leaderLayout = new QVBoxLayout(leaderBox_);
+    leaderLayout->addWidget(timeToBeat_);
+    leaderLayout->addWidget(combinedToBeat_);
     leaderLayout->addStretch(1);
 
-    auto* onCourseLayout = new QVBoxLayout(OnCourseBox);
-    onCourseLayout->addWidget(OnCourseGrid);
-    auto* tickerLayout = new QVBoxLayout(TickerBox);
-    tickerLayout->addWidget(TickerList);
+    auto* onCourseLayout = new QVBoxLayout(onCourseBox_);
+    onCourseLayout->addWidget(onCourseGrid_);
+    auto* tickerLayout = new QVBoxLayout(tickerBox_);
+    tickerLayout->addWidget(tickerList_);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(FinisherBox, 3);
-    top->addWidget(LeaderBox, 2);
+    top->addWidget(finisherBox_, 3);
+    top->addWidget(leaderBox_, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 3);
-    layout->addWidget(OnCourseBox, 3);
-    layout->addWidget(TickerBox, 4);
+    layout->addWidget(onCourseBox_, 3);
+    layout->addWidget(tickerBox_, 4);
 
-    ApplyTypeSizes();
-    Refresh();
+    applyTypeSizes();
+    refresh();
 }
 
-void AnnouncerWindow::Refresh()
+void AnnouncerWindow::refresh()
 {
     const AnnouncerScreen screen = announcer_.Compute(state_);
 
     if (screen.LastFinisher) {
         const AnnouncerFinisher& f = *screen.LastFinisher;
-        FinisherName->setText(Q(f.Bib) + QStringLiteral("   ") + Q(f.Name));
-        FinisherTeam->setText(Q(f.Team));
-        RunResult->setText(QStringLiteral("Run %1   ").arg(f.Run) + Place(f.RunResult));
-        ShowGap(*RunGap, f.RunResult.Difference);
+        finisherName_->setText(toQString(f.Bib) + QStringLiteral("   ") + toQString(f.Name));
+        finisherTeam_->setText(toQString(f.Team));
+        runResult_->setText(QStringLiteral("Run %1   ").arg(f.Run) + placeText(f.RunResult));
+        showGap(*runGap_, f.RunResult.Difference);
         if (f.Combined) {
-            CombinedResult->setText(QStringLiteral("Combined   ") + Place(*f.Combined));
-            ShowGap(*CombinedGap, f.Combined->Difference);
+            combinedResult_->setText(QStringLiteral("Combined   ") + placeText(*f.Combined));
+            showGap(*combinedGap_, f.Combined->Difference);
         } else {
-            CombinedResult->clear();
-            ShowGap(*CombinedGap, std::nullopt);
+            combinedResult_->clear();
+            showGap(*combinedGap_, std::nullopt);
         }
     } else {
-        FinisherName->clear();
-        FinisherTeam->clear();
-        RunResult->clear();
-        ShowGap(*RunGap, std::nullopt);
-        CombinedResult->clear();
-        ShowGap(*CombinedGap, std::nullopt);
+        finisherName_->clear();
+        finisherTeam_->clear();
+        runResult_->clear();
+        showGap(*runGap_, std::nullopt);
+        combinedResult_->clear();
+        showGap(*combinedGap_, std::nullopt);
     }
 
     const QString run = QStringLiteral("Run %1   ").arg(screen.Run);
-    TimeToBeat->setText(screen.TimeToBeat ? run + Leader(screen.TimeToBeat) : QString());
-    CombinedToBeat->setText(screen.CombinedToBeat ? QStringLiteral("Combined   ") + Leader(screen.CombinedToBeat)
-                                                  : QString());
+    timeToBeat_->setText(screen.TimeToBeat ? run + leaderText(screen.TimeToBeat) : QString());
+    combinedToBeat_->setText(screen.CombinedToBeat ? QStringLiteral("Combined   ") + leaderText(screen.CombinedToBeat)
+                                                   : QString());
 
     int rows = 0;
     for (const AnnouncerOnCourse& on : screen.OnCourse)
         rows += std::max<int>(1, static_cast<int>(on.Splits.size()));
-    OnCourseGrid->setRowCount(rows);
+    onCourseGrid_->setRowCount(rows);
     int row = 0;
     for (const AnnouncerOnCourse& on : screen.OnCourse) {
         const int lines = std::max<int>(1, static_cast<int>(on.Splits.size()));
         for (int line = 0; line < lines; ++line, ++row) {
-            SetCell(*OnCourseGrid, row, BibColumn, line == 0 ? Q(on.Bib) : QString());
-            SetCell(*OnCourseGrid, row, NameColumn, line == 0 ? Q(on.Name) : QString());
+            setCell(*onCourseGrid_, row, BibColumn, line == 0 ? toQString(on.Bib) : QString());
+            setCell(*onCourseGrid_, row, NameColumn, line == 0 ? toQString(on.Name) : QString());
             if (line >= static_cast<int>(on.Splits.size())) {
                 for (int col = SplitColumn; col < OnCourseColumns; ++col)
-                    SetCell(*OnCourseGrid, row, col, QString());
+                    setCell(*onCourseGrid_, row, col, QString());
                 continue;
             }
             const AnnouncerSplit& split = on.Splits[static_cast<size_t>(line)];
-            SetCell(*OnCourseGrid, row, SplitColumn, QString::number(split.Intermediate));
-            SetCell(*OnCourseGrid, row, TimeColumn, Q(FormatAnnouncerTime(split.Time)));
-            SetCell(*OnCourseGrid, row, RankColumn, split.Rank > 0 ? QString::number(split.Rank) : QString());
+            setCell(*onCourseGrid_, row, SplitColumn, QString::number(split.Intermediate));
+            setCell(*onCourseGrid_, row, TimeColumn, toQString(FormatAnnouncerTime(split.Time)));
+            setCell(*onCourseGrid_, row, RankColumn, split.Rank > 0 ? QString::number(split.Rank) : QString());
             if (split.Difference) {
-                const QColor colour = GapColour(*split.Difference, palette().color(QPalette::Text));
-                SetCell(*OnCourseGrid, row, GapColumn, Q(FormatDifference(*split.Difference)), &colour);
+                const QColor colour = gapColour(*split.Difference, palette().color(QPalette::Text));
+                setCell(*onCourseGrid_, row, GapColumn, toQString(FormatDifference(*split.Difference)), &colour);
             } else {
-                SetCell(*OnCourseGrid, row, GapColumn, QString());
+                setCell(*onCourseGrid_, row, GapColumn, QString());
             }
         }
     }
 
     const auto& ticker = announcer_.Ticker();
-    while (TickerList->count() > static_cast<int>(ticker.size()))
-        delete TickerList->takeItem(TickerList->count() - 1);
+    while (tickerList_->count() > static_cast<int>(ticker.size()))
+        delete tickerList_->takeItem(tickerList_->count() - 1);
     int i = 0;
     for (const AnnouncerEvent& event : ticker) {
-        const QString text = Q(TickerText(event));
-        if (i < TickerList->count()) {
-            if (TickerList->item(i)->text() != text)
-                TickerList->item(i)->setText(text);
+        const QString text = toQString(TickerText(event));
+        if (i < tickerList_->count()) {
+            if (tickerList_->item(i)->text() != text)
+                tickerList_->item(i)->setText(text);
         } else {
-            TickerList->addItem(text);
+            tickerList_->addItem(text);
         }
         ++i;
     }
-    if (TickerList->count() > 0)
-        TickerList->scrollToBottom();
+    if (tickerList_->count() > 0)
+        tickerList_->scrollToBottom();
 }
 
 void AnnouncerWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ApplyTypeSizes();
+    applyTypeSizes();
 }
 
 void AnnouncerWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Refresh();
+    refresh();
 }
 
-void AnnouncerWindow::ApplyTypeSizes()
+void AnnouncerWindow::applyTypeSizes()
 {
     // Readable from a step back at any window size.
     const int body = std::clamp(height() / 34, 14, 48);
     QFont font = this->font();
     font.setPixelSize(body);
-    for (QWidget* w : std::initializer_list<QWidget*>{FinisherBox, LeaderBox, OnCourseBox, TickerBox, FinisherTeam,
-                                                     CombinedToBeat, OnCourseGrid, TickerList})
+    for (QWidget* w : std::initializer_list<QWidget*>{finisherBox_, leaderBox_, onCourseBox_, tickerBox_, finisherTeam_,
+                                                     combinedToBeat_, onCourseGrid_, tickerList_})
         w->setFont(font);
     QFont big = font;
     big.setPixelSize(body * 2);
     big.setBold(true);
-    FinisherName->setFont(big);
+    finisherName_->setFont(big);
     QFont result = font;
     result.setPixelSize(body * 3 / 2);
     result.setBold(true);
-    for (QLabel* label : {RunResult, RunGap, CombinedResult, CombinedGap})
+    for (QLabel* label : {runResult_, runGap_, combinedResult_, combinedGap_})
         label->setFont(result);
     QFont leader = result;
-    TimeToBeat->setFont(leader);
+    timeToBeat_->setFont(leader);
 }

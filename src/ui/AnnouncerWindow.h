@@ -2,7 +2,7 @@
 // The speaker's window at the finish, in large type: the last finisher with
 // rank and gap (red behind, green ahead), the split times of everyone on
 // course, the time to beat and a ticker of the latest events. Reads the
-// announcer and the race state it is given; the main window calls Refresh
+// announcer and the race state it is given; the main window calls refresh
 // after each applied reply.
 
 #include <QWidget>
@@ -20,33 +20,33 @@ class AnnouncerWindow : public QWidget {
 public:
     AnnouncerWindow(const Announcer& announcer, const RaceState& state, QWidget* parent = nullptr);
 
-    void Refresh();
-
-    QGroupBox* FinisherBox = nullptr;
-    QLabel* FinisherName = nullptr; // bib and name
-    QLabel* FinisherTeam = nullptr;
-    QLabel* RunResult = nullptr;    // run, time, rank
-    QLabel* RunGap = nullptr;
-    QLabel* CombinedResult = nullptr;
-    QLabel* CombinedGap = nullptr;
-    QGroupBox* OnCourseBox = nullptr;
-    QTableWidget* OnCourseGrid = nullptr; // bib, name, split, time, rank, gap
-    QGroupBox* LeaderBox = nullptr;
-    QLabel* TimeToBeat = nullptr;
-    QLabel* CombinedToBeat = nullptr;
-    QGroupBox* TickerBox = nullptr;
-    QListWidget* TickerList = nullptr;
+    void refresh();
 
     // Red for a gap behind, green ahead, the text colour for none.
-    static QColor GapColour(int32_t ms, const QColor& neutral);
+    static QColor gapColour(int32_t ms, const QColor& neutral);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ApplyTypeSizes();
+    void applyTypeSizes();
 
     const Announcer& announcer_;
     const RaceState& state_;
+
+    QGroupBox* finisherBox_ = nullptr;
+    QLabel* finisherName_ = nullptr; // bib and name
+    QLabel* finisherTeam_ = nullptr;
+    QLabel* runResult_ = nullptr; // run, time, rank
+    QLabel* runGap_ = nullptr;
+    QLabel* combinedResult_ = nullptr;
+    QLabel* combinedGap_ = nullptr;
+    QGroupBox* leaderBox_ = nullptr;
+    QLabel* timeToBeat_ = nullptr;
+    QLabel* combinedToBeat_ = nullptr;
+    QGroupBox* onCourseBox_ = nullptr;
+    QTableWidget* onCourseGrid_ = nullptr; // bib, name, split, time, rank, gap
+    QGroupBox* tickerBox_ = nullptr;
+    QListWidget* tickerList_ = nullptr;
 };

@@ -33,7 +33,7 @@ public:
         : QStyledItemDelegate(parent), normal_(normal)
     {
     }
-    QAbstractItemDelegate* Normal() const { return normal_; }
+    QAbstractItemDelegate* normalDelegate() const { return normal_; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -48,7 +48,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QColor colour = IsYellow(index) ? ContrastResult : ContrastText;
+        const QColor colour = isYellow(index) ? ContrastResult : ContrastText;
         option->palette.setColor(QPalette::Text, colour);
         option->palette.setColor(QPalette::HighlightedText, colour);
         option->palette.setColor(QPalette::Highlight, ContrastSelection);
@@ -56,7 +56,7 @@ protected:
     }
 
 private:
-    static bool IsYellow(const QModelIndex& index)
+    static bool isYellow(const QModelIndex& index)
     {
         if (index.model()->rowCount() != TimingRowsPerBoard)
             return false; // the "not started" cell
@@ -72,13 +72,13 @@ private:
 
 // The palette a widget had before high contrast, so switching off restores
 // exactly that.
-void KeepNormalPalette(QWidget& widget)
+void keepNormalPalette(QWidget& widget)
 {
     if (!widget.property(NormalPaletteProperty).isValid())
         widget.setProperty(NormalPaletteProperty, QVariant::fromValue(widget.palette()));
 }
 
-void RestoreNormalPalette(QWidget& widget)
+void restoreNormalPalette(QWidget& widget)
 {
     const QVariant normal = widget.property(NormalPaletteProperty);
     if (!normal.isValid())
@@ -89,11 +89,11 @@ void RestoreNormalPalette(QWidget& widget)
 
 } // namespace
 
-void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast)
+void applyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast)
 {
     auto* contrast = dynamic_cast<ContrastDelegate*>(grid.itemDelegate());
     if (highContrast) {
-        KeepNormalPalette(grid);
+        keepNormalPalette(grid);
         QPalette palette = grid.palette();
         palette.setColor(QPalette::Base, ContrastBackground);
         palette.setColor(QPalette::Window, ContrastBackground);
@@ -104,18 +104,18 @@ void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast)
         if (!contrast)
             grid.setItemDelegate(new ContrastDelegate(grid.itemDelegate(), &grid));
 
-        KeepNormalPalette(dnfPanel);
+        keepNormalPalette(dnfPanel);
         QPalette panel = dnfPanel.palette();
         panel.setColor(QPalette::Window, ContrastPanel);
         panel.setColor(QPalette::WindowText, ContrastResult);
         dnfPanel.setPalette(panel);
     } else {
-        RestoreNormalPalette(grid);
+        restoreNormalPalette(grid);
         if (contrast) {
-            grid.setItemDelegate(contrast->Normal());
+            grid.setItemDelegate(contrast->normalDelegate());
             contrast->deleteLater();
         }
-        RestoreNormalPalette(dnfPanel);
+        restoreNormalPalette(dnfPanel);
     }
     grid.viewport()->update();
 }
@@ -141,7 +141,7 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
 
     connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] {
         if (grid_->currentRow() > 0)
-            view_->Click();
+            view_->selectHeadingRow();
     });
     // The grid has the focus; its keys reach the window through this.
     grid_->installEventFilter(this);
@@ -149,7 +149,7 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
 
 BoardWindow::~BoardWindow() = default;
 
-void BoardWindow::CopyBoard(const QTableWidget& grid, const QLabel& dnfPanel)
+void BoardWindow::copyBoard(const QTableWidget& grid, const QLabel& dnfPanel)
 {
     grid_->setColumnCount(grid.columnCount());
     grid_->setRowCount(grid.rowCount());
@@ -169,23 +169,23 @@ void BoardWindow::CopyBoard(const QTableWidget& grid, const QLabel& dnfPanel)
     dnfPanel_->setText(dnfPanel.text());
     dnfPanel_->setVisible(!dnfPanel.isHidden());
     grid_->selectRow(0);
-    Relayout();
+    relayout();
 }
 
-void BoardWindow::Update(const RaceState& state)
+void BoardWindow::showRace(const RaceState& state)
 {
-    view_->Update(state);
+    view_->showRace(state);
     if (dnfPanel_->isVisible())
         dnfPanel_->raise();
 }
 
-void BoardWindow::SetHighContrast(bool on)
+void BoardWindow::setHighContrast(bool on)
 {
     highContrast_ = on;
-    ApplyBoardContrast(*grid_, *dnfPanel_, on);
+    applyBoardContrast(*grid_, *dnfPanel_, on);
 }
 
-bool BoardWindow::HandleKey(int key)
+bool BoardWindow::handleKey(int key)
 {
     if (key == Qt::Key_F11) {
         if (mode_ == Mode::Projector)
@@ -210,7 +210,7 @@ bool BoardWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier && HandleKey(key->key()))
+        if (key->modifiers() == Qt::NoModifier && handleKey(key->key()))
             return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -218,7 +218,7 @@ bool BoardWindow::eventFilter(QObject* watched, QEvent* event)
 
 void BoardWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() == Qt::NoModifier && HandleKey(event->key()))
+    if (event->modifiers() == Qt::NoModifier && handleKey(event->key()))
         return;
     QWidget::keyPressEvent(event);
 }
@@ -226,19 +226,19 @@ void BoardWindow::keyPressEvent(QKeyEvent* event)
 void BoardWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Relayout();
+    relayout();
 }
 
 void BoardWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Relayout();
+    relayout();
 }
 
-void BoardWindow::Relayout()
+void BoardWindow::relayout()
 {
     grid_->setGeometry(rect());
     if (grid_->columnCount() == 1)
         grid_->setColumnWidth(0, std::max(0, width() - 10));
-    view_->Relayout(state_);
+    view_->relayout(state_);
 }

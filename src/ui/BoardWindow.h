@@ -19,7 +19,7 @@ class TimingBoardView;
 
 // White and yellow on black with dark grey lines, for projectors and
 // sunlight; off gives the grid back its own look.
-void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast);
+void applyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast);
 
 class BoardWindow : public QWidget {
     Q_OBJECT
@@ -32,18 +32,15 @@ public:
     BoardWindow(const RaceState& state, Mode mode, QWidget* parent = nullptr);
     ~BoardWindow() override;
 
-    Mode WindowMode() const { return mode_; }
+    Mode mode() const { return mode_; }
 
     // Starts from what another board shows, cell by cell, so both agree
     // until the next update rewrites them.
-    void CopyBoard(const QTableWidget& grid, const QLabel& dnfPanel);
+    void copyBoard(const QTableWidget& grid, const QLabel& dnfPanel);
     // After every "SCourse" message.
-    void Update(const RaceState& state);
-    void SetHighContrast(bool on);
-    bool HighContrast() const { return highContrast_; }
-
-    QTableWidget* Grid() const { return grid_; }
-    QLabel* DNFPanel() const { return dnfPanel_; }
+    void showRace(const RaceState& state);
+    void setHighContrast(bool on);
+    bool isHighContrast() const { return highContrast_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,8 +50,8 @@ protected:
 
 private:
     // F11 and Esc; true when the key was one of them.
-    bool HandleKey(int key);
-    void Relayout();
+    bool handleKey(int key);
+    void relayout();
 
     const RaceState& state_;
     Mode mode_;

@@ -21,32 +21,32 @@ ConnectionBanner::ConnectionBanner(QWidget* parent) : QFrame(parent)
     palette.setColor(QPalette::WindowText, BannerText);
     setPalette(palette);
 
-    Message = new QLabel(this);
-    Message->setObjectName(QStringLiteral("connectionMessage"));
-    Message->setAccessibleName(QStringLiteral("Connection status"));
-    Message->setTextFormat(Qt::PlainText);
-    Message->setWordWrap(true);
-    QFont bold = Message->font();
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("connectionMessage"));
+    message_->setAccessibleName(QStringLiteral("Connection status"));
+    message_->setTextFormat(Qt::PlainText);
+    message_->setWordWrap(true);
+    QFont bold = message_->font();
     bold.setBold(true);
-    Message->setFont(bold);
+    message_->setFont(bold);
 
-    ReconnectButton = new QPushButton(QStringLiteral("Reconnect"), this);
-    ReconnectButton->setObjectName(QStringLiteral("reconnectButton"));
-    ReconnectButton->setAccessibleName(ReconnectButton->text());
-    ReconnectButton->setPalette(QPalette()); // a normal button on the coloured strip
+    reconnectButton_ = new QPushButton(QStringLiteral("Reconnect"), this);
+    reconnectButton_->setObjectName(QStringLiteral("reconnectButton"));
+    reconnectButton_->setAccessibleName(reconnectButton_->text());
+    reconnectButton_->setPalette(QPalette()); // a normal button on the coloured strip
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
-    layout->addWidget(Message, 1);
-    layout->addWidget(ReconnectButton);
+    layout->addWidget(message_, 1);
+    layout->addWidget(reconnectButton_);
 
-    connect(ReconnectButton, &QPushButton::clicked, this, &ConnectionBanner::reconnectClicked);
+    connect(reconnectButton_, &QPushButton::clicked, this, &ConnectionBanner::reconnectClicked);
     hide();
 }
 
-QString ConnectionBanner::LostText(const QTime& at, const QString& errorMessage)
+QString ConnectionBanner::lostText(const QTime& at, const QString& error)
 {
-    QString oneLine = DefaultErrorText(errorMessage);
+    QString oneLine = DefaultErrorText(error);
     oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -54,7 +54,7 @@ QString ConnectionBanner::LostText(const QTime& at, const QString& errorMessage)
         + oneLine + QStringLiteral(" Showing the last data received.");
 }
 
-QString ConnectionBanner::ErrorMessage(std::exception_ptr error)
+QString ConnectionBanner::errorMessage(std::exception_ptr error)
 {
     try {
         if (error)
@@ -66,14 +66,14 @@ QString ConnectionBanner::ErrorMessage(std::exception_ptr error)
     return QString();
 }
 
-void ConnectionBanner::ShowLost(const QTime& at, const QString& errorMessage)
+void ConnectionBanner::showLost(const QTime& at, const QString& error)
 {
-    Message->setText(LostText(at, errorMessage));
-    SetReconnecting(false);
+    message_->setText(lostText(at, error));
+    setReconnecting(false);
     show();
 }
 
-void ConnectionBanner::SetReconnecting(bool reconnecting)
+void ConnectionBanner::setReconnecting(bool reconnecting)
 {
-    ReconnectButton->setEnabled(!reconnecting);
+    reconnectButton_->setEnabled(!reconnecting);
 }

@@ -16,17 +16,18 @@ public:
 
     // "Connection lost at hh:mm:ss: <error>. Showing the last data received.",
     // the error as the default error box words it, on one line.
-    static QString LostText(const QTime& at, const QString& errorMessage);
+    static QString lostText(const QTime& at, const QString& error);
     // The message of a caught error, as the guard would show it.
-    static QString ErrorMessage(std::exception_ptr error);
+    static QString errorMessage(std::exception_ptr error);
 
     // Shows the banner, or rewrites it when it is up.
-    void ShowLost(const QTime& at, const QString& errorMessage);
-    void SetReconnecting(bool reconnecting);
-
-    QLabel* Message = nullptr;
-    QPushButton* ReconnectButton = nullptr;
+    void showLost(const QTime& at, const QString& error);
+    void setReconnecting(bool reconnecting);
 
 signals:
     void reconnectClicked();
+
+private:
+    QLabel* message_ = nullptr;
+    QPushButton* reconnectButton_ = nullptr;
 };

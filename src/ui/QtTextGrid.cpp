@@ -6,7 +6,7 @@
 
 namespace {
 
-QTableWidgetItem* NewCellItem(const QString& text)
+QTableWidgetItem* newCellItem(const QString& text)
 {
     auto* item = new QTableWidgetItem(text);
     // Cells show text only; the grid is never edited by the user.
@@ -16,32 +16,32 @@ QTableWidgetItem* NewCellItem(const QString& text)
 
 // A header section without an item shows its column number; the heading
 // row shows only what was written to it.
-void GiveEveryColumnAHeadingItem(QTableWidget& table)
+void giveEveryColumnAHeadingItem(QTableWidget& table)
 {
     for (int col = 0; col < table.columnCount(); ++col) {
         if (!table.horizontalHeaderItem(col))
-            table.setHorizontalHeaderItem(col, NewCellItem(QString()));
+            table.setHorizontalHeaderItem(col, newCellItem(QString()));
     }
 }
 
 } // namespace
 
 int QtTextGrid::ColCount() const { return table_.columnCount(); }
-int QtTextGrid::RowCount() const { return table_.rowCount() + FirstBodyRow(); }
+int QtTextGrid::RowCount() const { return table_.rowCount() + firstBodyRow(); }
 
 void QtTextGrid::SetColCount(int count)
 {
     table_.setColumnCount(std::max(count, 0));
     if (heading_ == HeadingRow::ColumnHeader)
-        GiveEveryColumnAHeadingItem(table_);
+        giveEveryColumnAHeadingItem(table_);
 }
 
-void QtTextGrid::SetRowCount(int count) { table_.setRowCount(std::max(count - FirstBodyRow(), 0)); }
+void QtTextGrid::SetRowCount(int count) { table_.setRowCount(std::max(count - firstBodyRow(), 0)); }
 
 Text QtTextGrid::Cell(int col, int row) const
 {
-    const QTableWidgetItem* item = row < FirstBodyRow() ? table_.horizontalHeaderItem(col)
-                                                        : table_.item(row - FirstBodyRow(), col);
+    const QTableWidgetItem* item = row < firstBodyRow() ? table_.horizontalHeaderItem(col)
+                                                        : table_.item(row - firstBodyRow(), col);
     return item ? item->text().toStdU16String() : Text();
 }
 
@@ -50,22 +50,22 @@ void QtTextGrid::SetCell(int col, int row, const Text& text)
     if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
         return;
     const QString value = QString::fromStdU16String(text);
-    if (row < FirstBodyRow()) {
+    if (row < firstBodyRow()) {
         if (QTableWidgetItem* item = table_.horizontalHeaderItem(col))
             item->setText(value);
         else
-            table_.setHorizontalHeaderItem(col, NewCellItem(value));
+            table_.setHorizontalHeaderItem(col, newCellItem(value));
         return;
     }
-    const int tableRow = row - FirstBodyRow();
+    const int tableRow = row - firstBodyRow();
     if (QTableWidgetItem* item = table_.item(tableRow, col)) {
         item->setText(value);
         return;
     }
-    table_.setItem(tableRow, col, NewCellItem(value));
+    table_.setItem(tableRow, col, newCellItem(value));
 }
 
-void ShowHeadingRowAsColumnHeader(QTableWidget& table, int rowHeight)
+void showHeadingRowAsColumnHeader(QTableWidget& table, int rowHeight)
 {
     QHeaderView& header = *table.horizontalHeader();
     header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -76,6 +76,6 @@ void ShowHeadingRowAsColumnHeader(QTableWidget& table, int rowHeight)
     header.setMinimumSectionSize(1);
     header.setFixedHeight(rowHeight);
     header.setTextElideMode(Qt::ElideNone);
-    GiveEveryColumnAHeadingItem(table);
+    giveEveryColumnAHeadingItem(table);
     header.show();
 }

@@ -26,7 +26,7 @@ public:
 
 private:
     // The rows of the table below the heading, in grid rows.
-    int FirstBodyRow() const { return heading_ == HeadingRow::ColumnHeader ? 1 : 0; }
+    int firstBodyRow() const { return heading_ == HeadingRow::ColumnHeader ? 1 : 0; }
 
     QTableWidget& table_;
     HeadingRow heading_;
@@ -34,4 +34,4 @@ private:
 
 // Shows the table's column header as the heading row of a QtTextGrid made
 // with HeadingRow::ColumnHeader: as high as a row, left-aligned, fixed.
-void ShowHeadingRowAsColumnHeader(QTableWidget& table, int rowHeight);
+void showHeadingRowAsColumnHeader(QTableWidget& table, int rowHeight);

@@ -6,28 +6,29 @@
 StatusPanels::StatusPanels(const std::array<QLabel*, 3>& panels, int firstWidth, int secondWidth, QWidget* parent)
     : QWidget(parent), panels_(panels), firstWidth_(firstWidth), secondWidth_(secondWidth)
 {
+    setObjectName(QStringLiteral("statusPanels"));
     for (QLabel* panel : panels_)
         panel->setParent(this);
-    PlacePanels();
+    placePanels();
 }
 
-void StatusPanels::SetSecondPanelWidth(int width)
+void StatusPanels::setSecondPanelWidth(int width)
 {
     secondWidth_ = std::max(width, 0);
-    PlacePanels();
+    placePanels();
 }
 
-QSize StatusPanels::sizeHint() const { return {firstWidth_ + secondWidth_, PanelHeight()}; }
+QSize StatusPanels::sizeHint() const { return {firstWidth_ + secondWidth_, panelHeight()}; }
 
-QSize StatusPanels::minimumSizeHint() const { return {0, PanelHeight()}; }
+QSize StatusPanels::minimumSizeHint() const { return {0, panelHeight()}; }
 
 void StatusPanels::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    PlacePanels();
+    placePanels();
 }
 
-void StatusPanels::PlacePanels()
+void StatusPanels::placePanels()
 {
     // A window narrower than the panels cuts them off at the right.
     const int h = height();
@@ -39,7 +40,7 @@ void StatusPanels::PlacePanels()
     panels_[2]->setGeometry(first + second, 0, last, h);
 }
 
-int StatusPanels::PanelHeight() const
+int StatusPanels::panelHeight() const
 {
     int h = 0;
     for (const QLabel* panel : panels_)

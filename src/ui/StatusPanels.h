@@ -9,10 +9,11 @@
 class QLabel;
 
 class StatusPanels : public QWidget {
+    Q_OBJECT
 public:
     StatusPanels(const std::array<QLabel*, 3>& panels, int firstWidth, int secondWidth, QWidget* parent);
 
-    void SetSecondPanelWidth(int width);
+    void setSecondPanelWidth(int width);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -20,8 +21,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void PlacePanels();
-    int PanelHeight() const;
+    void placePanels();
+    int panelHeight() const;
 
     std::array<QLabel*, 3> panels_;
     int firstWidth_;

@@ -64,40 +64,40 @@ TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& 
     dnfPanel_.setTextFormat(Qt::PlainText);
     dnfPanel_.hide();
 
-    ShowInitialState();
+    showInitialState();
 }
 
-void TimingBoardView::ShowInitialState()
+void TimingBoardView::showInitialState()
 {
     TimingBoard::ShowNotStarted(textGrid_);
     grid_.setColumnWidth(0, std::max(0, container_.width() - 10));
     grid_.selectRow(0);
 }
 
-void TimingBoardView::Update(const RaceState& state)
+void TimingBoardView::showRace(const RaceState& state)
 {
     TimingBoard board(textGrid_, state);
     const TimingUpdate update = board.UpdateTimingScreen();
     if (update.HeadingsSet) {
-        ApplyLayout(board.LayoutTimingScreen(Geometry()));
+        applyLayout(board.LayoutTimingScreen(geometry()));
         // New columns join the selected row, so the whole row stays marked.
         grid_.selectRow(std::max(0, grid_.currentRow()));
     }
-    ApplyPanel(update.Panel);
+    applyPanel(update.Panel);
 }
 
-void TimingBoardView::Relayout(const RaceState& state)
+void TimingBoardView::relayout(const RaceState& state)
 {
-    ApplyLayout(TimingBoard(textGrid_, state).LayoutTimingScreen(Geometry()));
+    applyLayout(TimingBoard(textGrid_, state).LayoutTimingScreen(geometry()));
 }
 
-void TimingBoardView::Click()
+void TimingBoardView::selectHeadingRow()
 {
     if (grid_.rowCount() > 0)
         grid_.selectRow(0);
 }
 
-TimingGeometry TimingBoardView::Geometry() const
+TimingGeometry TimingBoardView::geometry() const
 {
     TimingGeometry geometry;
     geometry.TabWidth = container_.width();
@@ -109,7 +109,7 @@ TimingGeometry TimingBoardView::Geometry() const
     return geometry;
 }
 
-void TimingBoardView::ApplyLayout(const TimingLayout& layout)
+void TimingBoardView::applyLayout(const TimingLayout& layout)
 {
     const int cols = std::min<int>(grid_.columnCount(), static_cast<int>(layout.ColumnWidths.size()));
     for (int col = 0; col < cols; ++col) {
@@ -136,7 +136,7 @@ void TimingBoardView::ApplyLayout(const TimingLayout& layout)
     dnfPanel_.move(origin + QPoint(layout.PanelLeft, layout.PanelTop));
 }
 
-void TimingBoardView::ApplyPanel(const DNFPanelState& panel)
+void TimingBoardView::applyPanel(const DNFPanelState& panel)
 {
     if (!panel.Visible) {
         dnfPanel_.hide();

@@ -20,17 +20,17 @@ public:
 
     // One row, one column as wide as the container less 10 pixels, and the
     // "not started" text. Call again once the container has its final size.
-    void ShowInitialState();
+    void showInitialState();
     // After every "SCourse" message: rows, leaders, DNF panel.
-    void Update(const RaceState& state);
+    void showRace(const RaceState& state);
     // On resize and when the board's tab comes to the front.
-    void Relayout(const RaceState& state);
-    // A click on the grid: the selection goes back to the heading row.
-    void Click();
+    void relayout(const RaceState& state);
+    // After a click on the grid: the selection goes back to the heading row.
+    void selectHeadingRow();
 
-    TimingGeometry Geometry() const;
-    void ApplyLayout(const TimingLayout& layout);
-    void ApplyPanel(const DNFPanelState& panel);
+    TimingGeometry geometry() const;
+    void applyLayout(const TimingLayout& layout);
+    void applyPanel(const DNFPanelState& panel);
 
 private:
     QTableWidget& grid_;

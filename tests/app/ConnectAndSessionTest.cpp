@@ -72,7 +72,11 @@ TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
 {
     fake.Script({FakeTimingProgram::Reply("3|a"), FakeTimingProgram::Reply("3"), FakeTimingProgram::Close()});
     connectForm->SpeedButton1->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->Banner->isVisible(); }, 5000));
+    const auto* banner = mainForm->findChild<ConnectionBanner*>(QStringLiteral("connectionBanner"));
+    ASSERT_TRUE(banner);
+    auto* reconnect = banner->findChild<QPushButton*>(QStringLiteral("reconnectButton"));
+    ASSERT_TRUE(reconnect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible(); }, 5000));
     ASSERT_EQ(boxes.shown.size(), 1u);
 
     // Nothing listens where the Reconnect goes.
@@ -83,7 +87,7 @@ TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
         unused = probe.serverPort();
     }
     client.SetPort(unused);
-    mainForm->Banner->ReconnectButton->click();
+    reconnect->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 5000));
     QTest::qWait(100);
     ASSERT_EQ(boxes.shown.size(), 2u);

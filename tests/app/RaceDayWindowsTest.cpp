@@ -82,6 +82,21 @@ QList<FakeTimingProgram::Answer> RaceOpening()
             FakeTimingProgram::Reply("6")};
 }
 
+// The banner and its parts, found by name.
+struct BannerParts {
+    explicit BannerParts(const QWidget& window)
+        : banner(window.findChild<ConnectionBanner*>(QStringLiteral("connectionBanner"))),
+          message(banner ? banner->findChild<QLabel*>(QStringLiteral("connectionMessage")) : nullptr),
+          reconnect(banner ? banner->findChild<QPushButton*>(QStringLiteral("reconnectButton")) : nullptr)
+    {
+    }
+    bool Found() const { return banner && message && reconnect; }
+
+    ConnectionBanner* banner;
+    QLabel* message;
+    QPushButton* reconnect;
+};
+
 class RaceDayWindows : public ::testing::Test {
 protected:
     RaceDayWindows()
@@ -141,6 +156,15 @@ protected:
         return cells;
     }
 
+    static QTableWidget* Grid(const BoardWindow& board)
+    {
+        return board.findChild<QTableWidget*>(QStringLiteral("boardGrid"));
+    }
+    static QLabel* DnfPanel(const BoardWindow& board)
+    {
+        return board.findChild<QLabel*>(QStringLiteral("boardDnfPanel"));
+    }
+
     RecordingMessageBoxes boxes;
     Settings settings;
     TimingClient client;
@@ -169,6 +193,9 @@ TEST_F(RaceDayWindows, F11ProjectsTheBoardAndF11OrEscBringsTheWindowBack)
         QTest::keyClick(form.get(), Qt::Key_F11);
         QPointer<BoardWindow> board = form->FullScreenBoard();
         ASSERT_TRUE(board);
+        QTableWidget* grid = Grid(*board);
+        QLabel* dnfPanel = DnfPanel(*board);
+        ASSERT_TRUE(grid && dnfPanel);
         ASSERT_TRUE(QTest::qWaitForWindowActive(board));
         EXPECT_TRUE(board->isFullScreen());
         EXPECT_EQ(form->BoardWindows(), QList<BoardWindow*>{board.data()});
@@ -177,12 +204,11 @@ TEST_F(RaceDayWindows, F11ProjectsTheBoardAndF11OrEscBringsTheWindowBack)
         EXPECT_TRUE(board->findChildren<QMenuBar*>().isEmpty());
         EXPECT_TRUE(board->findChildren<QTabWidget*>().isEmpty());
         EXPECT_TRUE(board->findChildren<QStatusBar*>().isEmpty());
-        EXPECT_EQ(Cells(*board->Grid()), Cells(*form->TimingGrid));
-        EXPECT_EQ(board->DNFPanel()->text(), QStringLiteral("Bib 4, BERG, Anna  --->  DNF"));
-        EXPECT_TRUE(board->DNFPanel()->isVisible());
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return board->Grid()->rowHeight(19) == (board->height() - 30) / 20; }, 2000));
-        EXPECT_EQ(board->Grid()->columnWidth(1), 40 * (board->width() - 20) / 100);
+        EXPECT_EQ(Cells(*grid), Cells(*form->TimingGrid));
+        EXPECT_EQ(dnfPanel->text(), QStringLiteral("Bib 4, BERG, Anna  --->  DNF"));
+        EXPECT_TRUE(dnfPanel->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return grid->rowHeight(19) == (board->height() - 30) / 20; }, 2000));
+        EXPECT_EQ(grid->columnWidth(1), 40 * (board->width() - 20) / 100);
 
         QTest::keyClick(board, back);
         EXPECT_TRUE(QTest::qWaitFor([&] { return board.isNull(); }, 2000));
@@ -208,21 +234,23 @@ TEST_F(RaceDayWindows, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
     form->NewBoardWindow1->trigger();
     const QList<BoardWindow*> boards = form->BoardWindows();
     ASSERT_EQ(boards.size(), 2);
+    for (BoardWindow* board : boards)
+        ASSERT_TRUE(Grid(*board) && DnfPanel(*board));
     boards[1]->resize(1200, 700);
     for (BoardWindow* board : boards)
-        EXPECT_EQ(Cells(*board->Grid()), Cells(*form->TimingGrid));
+        EXPECT_EQ(Cells(*Grid(*board)), Cells(*form->TimingGrid));
 
     StoreTimingLine(lines, 1, u",,,,");
     StoreTimingLine(lines, 3, u"7,12.50,,,");
     ApplyCourse(lines, u"9");
     for (BoardWindow* board : boards) {
         SCOPED_TRACE(board->width());
-        EXPECT_EQ(Cells(*board->Grid()), Cells(*form->TimingGrid));
-        EXPECT_EQ(board->Grid()->item(5, 0)->text(), QStringLiteral("7"));
-        EXPECT_EQ(board->DNFPanel()->text(), QStringLiteral("Bib 9  --->  DNF"));
+        EXPECT_EQ(Cells(*Grid(*board)), Cells(*form->TimingGrid));
+        EXPECT_EQ(Grid(*board)->item(5, 0)->text(), QStringLiteral("7"));
+        EXPECT_EQ(DnfPanel(*board)->text(), QStringLiteral("Bib 9  --->  DNF"));
     }
     // Each lays itself out for its own size.
-    EXPECT_EQ(boards[1]->Grid()->columnWidth(1), 40 * (1200 - 20) / 100);
+    EXPECT_EQ(Grid(*boards[1])->columnWidth(1), 40 * (1200 - 20) / 100);
 
     // F11 and Esc inside a board window change only that window.
     boards[0]->activateWindow();
@@ -239,8 +267,8 @@ TEST_F(RaceDayWindows, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
     ASSERT_EQ(form->BoardWindows(), QList<BoardWindow*>{boards[1]});
     StoreTimingLine(lines, 3, u"8,13.00,,,");
     ApplyCourse(lines, u"");
-    EXPECT_EQ(Cells(*boards[1]->Grid()), Cells(*form->TimingGrid));
-    EXPECT_FALSE(boards[1]->DNFPanel()->isVisible());
+    EXPECT_EQ(Cells(*Grid(*boards[1])), Cells(*form->TimingGrid));
+    EXPECT_FALSE(DnfPanel(*boards[1])->isVisible());
 }
 
 // Counts pixels of a colour inside a cell of a rendered grid.
@@ -270,12 +298,13 @@ TEST_F(RaceDayWindows, HighContrastIsDrawnEverywhereAndRemembered)
     form->NewBoardWindow1->trigger();
     BoardWindow* board = form->BoardWindows().value(0);
     ASSERT_TRUE(board);
+    ASSERT_TRUE(Grid(*board));
     board->resize(1000, 600);
     EXPECT_FALSE(form->HighContrast1->isChecked());
 
     form->HighContrast1->trigger();
     EXPECT_TRUE(Settings().HighContrast());
-    for (QTableWidget* grid : {form->TimingGrid, board->Grid()}) {
+    for (QTableWidget* grid : {form->TimingGrid, Grid(*board)}) {
         SCOPED_TRACE(grid->objectName().toStdString());
         const QImage image = grid->viewport()->grab().toImage();
         const QRect bib = grid->visualItemRect(grid->item(10, 0));
@@ -297,13 +326,13 @@ TEST_F(RaceDayWindows, HighContrastIsDrawnEverywhereAndRemembered)
     EXPECT_EQ(next->TimingGrid->palette().color(QPalette::Base), QColor(Qt::black));
     next->NewBoardWindow1->trigger();
     ASSERT_EQ(next->BoardWindows().size(), 1);
-    EXPECT_TRUE(next->BoardWindows()[0]->HighContrast());
+    EXPECT_TRUE(next->BoardWindows()[0]->isHighContrast());
 
     // Off again: the grid gets its own look back, and that is remembered.
     form->HighContrast1->trigger();
     EXPECT_FALSE(Settings().HighContrast());
     EXPECT_EQ(form->TimingGrid->palette(), normal);
-    EXPECT_FALSE(board->HighContrast());
+    EXPECT_FALSE(board->isHighContrast());
     EXPECT_FALSE(NewForm()->HighContrast1->isChecked());
 }
 
@@ -322,10 +351,10 @@ TEST(ConnectionBannerText, OneLineWithTheTimeAndTheErrorAsTheBoxWordsIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(ConnectionBanner::LostText(QTime(10, 42, 13), QString::fromLatin1(c.error)),
+        EXPECT_EQ(ConnectionBanner::lostText(QTime(10, 42, 13), QString::fromLatin1(c.error)),
                   QString::fromLatin1(c.text));
     }
-    EXPECT_EQ(ConnectionBanner::LostText(QTime(7, 5, 9), QStringLiteral("x.")).left(27),
+    EXPECT_EQ(ConnectionBanner::lostText(QTime(7, 5, 9), QStringLiteral("x.")).left(27),
               QStringLiteral("Connection lost at 07:05:09"));
 }
 
@@ -337,7 +366,9 @@ TEST_F(RaceDayWindows, BannerAfterALostConnectionAndReconnectCatchesUpAgain)
     script << RaceOpening() << FakeTimingProgram::Hang();      // second Reconnect: the whole race again
     fake.Script(script);
     ConnectAndCatchUp();
-    EXPECT_FALSE(form->Banner->isVisible());
+    const BannerParts banner(*form);
+    ASSERT_TRUE(banner.Found());
+    EXPECT_FALSE(banner.banner->isVisible());
     const QRect geometry = form->geometry();
     form->PageControl1->setCurrentWidget(form->TimingTabSheet);
     const auto boardFillsItsTab = [&] {
@@ -349,28 +380,28 @@ TEST_F(RaceDayWindows, BannerAfterALostConnectionAndReconnectCatchesUpAgain)
     const QRegularExpression lost(QStringLiteral(
         "^Connection lost at \\d\\d:\\d\\d:\\d\\d: Connection Closed Gracefully\\. Showing the last data received\\.$"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Banner->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.banner->isVisible(); }, 5000));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Connection Closed Gracefully."));
-    EXPECT_TRUE(lost.match(form->Banner->Message->text()).hasMatch()) << form->Banner->Message->text().toStdString();
-    EXPECT_EQ(form->Banner->Message->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(lost.match(banner.message->text()).hasMatch()) << banner.message->text().toStdString();
+    EXPECT_EQ(banner.message->textFormat(), Qt::PlainText);
     // Above the tabs, and the last data still shown.
-    EXPECT_LT(form->Banner->geometry().bottom(), form->PageControl1->geometry().top());
+    EXPECT_LT(banner.banner->geometry().bottom(), form->PageControl1->geometry().top());
     EXPECT_EQ(CurrentCompetitorCount(form->raceState), 2);
     // The banner takes its height from the tab, and the board follows.
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->TimingTabSheet->height() < tabHeight; }, 2000));
     EXPECT_TRUE(boardFillsItsTab());
 
-    form->Banner->ReconnectButton->click();
+    banner.reconnect->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 5000));
     EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Connection Closed Gracefully."));
-    EXPECT_TRUE(form->Banner->isVisible());
-    EXPECT_TRUE(form->Banner->ReconnectButton->isEnabled());
-    EXPECT_TRUE(lost.match(form->Banner->Message->text()).hasMatch());
+    EXPECT_TRUE(banner.banner->isVisible());
+    EXPECT_TRUE(banner.reconnect->isEnabled());
+    EXPECT_TRUE(lost.match(banner.message->text()).hasMatch());
     EXPECT_FALSE(form->Timer1->isActive());
 
-    form->Banner->ReconnectButton->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Banner->isVisible(); }, 5000));
+    banner.reconnect->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !banner.banner->isVisible(); }, 5000));
     EXPECT_EQ(fake.connections, 3);
     // Each Reconnect asks for everything again, as a first connection does.
     const QList<QByteArray> requests = fake.requests;
@@ -401,19 +432,25 @@ TEST_F(RaceDayWindows, AnnouncerTakesTheCatchUpQuietlyAndAnnouncesLiveReplies)
     AnnouncerWindow* view = form->AnnouncerView();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->isVisible());
+    const auto* finisherName = view->findChild<QLabel*>(QStringLiteral("finisherName"));
+    const auto* runResult = view->findChild<QLabel*>(QStringLiteral("runResult"));
+    const auto* runGap = view->findChild<QLabel*>(QStringLiteral("runGap"));
+    const auto* timeToBeat = view->findChild<QLabel*>(QStringLiteral("timeToBeat"));
+    const auto* ticker = view->findChild<QListWidget*>(QStringLiteral("tickerList"));
+    ASSERT_TRUE(finisherName && runResult && runGap && timeToBeat && ticker);
     // Nothing finished since connecting: the newest finisher the course lists.
-    EXPECT_EQ(view->FinisherName->text(), QStringLiteral("11   FIRST, Ola"));
-    EXPECT_EQ(view->TickerList->count(), 0);
+    EXPECT_EQ(finisherName->text(), QStringLiteral("11   FIRST, Ola"));
+    EXPECT_EQ(ticker->count(), 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->TickerList->count() == 2; }, 5000));
-    EXPECT_TRUE(view->TickerList->item(0)->text().endsWith(QStringLiteral("12  SECOND, Per  start")));
-    EXPECT_TRUE(view->TickerList->item(1)->text().endsWith(QStringLiteral("12  SECOND, Per  finish  50.00 (1)  -0.12")));
-    EXPECT_EQ(view->FinisherName->text(), QStringLiteral("12   SECOND, Per"));
-    EXPECT_EQ(view->RunResult->text(), QStringLiteral("Run 1   50.00   Rank 1"));
-    EXPECT_EQ(view->RunGap->text(), QStringLiteral("-0.12"));
-    EXPECT_EQ(view->RunGap->palette().color(QPalette::WindowText), AnnouncerWindow::GapColour(-120, Qt::black));
-    EXPECT_NE(AnnouncerWindow::GapColour(-120, Qt::black), AnnouncerWindow::GapColour(120, Qt::black));
-    EXPECT_EQ(view->TimeToBeat->text(), QStringLiteral("Run 1   50.00\n12   SECOND, Per"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticker->count() == 2; }, 5000));
+    EXPECT_TRUE(ticker->item(0)->text().endsWith(QStringLiteral("12  SECOND, Per  start")));
+    EXPECT_TRUE(ticker->item(1)->text().endsWith(QStringLiteral("12  SECOND, Per  finish  50.00 (1)  -0.12")));
+    EXPECT_EQ(finisherName->text(), QStringLiteral("12   SECOND, Per"));
+    EXPECT_EQ(runResult->text(), QStringLiteral("Run 1   50.00   Rank 1"));
+    EXPECT_EQ(runGap->text(), QStringLiteral("-0.12"));
+    EXPECT_EQ(runGap->palette().color(QPalette::WindowText), AnnouncerWindow::gapColour(-120, Qt::black));
+    EXPECT_NE(AnnouncerWindow::gapColour(-120, Qt::black), AnnouncerWindow::gapColour(120, Qt::black));
+    EXPECT_EQ(timeToBeat->text(), QStringLiteral("Run 1   50.00\n12   SECOND, Per"));
 }
 
 TEST_F(RaceDayWindows, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewError)
@@ -425,18 +462,20 @@ TEST_F(RaceDayWindows, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewErro
     client.SetHost(QStringLiteral("127.0.0.1"));
     client.SetPort(gone->Port());
     client.Connect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Banner->isVisible(); }, 5000));
+    const BannerParts banner(*form);
+    ASSERT_TRUE(banner.Found());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.banner->isVisible(); }, 5000));
     gone.reset(); // nothing listens on the port any more
 
     ASSERT_EQ(boxes.shown.size(), 1u);
-    form->Banner->ReconnectButton->click();
-    EXPECT_FALSE(form->Banner->ReconnectButton->isEnabled());
+    banner.reconnect->click();
+    EXPECT_FALSE(banner.reconnect->isEnabled());
     const QRegularExpression refused(QStringLiteral(
         "^Connection lost at \\d\\d:\\d\\d:\\d\\d: Socket Error # 10061 [^\\r\\n]+\\. Showing the last data received\\.$"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.match(form->Banner->Message->text()).hasMatch(); }, 5000))
-        << form->Banner->Message->text().toStdString();
-    EXPECT_TRUE(form->Banner->isVisible());
-    EXPECT_TRUE(form->Banner->ReconnectButton->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.match(banner.message->text()).hasMatch(); }, 5000))
+        << banner.message->text().toStdString();
+    EXPECT_TRUE(banner.banner->isVisible());
+    EXPECT_TRUE(banner.reconnect->isEnabled());
     EXPECT_EQ(CurrentCompetitorCount(form->raceState), 2); // the last data stays
     // The box of the failed connect comes first, over the main window.
     ASSERT_EQ(boxes.shown.size(), 2u);
@@ -453,10 +492,12 @@ TEST_F(RaceDayWindows, BannerTellsWhenTheConnectionWasLostNotWhenTheBoxWasClosed
         QTest::qWait(2100); // the box stays up a while
     };
     ConnectAndCatchUp();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Banner->isVisible(); }, 8000));
+    const BannerParts banner(*form);
+    ASSERT_TRUE(banner.Found());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.banner->isVisible(); }, 8000));
     ASSERT_TRUE(boxShownAt.isValid());
     // Lost a moment before the box came up, two seconds before it was closed.
-    const QString text = form->Banner->Message->text();
+    const QString text = banner.message->text();
     const bool lostThen = text.startsWith(QStringLiteral("Connection lost at ") + boxShownAt.toString(QStringLiteral("HH:mm:ss")))
         || text.startsWith(QStringLiteral("Connection lost at ") + boxShownAt.addSecs(-1).toString(QStringLiteral("HH:mm:ss")));
     EXPECT_TRUE(lostThen) << text.toStdString() << " box at " << boxShownAt.toString().toStdString();

@@ -61,7 +61,7 @@ TEST(TimingBoardView, AppliesTheBoardToRealWidgets)
     state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
     StoreTimingLine(state.TimingLines, 6, u"31,1:02.34,,,Anna Berg");
     state.DNFBib = u"31";
-    view.Update(state);
+    view.showRace(state);
 
     ASSERT_EQ(t.grid->columnCount(), 6);
     const int widths[] = {78, 312, 78, 78, 78, 156};
@@ -80,7 +80,7 @@ TEST(TimingBoardView, AppliesTheBoardToRealWidgets)
     EXPECT_FALSE(t.grid->verticalScrollBar()->isVisible());
 
     t.Resize(1000, 630);
-    view.Relayout(state);
+    view.relayout(state);
     EXPECT_EQ(t.grid->columnWidth(1), 392);
     EXPECT_EQ(t.grid->rowHeight(19), 30);
     EXPECT_EQ(t.grid->font().pointSize(), 14);
@@ -90,7 +90,7 @@ TEST(TimingBoardView, AppliesTheBoardToRealWidgets)
     for (bool clickedElsewhere : {false, true}) {
         if (clickedElsewhere) {
             t.grid->selectRow(12);
-            view.Click();
+            view.selectHeadingRow();
         }
         const QModelIndexList selected = t.grid->selectionModel()->selectedRows();
         ASSERT_EQ(selected.size(), 1);
@@ -98,6 +98,6 @@ TEST(TimingBoardView, AppliesTheBoardToRealWidgets)
     }
 
     state.DNFBib.clear();
-    view.Update(state);
+    view.showRace(state);
     EXPECT_FALSE(t.panel->isVisible());
 }
