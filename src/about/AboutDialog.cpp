@@ -11,9 +11,10 @@
 #include "base/Version.h"
 
 namespace {
-QLabel* FixedLabel(QWidget* parent, int left, int top, const QFont& font)
+QLabel* FixedLabel(QWidget* parent, const QString& name, int left, int top, const QFont& font)
 {
     auto* label = new QLabel(parent);
+    label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->move(left, top);
@@ -35,94 +36,107 @@ QString SiteName(const QString& address)
 AboutDialog::AboutDialog(Browser& browser, const Settings& settings, QWidget* parent)
     : QDialog(parent), browser_(browser), settings_(settings)
 {
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About: Skarvin Glidepane"));
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(416, 259);
 
-    Panel1 = new QFrame(this);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setGeometry(14, 0, 387, 225);
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("aboutPanel"));
+    panel_->setFrameShape(QFrame::Panel);
+    panel_->setFrameShadow(QFrame::Raised);
+    panel_->setGeometry(14, 0, 387, 225);
 
-    ProgramIcon = new Banner(Panel1);
-    ProgramIcon->setGeometry(8, 8, 369, 49);
+    banner_ = new Banner(panel_);
+    banner_->setObjectName(QStringLiteral("banner"));
+    banner_->setGeometry(8, 8, 369, 49);
 
     const QFont bold11 = PixelFont(QStringLiteral("Arial"), 11, true);
-    ProductName = FixedLabel(Panel1, 8, 64, PixelFont(QStringLiteral("Arial"), 15, true));
-    ProductName->setText(QStringLiteral("Skarvin Glidepane"));
-    ProductName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    ProductName->resize(369, ProductName->sizeHint().height());
-    Version = FixedLabel(Panel1, 8, 115, PixelFont(QStringLiteral("Arial"), 13, true));
-    RevisionLabel = FixedLabel(Panel1, 112, 116, bold11);
-    Label3 = FixedLabel(Panel1, 8, 140, bold11);
-    Label3->setText(QStringLiteral("Created"));
-    Label3->adjustSize();
-    DateCreated = FixedLabel(Panel1, 64, 140, bold11);
+    productNameLabel_ = FixedLabel(panel_, QStringLiteral("productNameLabel"), 8, 64,
+                                   PixelFont(QStringLiteral("Arial"), 15, true));
+    productNameLabel_->setText(QStringLiteral("Skarvin Glidepane"));
+    productNameLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    productNameLabel_->resize(369, productNameLabel_->sizeHint().height());
+    versionLabel_ = FixedLabel(panel_, QStringLiteral("versionLabel"), 8, 115,
+                               PixelFont(QStringLiteral("Arial"), 13, true));
+    revisionLabel_ = FixedLabel(panel_, QStringLiteral("revisionLabel"), 112, 116, bold11);
+    createdLabel_ = FixedLabel(panel_, QStringLiteral("createdLabel"), 8, 140, bold11);
+    createdLabel_->setText(QStringLiteral("Created"));
+    createdLabel_->adjustSize();
+    creationDateLabel_ = FixedLabel(panel_, QStringLiteral("creationDateLabel"), 64, 140, bold11);
 
     QFont linkFont = bold11;
     linkFont.setUnderline(true);
-    Label1 = new LinkLabel(Panel1);
-    Label1->setFont(linkFont);
-    Label1->move(249, 184);
-    Label2 = new LinkLabel(Panel1);
-    Label2->setFont(linkFont);
-    Label2->move(249, 200);
+    makerSiteLink_ = new LinkLabel(panel_);
+    makerSiteLink_->setObjectName(QStringLiteral("makerSiteLink"));
+    makerSiteLink_->setFont(linkFont);
+    makerSiteLink_->move(249, 184);
+    liveResultsLink_ = new LinkLabel(panel_);
+    liveResultsLink_->setObjectName(QStringLiteral("liveResultsLink"));
+    liveResultsLink_->setFont(linkFont);
+    liveResultsLink_->move(249, 200);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setGeometry(169, 228, 75, 25);
-    OKButton->setDefault(true);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setGeometry(169, 228, 75, 25);
+    okButton_->setDefault(true);
 
-    FormCreate();
+    fillTexts();
 
-    connect(Label1, &LinkLabel::clicked, this, &AboutDialog::Label1Click);
-    connect(Label2, &LinkLabel::clicked, this, &AboutDialog::Label2Click);
-    connect(OKButton, &QPushButton::clicked, this, &AboutDialog::OKButtonClick);
+    connect(makerSiteLink_, &LinkLabel::clicked, this, &AboutDialog::onMakerSiteClicked);
+    connect(liveResultsLink_, &LinkLabel::clicked, this, &AboutDialog::onLiveResultsClicked);
+    connect(okButton_, &QPushButton::clicked, this, [this] { close(); });
 }
 
-void AboutDialog::FormCreate()
+void AboutDialog::fillTexts()
 {
-    Version->setText(QStringLiteral("Version ") + QString::fromUtf16(ProgramVersion));
-    Version->adjustSize();
-    RevisionLabel->setText(QStringLiteral("Revision ") + QString::fromUtf16(ProgramRevision));
-    RevisionLabel->adjustSize();
-    DateCreated->setText(QString::fromUtf16(ProgramCreationDate));
-    DateCreated->adjustSize();
+    versionLabel_->setText(QStringLiteral("Version ") + QString::fromUtf16(ProgramVersion));
+    versionLabel_->adjustSize();
+    revisionLabel_->setText(QStringLiteral("Revision ") + QString::fromUtf16(ProgramRevision));
+    revisionLabel_->adjustSize();
+    creationDateLabel_->setText(QString::fromUtf16(ProgramCreationDate));
+    creationDateLabel_->adjustSize();
 
-    const QString site = SiteName(settings_.MakerSiteAddress());
-    Label1->setText(site);
-    Label1->setAccessibleDescription(QStringLiteral("Opens ") + site + QStringLiteral(" in the web browser"));
-    Label1->adjustSize();
-    const QString live = SiteName(settings_.LiveResultsAddress());
-    Label2->setText(live);
-    Label2->setAccessibleDescription(QStringLiteral("Opens ") + live + QStringLiteral(" in the web browser"));
-    Label2->adjustSize();
+    const QString site = SiteName(settings_.makerSiteAddress());
+    makerSiteLink_->setText(site);
+    makerSiteLink_->setAccessibleDescription(QStringLiteral("Opens ") + site + QStringLiteral(" in the web browser"));
+    makerSiteLink_->adjustSize();
+    const QString live = SiteName(settings_.liveResultsAddress());
+    liveResultsLink_->setText(live);
+    liveResultsLink_->setAccessibleDescription(QStringLiteral("Opens ") + live + QStringLiteral(" in the web browser"));
+    liveResultsLink_->adjustSize();
 }
 
-void AboutDialog::Label1Click()
+QString AboutDialog::versionText() const
 {
-    browser_.Open(SiteUrl(settings_.MakerSiteAddress()));
+    return versionLabel_->text();
 }
 
-void AboutDialog::Label2Click()
+QString AboutDialog::revisionText() const
 {
-    browser_.Open(SiteUrl(settings_.LiveResultsAddress()));
+    return revisionLabel_->text();
 }
 
-void AboutDialog::OKButtonClick()
+void AboutDialog::onMakerSiteClicked()
 {
-    close();
+    browser_.open(SiteUrl(settings_.makerSiteAddress()));
 }
 
-void AboutDialog::ShowAsSplash()
+void AboutDialog::onLiveResultsClicked()
 {
-    OKButton->hide();
+    browser_.open(SiteUrl(settings_.liveResultsAddress()));
+}
+
+void AboutDialog::showAsSplash()
+{
+    okButton_->hide();
     show();
 }
 
-void AboutDialog::EndSplash()
+void AboutDialog::endSplash()
 {
     close();
-    OKButton->show();
+    okButton_->show();
 }
 
 void AboutDialog::showEvent(QShowEvent* event)

@@ -18,33 +18,37 @@ class AboutDialog : public QDialog {
 public:
     AboutDialog(Browser& browser, const Settings& settings, QWidget* parent = nullptr);
 
-    // The splash hides the OK button; EndSplash closes the box and shows it again.
-    // The caller processes pending events once after ShowAsSplash so it is drawn.
-    void ShowAsSplash();
-    void EndSplash();
+    // The splash hides the OK button; endSplash closes the box and shows it again.
+    // The caller processes pending events once after showAsSplash so it is drawn.
+    void showAsSplash();
+    void endSplash();
 
-    QFrame* Panel1 = nullptr;
-    Banner* ProgramIcon = nullptr;
-    QLabel* ProductName = nullptr;
-    QLabel* Version = nullptr;       // "Version 1.00"
-    QLabel* RevisionLabel = nullptr; // "Revision 2"
-    QLabel* Label3 = nullptr;        // "Created"
-    QLabel* DateCreated = nullptr;
-    LinkLabel* Label1 = nullptr;     // host of the maker's site
-    LinkLabel* Label2 = nullptr;     // host of the live results service
-    QPushButton* OKButton = nullptr;
-
-    void FormCreate();
-    void Label1Click();
-    void Label2Click();
-    void OKButtonClick();
+    // What the box shows as the running version ("Version 1.00") and
+    // revision ("Revision 2").
+    QString versionText() const;
+    QString revisionText() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fillTexts();
+    void onMakerSiteClicked();
+    void onLiveResultsClicked();
+
     Browser& browser_;
     const Settings& settings_;
+
+    QFrame* panel_ = nullptr;
+    Banner* banner_ = nullptr;
+    QLabel* productNameLabel_ = nullptr;
+    QLabel* versionLabel_ = nullptr;
+    QLabel* revisionLabel_ = nullptr;
+    QLabel* createdLabel_ = nullptr; // "Created"
+    QLabel* creationDateLabel_ = nullptr;
+    LinkLabel* makerSiteLink_ = nullptr;   // host of the maker's site
+    LinkLabel* liveResultsLink_ = nullptr; // host of the live results service
+    QPushButton* okButton_ = nullptr;
 };
 
 // The host name of a web address from the settings ("www.skarvin.com"); the

@@ -36,30 +36,34 @@ QString ChangeList()
 
 ChangeListDialog::ChangeListDialog(QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("changeListDialog"));
     setWindowTitle(QStringLiteral("Software Changes - Skarvin Glidepane"));
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
     setFixedSize(496, 444);
 
-    Label1 = new QLabel(QStringLiteral("This is a list of changes made to the software"), this);
-    Label1->setFont(PixelFont(QStringLiteral("Arial"), 13));
-    Label1->move(24, 8);
-    Label1->adjustSize();
+    headingLabel_ = new QLabel(QStringLiteral("This is a list of changes made to the software"), this);
+    headingLabel_->setObjectName(QStringLiteral("headingLabel"));
+    headingLabel_->setFont(PixelFont(QStringLiteral("Arial"), 13));
+    headingLabel_->move(24, 8);
+    headingLabel_->adjustSize();
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setGeometry(3, 70, 489, 337);
-    Memo1->setFont(PixelFont(QStringLiteral("Arial"), 12));
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setAccessibleName(Label1->text());
-    Memo1->setPlainText(ChangeList());
-    Label1->setBuddy(Memo1);
+    changesView_ = new QPlainTextEdit(this);
+    changesView_->setObjectName(QStringLiteral("changesView"));
+    changesView_->setGeometry(3, 70, 489, 337);
+    changesView_->setFont(PixelFont(QStringLiteral("Arial"), 12));
+    changesView_->setReadOnly(true);
+    changesView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    changesView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    changesView_->setAccessibleName(headingLabel_->text());
+    changesView_->setPlainText(ChangeList());
+    headingLabel_->setBuddy(changesView_);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setGeometry(214, 416, 75, 25);
-    OKButton->setDefault(true);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setGeometry(214, 416, 75, 25);
+    okButton_->setDefault(true);
 
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void ChangeListDialog::openModal(QWidget* parent)

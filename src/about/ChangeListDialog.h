@@ -15,10 +15,11 @@ public:
     // Opens the window modally and destroys it when it closes.
     static void openModal(QWidget* parent);
 
-    QLabel* Label1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* OKButton = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* headingLabel_ = nullptr;
+    QPlainTextEdit* changesView_ = nullptr;
+    QPushButton* okButton_ = nullptr;
 };

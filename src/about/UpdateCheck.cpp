@@ -1,12 +1,10 @@
 #include "about/UpdateCheck.h"
 
 #include <QEventLoop>
-#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -39,7 +37,7 @@ QString DecodeBody(const QByteArray& body, const QByteArray& contentType)
 }
 } // namespace
 
-LocalNameSource LocalNameSource::System()
+LocalNameSource LocalNameSource::fromSystem()
 {
     return {&LocalComputerName, &LocalUserName};
 }
@@ -53,26 +51,26 @@ UpdateCheck::UpdateCheck(UpdateOfferDialog& offer, MessageBoxes& boxes, Browser&
     network_->setProxy(QNetworkProxy::NoProxy);
 }
 
-void UpdateCheck::SetLocalNames(LocalNameSource names)
+void UpdateCheck::setLocalNames(LocalNameSource names)
 {
     names_ = std::move(names);
 }
 
-void UpdateCheck::SetTimeout(std::chrono::milliseconds timeout)
+void UpdateCheck::setTimeout(std::chrono::milliseconds timeout)
 {
     timeout_ = timeout;
 }
 
-void UpdateCheck::SetOfferShower(OfferShower shower)
+void UpdateCheck::setOfferShower(OfferShower shower)
 {
     showOffer_ = std::move(shower);
 }
 
-QUrl UpdateCheck::RequestAddress() const
+QUrl UpdateCheck::requestAddress() const
 {
-    const Text address = UpdateRequestAddress(settings_.UpdateServerAddress().toStdU16String(),
-                                              names_.ComputerName ? names_.ComputerName().toStdU16String() : Text(),
-                                              names_.UserName ? names_.UserName().toStdU16String() : Text());
+    const Text address = UpdateRequestAddress(settings_.updateServerAddress().toStdU16String(),
+                                              names_.computerName ? names_.computerName().toStdU16String() : Text(),
+                                              names_.userName ? names_.userName().toStdU16String() : Text());
     // The query always follows the path, so the first "?" divides them.
     const size_t query = address.find(u'?');
     QUrl url = QUrl::fromUserInput(QString::fromStdU16String(address.substr(0, query)));
@@ -81,20 +79,20 @@ QUrl UpdateCheck::RequestAddress() const
     return url;
 }
 
-bool UpdateCheck::CheckForUpdates()
+bool UpdateCheck::checkForUpdates()
 {
     bool mustEnd = false;
     try {
-        const std::optional<QString> body = Fetch(RequestAddress());
+        const std::optional<QString> body = fetch(requestAddress());
         if (body)
-            HandleAnswer(body->toStdU16String(), mustEnd);
+            handleAnswer(body->toStdU16String(), mustEnd);
     } catch (...) {
         // No failure of the check is ever reported; the program goes on.
     }
     return mustEnd;
 }
 
-std::optional<QString> UpdateCheck::Fetch(const QUrl& address)
+std::optional<QString> UpdateCheck::fetch(const QUrl& address)
 {
     if (!address.isValid())
         return std::nullopt;
@@ -125,7 +123,7 @@ std::optional<QString> UpdateCheck::Fetch(const QUrl& address)
     return body;
 }
 
-void UpdateCheck::HandleAnswer(const Text& body, bool& mustEnd)
+void UpdateCheck::handleAnswer(const Text& body, bool& mustEnd)
 {
     QWidget* parent = offer_.parentWidget();
     MessageBoxes::Kind messageType = MessageBoxes::Kind::Information;
@@ -142,21 +140,20 @@ void UpdateCheck::HandleAnswer(const Text& body, bool& mustEnd)
         } else if (parts.tag == u"MessageText") {
             messageText = value;
         } else if (parts.tag == u"/Message") {
-            boxes_.Show(parent, messageType, ApplicationTitle, messageText);
+            boxes_.show(parent, messageType, ApplicationTitle, messageText);
         } else if (parts.tag == u"NewVersion") {
-            offer_.NoteLabel->setText(parts.value == u"Y" ? UpdateOfferDialog::VersionChangedNote
-                                                          : UpdateOfferDialog::SameVersionNote);
+            offer_.setVersionChanged(parts.value == u"Y");
         } else if (parts.tag == u"Changes") {
-            offer_.Memo1->clear();
+            offer_.clearChanges();
         } else if (parts.tag == u"Change") {
-            offer_.Memo1->appendPlainText(value);
+            offer_.appendChange(value);
         } else if (parts.tag == u"/Changes") {
             if (showOffer_(offer_) == QDialog::Accepted) {
-                const QString site = settings_.MakerSiteAddress();
-                boxes_.Show(parent, MessageBoxes::Kind::Information, ApplicationTitle,
+                const QString site = settings_.makerSiteAddress();
+                boxes_.show(parent, MessageBoxes::Kind::Information, ApplicationTitle,
                             QStringLiteral("Your browser will now open ") + SiteName(site) +
                                 QStringLiteral(" to download the update."));
-                browser_.Open(SiteUrl(site + QStringLiteral("/software.php")));
+                browser_.open(SiteUrl(site + QStringLiteral("/software.php")));
                 mustEnd = true;
             }
         }

@@ -18,9 +18,9 @@ class UpdateOfferDialog;
 
 // Where the check gets the names it sends; tests give their own.
 struct LocalNameSource {
-    std::function<QString()> ComputerName;
-    std::function<QString()> UserName;
-    static LocalNameSource System();
+    std::function<QString()> computerName;
+    std::function<QString()> userName;
+    static LocalNameSource fromSystem();
 };
 
 class UpdateCheck : public QObject {
@@ -36,28 +36,28 @@ public:
 
     // Runs the whole check; swallows every error. Returns true when the user
     // chose to download, so the program must end without connecting.
-    bool CheckForUpdates();
+    bool checkForUpdates();
 
-    void SetLocalNames(LocalNameSource names);
-    void SetTimeout(std::chrono::milliseconds timeout);
-    void SetOfferShower(OfferShower shower);
+    void setLocalNames(LocalNameSource names);
+    void setTimeout(std::chrono::milliseconds timeout);
+    void setOfferShower(OfferShower shower);
 
     // The address the request goes to, percent-encoded.
-    QUrl RequestAddress() const;
+    QUrl requestAddress() const;
 
     // Acts on each line of an answer body; mustEnd becomes true once the user
     // chose to download. Public so the answer handling can be fuzzed alone.
-    void HandleAnswer(const Text& body, bool& mustEnd);
+    void handleAnswer(const Text& body, bool& mustEnd);
 
 private:
     // The body of a 2xx answer; nothing on any failure, a redirect included.
-    std::optional<QString> Fetch(const QUrl& address);
+    std::optional<QString> fetch(const QUrl& address);
 
     UpdateOfferDialog& offer_;
     MessageBoxes& boxes_;
     Browser& browser_;
     const Settings& settings_;
-    LocalNameSource names_ = LocalNameSource::System();
+    LocalNameSource names_ = LocalNameSource::fromSystem();
     std::chrono::milliseconds timeout_ = DefaultTimeout;
     OfferShower showOffer_;
     QNetworkAccessManager* network_ = nullptr;

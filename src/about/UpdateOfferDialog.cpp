@@ -9,18 +9,20 @@
 #include "about/AboutDialog.h"
 
 namespace {
-QFrame* RaisedPanel(QWidget* parent, int top, int height)
+QFrame* RaisedPanel(QWidget* parent, const QString& name, int top, int height)
 {
     auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
     panel->setGeometry(0, top, 548, height);
     return panel;
 }
 
-QLabel* NoteLine(QWidget* parent, int top, int height)
+QLabel* NoteLine(QWidget* parent, const QString& name, int top, int height)
 {
     auto* label = new QLabel(parent);
+    label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(16, top, 516, height);
     return label;
@@ -30,48 +32,69 @@ QLabel* NoteLine(QWidget* parent, int top, int height)
 UpdateOfferDialog::UpdateOfferDialog(AboutDialog& aboutBox, QWidget* parent)
     : QDialog(parent), aboutBox_(aboutBox)
 {
+    setObjectName(QStringLiteral("updateOfferDialog"));
     setWindowTitle(QStringLiteral("Glidepane - Updated Software Available"));
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
     setFixedSize(548, 428);
 
-    TopPanel = RaisedPanel(this, 0, 121);
-    Image1 = new Banner(TopPanel);
-    Image1->setGeometry(93, 8, 369, 49);
-    CurrentLabel = NoteLine(TopPanel, 72, 20);
-    NoteLabel = NoteLine(TopPanel, 96, 24);
-    NoteLabel->setWordWrap(true);
-    NoteLabel->setText(SameVersionNote);
+    topPanel_ = RaisedPanel(this, QStringLiteral("topPanel"), 0, 121);
+    banner_ = new Banner(topPanel_);
+    banner_->setObjectName(QStringLiteral("banner"));
+    banner_->setGeometry(93, 8, 369, 49);
+    currentVersionLabel_ = NoteLine(topPanel_, QStringLiteral("currentVersionLabel"), 72, 20);
+    noteLabel_ = NoteLine(topPanel_, QStringLiteral("noteLabel"), 96, 24);
+    noteLabel_->setWordWrap(true);
+    noteLabel_->setText(SameVersionNote);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setGeometry(0, 121, 548, 428 - 121 - 61);
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFocusPolicy(Qt::ClickFocus);
-    Memo1->setAccessibleName(QStringLiteral("Changes"));
+    changesView_ = new QPlainTextEdit(this);
+    changesView_->setObjectName(QStringLiteral("changesView"));
+    changesView_->setGeometry(0, 121, 548, 428 - 121 - 61);
+    changesView_->setReadOnly(true);
+    changesView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    changesView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    changesView_->setFocusPolicy(Qt::ClickFocus);
+    changesView_->setAccessibleName(QStringLiteral("Changes"));
 
-    BottomPanel = RaisedPanel(this, 428 - 61, 61);
-    Label1 = new QLabel(QStringLiteral("Download and Install?"), BottomPanel);
-    Label1->move(225, 8);
-    Label1->adjustSize();
-    YesButton = new QPushButton(QStringLiteral("&Yes"), BottomPanel);
-    YesButton->setGeometry(180, 28, 75, 25);
-    NoButton = new QPushButton(QStringLiteral("&No"), BottomPanel);
-    NoButton->setGeometry(300, 28, 75, 25);
+    bottomPanel_ = RaisedPanel(this, QStringLiteral("bottomPanel"), 428 - 61, 61);
+    questionLabel_ = new QLabel(QStringLiteral("Download and Install?"), bottomPanel_);
+    questionLabel_->setObjectName(QStringLiteral("questionLabel"));
+    questionLabel_->move(225, 8);
+    questionLabel_->adjustSize();
+    yesButton_ = new QPushButton(QStringLiteral("&Yes"), bottomPanel_);
+    yesButton_->setObjectName(QStringLiteral("yesButton"));
+    yesButton_->setGeometry(180, 28, 75, 25);
+    noButton_ = new QPushButton(QStringLiteral("&No"), bottomPanel_);
+    noButton_->setObjectName(QStringLiteral("noButton"));
+    noButton_->setGeometry(300, 28, 75, 25);
 
-    connect(YesButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(NoButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(yesButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(noButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void UpdateOfferDialog::FormShow()
+void UpdateOfferDialog::setVersionChanged(bool changed)
 {
-    CurrentLabel->setText(QStringLiteral("Current Version: ") + aboutBox_.Version->text() + QStringLiteral(" rev ") +
-                          aboutBox_.RevisionLabel->text());
+    noteLabel_->setText(changed ? VersionChangedNote : SameVersionNote);
+}
+
+void UpdateOfferDialog::clearChanges()
+{
+    changesView_->clear();
+}
+
+void UpdateOfferDialog::appendChange(const QString& change)
+{
+    changesView_->appendPlainText(change);
+}
+
+void UpdateOfferDialog::showCurrentVersion()
+{
+    currentVersionLabel_->setText(QStringLiteral("Current Version: ") + aboutBox_.versionText() +
+                                  QStringLiteral(" rev ") + aboutBox_.revisionText());
 }
 
 void UpdateOfferDialog::showEvent(QShowEvent* event)
 {
-    FormShow();
+    showCurrentVersion();
     CenterOnScreen(*this);
     QDialog::showEvent(event);
 }

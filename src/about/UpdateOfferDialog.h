@@ -22,21 +22,28 @@ public:
     static inline const QString SameVersionNote = QStringLiteral(
         "This does not include a Version change so you may not need the update, please read the changes and decide...");
 
-    QFrame* TopPanel = nullptr;
-    Banner* Image1 = nullptr;
-    QLabel* CurrentLabel = nullptr;
-    QLabel* NoteLabel = nullptr;
-    QPlainTextEdit* Memo1 = nullptr; // the change text
-    QFrame* BottomPanel = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* YesButton = nullptr;
-    QPushButton* NoButton = nullptr;
-
-    void FormShow();
+    // The note over the changes: the one for a new version number, or the
+    // one for changes to the same version.
+    void setVersionChanged(bool changed);
+    // The change text, one change a line.
+    void clearChanges();
+    void appendChange(const QString& change);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showCurrentVersion();
+
     AboutDialog& aboutBox_;
+
+    QFrame* topPanel_ = nullptr;
+    Banner* banner_ = nullptr;
+    QLabel* currentVersionLabel_ = nullptr;
+    QLabel* noteLabel_ = nullptr;
+    QPlainTextEdit* changesView_ = nullptr;
+    QFrame* bottomPanel_ = nullptr;
+    QLabel* questionLabel_ = nullptr; // "Download and Install?"
+    QPushButton* yesButton_ = nullptr;
+    QPushButton* noButton_ = nullptr;
 };

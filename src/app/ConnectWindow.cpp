@@ -3,12 +3,11 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
@@ -18,6 +17,7 @@
 #include "platform/Settings.h"
 #include "platform/ErrorGuard.h"
 #include "platform/PixelFont.h"
+#include "platform/WindowPlacement.h"
 #include "session/TimingClient.h"
 #include "base/Errors.h"
 #include "stream/NumberReaders.h"
@@ -81,23 +81,23 @@ QPushButton* NewFlatButton(QWidget* parent, const QString& name, const QString& 
 ConnectWindow::ConnectWindow(MessageBoxes& boxes, TimingClient& client, Settings& settings, QWidget* parent)
     : QMainWindow(parent), boxes_(boxes), client_(client), settings_(settings), terminate_([] { QCoreApplication::exit(0); })
 {
-    BuildChildren();
-    BuildMenus();
-    ConnectHandlers();
+    buildChildren();
+    buildMenus();
+    connectHandlers();
 }
 
-void ConnectWindow::SetStartupPartners(AboutDialog* aboutBox, UpdateCheck* updateCheck)
+void ConnectWindow::setStartupPartners(AboutDialog* aboutBox, UpdateCheck* updateCheck)
 {
     aboutBox_ = aboutBox;
     updateCheck_ = updateCheck;
 }
 
-void ConnectWindow::SetTerminate(std::function<void()> terminate)
+void ConnectWindow::setTerminate(std::function<void()> terminate)
 {
     terminate_ = std::move(terminate);
 }
 
-void ConnectWindow::BuildChildren()
+void ConnectWindow::buildChildren()
 {
     setObjectName(QStringLiteral("connectWindow"));
     setWindowTitle(QStringLiteral("Skarvin Glidepane - Connect to Software"));
@@ -108,82 +108,83 @@ void ConnectWindow::BuildChildren()
     client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
 
-    Label1 = NewLabel(client, QStringLiteral("addressLabel"), QStringLiteral("IP"), 13);
-    Label1->move(52, 160);
-    IPEdit = NewEdit(client, QStringLiteral("addressEdit"), QStringLiteral("IP"), QRect(68, 157, 121, 24));
-    Label1->setBuddy(IPEdit);
+    addressLabel_ = NewLabel(client, QStringLiteral("addressLabel"), QStringLiteral("IP"), 13);
+    addressLabel_->move(52, 160);
+    addressEdit_ = NewEdit(client, QStringLiteral("addressEdit"), QStringLiteral("IP"), QRect(68, 157, 121, 24));
+    addressLabel_->setBuddy(addressEdit_);
 
-    Label2 = NewLabel(client, QStringLiteral("portLabel"), QStringLiteral("Port"), 13);
-    Label2->move(226, 160);
-    PortEdit = NewEdit(client, QStringLiteral("portEdit"), QStringLiteral("Port"), QRect(255, 157, 62, 24));
-    Label2->setBuddy(PortEdit);
+    portLabel_ = NewLabel(client, QStringLiteral("portLabel"), QStringLiteral("Port"), 13);
+    portLabel_->move(226, 160);
+    portEdit_ = NewEdit(client, QStringLiteral("portEdit"), QStringLiteral("Port"), QRect(255, 157, 62, 24));
+    portLabel_->setBuddy(portEdit_);
 
-    SpeedButton2 = NewFlatButton(client, QStringLiteral("explanationButton"), QStringLiteral("Explanation"),
-                                 style()->standardIcon(QStyle::SP_MessageBoxInformation), QRect(142, 187, 89, 22));
-    SpeedButton1 = NewFlatButton(client, QStringLiteral("connectButton"), QStringLiteral("Connect to Skarvin Software"),
-                                 style()->standardIcon(QStyle::SP_DriveNetIcon), QRect(54, 248, 265, 49));
-    SpeedButton1->setFont(PixelFont(Tahoma, 13));
-    SpeedButton1->setIconSize(QSize(32, 32));
+    explanationButton_ = NewFlatButton(client, QStringLiteral("explanationButton"), QStringLiteral("Explanation"),
+                                       style()->standardIcon(QStyle::SP_MessageBoxInformation),
+                                       QRect(142, 187, 89, 22));
+    connectButton_ = NewFlatButton(client, QStringLiteral("connectButton"),
+                                   QStringLiteral("Connect to Skarvin Software"),
+                                   style()->standardIcon(QStyle::SP_DriveNetIcon), QRect(54, 248, 265, 49));
+    connectButton_->setFont(PixelFont(Tahoma, 13));
+    connectButton_->setIconSize(QSize(32, 32));
 
-    InfoLabel = NewLabel(client, QStringLiteral("infoLabel"),
-                         QStringLiteral("Set IP and Port and then click this button to connect"), 11);
-    InfoLabel->move(62, 306);
+    infoLabel_ = NewLabel(client, QStringLiteral("infoLabel"),
+                          QStringLiteral("Set IP and Port and then click this button to connect"), 11);
+    infoLabel_->move(62, 306);
 
-    StatusPanel = new QLabel(client);
-    StatusPanel->setObjectName(QStringLiteral("statusPanel"));
-    StatusPanel->setAccessibleName(QStringLiteral("Connection status"));
-    StatusPanel->setTextFormat(Qt::PlainText);
-    StatusPanel->setFont(PixelFont(Tahoma, 15));
-    StatusPanel->setAlignment(Qt::AlignCenter);
-    StatusPanel->setWordWrap(true);
-    StatusPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    StatusPanel->setLineWidth(3);
-    StatusPanel->setAutoFillBackground(true);
+    statusPanel_ = new QLabel(client);
+    statusPanel_->setObjectName(QStringLiteral("statusPanel"));
+    statusPanel_->setAccessibleName(QStringLiteral("Connection status"));
+    statusPanel_->setTextFormat(Qt::PlainText);
+    statusPanel_->setFont(PixelFont(Tahoma, 15));
+    statusPanel_->setAlignment(Qt::AlignCenter);
+    statusPanel_->setWordWrap(true);
+    statusPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    statusPanel_->setLineWidth(3);
+    statusPanel_->setAutoFillBackground(true);
     {
         // The inactive caption colour of the classic window scheme.
-        QPalette palette = StatusPanel->palette();
+        QPalette palette = statusPanel_->palette();
         palette.setColor(QPalette::Window, QColor(191, 205, 219));
         palette.setColor(QPalette::WindowText, Qt::black);
-        StatusPanel->setPalette(palette);
+        statusPanel_->setPalette(palette);
     }
-    StatusPanel->setGeometry(54, 324, 265, 49);
-    StatusPanel->hide();
+    statusPanel_->setGeometry(54, 324, 265, 49);
+    statusPanel_->hide();
 
-    setTabOrder(IPEdit, PortEdit);
-    setTabOrder(PortEdit, SpeedButton1);
-    setTabOrder(SpeedButton1, SpeedButton2);
+    setTabOrder(addressEdit_, portEdit_);
+    setTabOrder(portEdit_, connectButton_);
+    setTabOrder(connectButton_, explanationButton_);
 }
 
-void ConnectWindow::BuildMenus()
+void ConnectWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    Exit1 = file->addAction(QStringLiteral("E&xit"));
-    Exit1->setObjectName(QStringLiteral("exitAction"));
+    exitAction_ = file->addAction(QStringLiteral("E&xit"));
+    exitAction_->setObjectName(QStringLiteral("exitAction"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    About1 = help->addAction(QStringLiteral("&About"));
-    About1->setObjectName(QStringLiteral("aboutAction"));
-    ListofImprovements1 = help->addAction(QStringLiteral("List of Improvements"));
-    ListofImprovements1->setObjectName(QStringLiteral("changeListAction"));
+    aboutAction_ = help->addAction(QStringLiteral("&About"));
+    aboutAction_->setObjectName(QStringLiteral("aboutAction"));
+    changeListAction_ = help->addAction(QStringLiteral("List of Improvements"));
+    changeListAction_->setObjectName(QStringLiteral("changeListAction"));
 
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
 }
 
-void ConnectWindow::ConnectHandlers()
+void ConnectWindow::connectHandlers()
 {
     auto guarded = [this](void (ConnectWindow::*handler)()) {
         return [this, handler] { RunGuarded(boxes_, this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(SpeedButton1, &QPushButton::clicked, this, guarded(&ConnectWindow::SpeedButton1Click));
-    connect(SpeedButton2, &QPushButton::clicked, this, guarded(&ConnectWindow::SpeedButton2Click));
-    connect(Exit1, &QAction::triggered, this, guarded(&ConnectWindow::Exit1Click));
-    connect(About1, &QAction::triggered, this, guarded(&ConnectWindow::About1Click));
-    connect(ListofImprovements1, &QAction::triggered, this, guarded(&ConnectWindow::ListofImprovements1Click));
+    connect(connectButton_, &QPushButton::clicked, this, guarded(&ConnectWindow::onConnectClicked));
+    connect(explanationButton_, &QPushButton::clicked, this, guarded(&ConnectWindow::onExplanationClicked));
+    connect(exitAction_, &QAction::triggered, this, guarded(&ConnectWindow::onExitTriggered));
+    connect(aboutAction_, &QAction::triggered, this, guarded(&ConnectWindow::onAboutTriggered));
+    connect(changeListAction_, &QAction::triggered, this, guarded(&ConnectWindow::onChangeListTriggered));
     connect(&client_, &TimingClient::connectFailed, this, &ConnectWindow::showConnectError);
 }
 
-void ConnectWindow::LoadConnectSettings()
+void ConnectWindow::loadConnectSettings()
 {
     const auto fill = [](QLineEdit* edit) {
         return [edit](const QString& stored) {
@@ -192,42 +193,42 @@ void ConnectWindow::LoadConnectSettings()
         };
     };
     try {
-        settings_.LoadConnect(fill(IPEdit), fill(PortEdit));
+        settings_.loadConnect(fill(addressEdit_), fill(portEdit_));
     } catch (const StoreUnavailableError& error) {
-        boxes_.Show(this, MessageBoxes::Kind::Error, ApplicationTitle, QString::fromUtf8(error.what()));
+        boxes_.show(this, MessageBoxes::Kind::Error, ApplicationTitle, QString::fromUtf8(error.what()));
     }
 }
 
-void ConnectWindow::SaveConnectSettings()
+void ConnectWindow::saveConnectSettings()
 {
     try {
-        settings_.SaveConnect(IPEdit->text(), PortEdit->text());
+        settings_.saveConnect(addressEdit_->text(), portEdit_->text());
     } catch (const StoreUnavailableError& error) {
-        boxes_.Show(this, MessageBoxes::Kind::Error, ApplicationTitle, QString::fromUtf8(error.what()));
+        boxes_.show(this, MessageBoxes::Kind::Error, ApplicationTitle, QString::fromUtf8(error.what()));
     }
 }
 
-void ConnectWindow::FormShow()
+void ConnectWindow::onShown()
 {
     QElapsedTimer splashStart;
     splashStart.start();
-    IPEdit->setText(client_.Host());
-    PortEdit->setText(QString::number(client_.Port()));
-    LoadConnectSettings();
+    addressEdit_->setText(client_.Host());
+    portEdit_->setText(QString::number(client_.Port()));
+    loadConnectSettings();
     if (!aboutBox_)
         return;
-    aboutBox_->ShowAsSplash();
+    aboutBox_->showAsSplash();
     QCoreApplication::processEvents();
-    const bool downloadChosen = updateCheck_ && updateCheck_->CheckForUpdates();
-    WaitForSplashEnd(splashStart);
-    aboutBox_->EndSplash();
+    const bool downloadChosen = updateCheck_ && updateCheck_->checkForUpdates();
+    waitForSplashEnd(splashStart);
+    aboutBox_->endSplash();
     // Only now: once the application is told to exit, every further event
     // loop returns at once, which would turn the splash wait into a spin.
     if (downloadChosen)
         terminate_();
 }
 
-void ConnectWindow::WaitForSplashEnd(const QElapsedTimer& splashStart)
+void ConnectWindow::waitForSplashEnd(const QElapsedTimer& splashStart)
 {
     // Idle, not spinning: only what is not user input is handled meanwhile.
     // A precise timer, and a loop, because the splash must not end early.
@@ -242,35 +243,35 @@ void ConnectWindow::WaitForSplashEnd(const QElapsedTimer& splashStart)
     }
 }
 
-void ConnectWindow::SpeedButton1Click()
+void ConnectWindow::onConnectClicked()
 {
     // An attempt, or the first poll of a session, is still under way.
     if (!client_.IsIdle())
         return;
-    StatusPanel->setText(QStringLiteral("Attempting to connect... please wait"));
-    StatusPanel->show();
-    InfoLabel->hide();
+    statusPanel_->setText(QStringLiteral("Attempting to connect... please wait"));
+    statusPanel_->show();
+    infoLabel_->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    SaveConnectSettings();
-    client_.SetHost(IPEdit->text());
-    const int32_t port = TextToInt32(PortEdit->text().toStdU16String());
+    saveConnectSettings();
+    client_.SetHost(addressEdit_->text());
+    const int32_t port = TextToInt32(portEdit_->text().toStdU16String());
     if (port < 0 || port > 65535)
         throw RangeCheckError();
     client_.SetPort(port);
     client_.Connect();
 }
 
-void ConnectWindow::SpeedButton2Click()
+void ConnectWindow::onExplanationClicked()
 {
-    boxes_.Show(this, MessageBoxes::Kind::Information, ApplicationTitle, ExplanationText);
+    boxes_.show(this, MessageBoxes::Kind::Information, ApplicationTitle, ExplanationText);
 }
 
-void ConnectWindow::Exit1Click()
+void ConnectWindow::onExitTriggered()
 {
     terminate_();
 }
 
-void ConnectWindow::About1Click()
+void ConnectWindow::onAboutTriggered()
 {
     if (!aboutBox_)
         return;
@@ -279,19 +280,19 @@ void ConnectWindow::About1Click()
     aboutBox_->activateWindow();
 }
 
-void ConnectWindow::ListofImprovements1Click()
+void ConnectWindow::onChangeListTriggered()
 {
     ChangeListDialog::openModal(this);
 }
 
 QString ConnectWindow::addressText() const
 {
-    return IPEdit->text();
+    return addressEdit_->text();
 }
 
 void ConnectWindow::setStatusText(const QString& text)
 {
-    StatusPanel->setText(text);
+    statusPanel_->setText(text);
 }
 
 void ConnectWindow::hideConnectWindow()
@@ -312,7 +313,7 @@ void ConnectWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        RunGuarded(boxes_, this, [this] { FormShow(); });
+        RunGuarded(boxes_, this, [this] { onShown(); });
 }
 
 void ConnectWindow::closeEvent(QCloseEvent* event)

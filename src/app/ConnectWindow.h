@@ -31,31 +31,9 @@ public:
 
     // The about box (splash and Help > About) and the update check run during
     // the splash; without them showing the window skips the splash.
-    void SetStartupPartners(AboutDialog* aboutBox, UpdateCheck* updateCheck);
+    void setStartupPartners(AboutDialog* aboutBox, UpdateCheck* updateCheck);
     // What ends the program; by default the application's event loop ends.
-    void SetTerminate(std::function<void()> terminate);
-
-    QLabel* Label1 = nullptr;
-    QLineEdit* IPEdit = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* PortEdit = nullptr;
-    QPushButton* SpeedButton2 = nullptr;
-    QPushButton* SpeedButton1 = nullptr;
-    QLabel* InfoLabel = nullptr;
-    QLabel* StatusPanel = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* About1 = nullptr;
-    QAction* ListofImprovements1 = nullptr;
-
-    void LoadConnectSettings();
-    void SaveConnectSettings();
-
-    void FormShow();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void Exit1Click();
-    void About1Click();
-    void ListofImprovements1Click();
+    void setTerminate(std::function<void()> terminate);
 
     QString addressText() const override;
     void setStatusText(const QString& text) override;
@@ -67,10 +45,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildChildren();
-    void BuildMenus();
-    void ConnectHandlers();
-    void WaitForSplashEnd(const QElapsedTimer& splashStart);
+    void buildChildren();
+    void buildMenus();
+    void connectHandlers();
+
+    void loadConnectSettings();
+    void saveConnectSettings();
+    // Fills the boxes, then runs the splash and the update check.
+    void onShown();
+    void waitForSplashEnd(const QElapsedTimer& splashStart);
+
+    void onConnectClicked();
+    void onExplanationClicked();
+    void onExitTriggered();
+    void onAboutTriggered();
+    void onChangeListTriggered();
 
     MessageBoxes& boxes_;
     TimingClient& client_;
@@ -78,4 +67,16 @@ private:
     AboutDialog* aboutBox_ = nullptr;
     UpdateCheck* updateCheck_ = nullptr;
     std::function<void()> terminate_;
+
+    QLabel* addressLabel_ = nullptr;
+    QLineEdit* addressEdit_ = nullptr;
+    QLabel* portLabel_ = nullptr;
+    QLineEdit* portEdit_ = nullptr;
+    QPushButton* explanationButton_ = nullptr;
+    QPushButton* connectButton_ = nullptr;
+    QLabel* infoLabel_ = nullptr;
+    QLabel* statusPanel_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction* changeListAction_ = nullptr;
 };

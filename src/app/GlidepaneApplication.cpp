@@ -22,7 +22,7 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
     competitorForm_ = std::make_unique<CompetitorDialog>(boxes);
     updateCheck_ = std::make_unique<UpdateCheck>(*updateForm_, boxes, browser, settings_);
 
-    connectForm_->SetStartupPartners(aboutBox_.get(), updateCheck_.get());
+    connectForm_->setStartupPartners(aboutBox_.get(), updateCheck_.get());
     MainWindow::Partners partners;
     partners.viewData = viewDataForm_.get();
     partners.aboutBox = aboutBox_.get();

@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-void DesktopBrowser::Open(const QUrl& address)
+void DesktopBrowser::open(const QUrl& address)
 {
     // A page the system cannot open is not reported.
     QDesktopServices::openUrl(address);

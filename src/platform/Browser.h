@@ -8,16 +8,16 @@
 class Browser {
 public:
     virtual ~Browser() = default;
-    virtual void Open(const QUrl& address) = 0;
+    virtual void open(const QUrl& address) = 0;
 };
 
 class DesktopBrowser : public Browser {
 public:
-    void Open(const QUrl& address) override;
+    void open(const QUrl& address) override;
 };
 
 class RecordingBrowser : public Browser {
 public:
-    void Open(const QUrl& address) override { opened.push_back(address); }
+    void open(const QUrl& address) override { opened.push_back(address); }
     std::vector<QUrl> opened;
 };

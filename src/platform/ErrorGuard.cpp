@@ -10,6 +10,6 @@ QString DefaultErrorText(const QString& message)
 
 void ShowDefaultError(MessageBoxes& boxes, QWidget* parent, const std::exception& error)
 {
-    boxes.Show(parent, MessageBoxes::Kind::Error, ApplicationTitle,
+    boxes.show(parent, MessageBoxes::Kind::Error, ApplicationTitle,
                DefaultErrorText(QString::fromUtf8(error.what())));
 }

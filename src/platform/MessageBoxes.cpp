@@ -19,7 +19,7 @@ QMessageBox::Icon IconFor(MessageBoxes::Kind kind)
 }
 } // namespace
 
-void QtMessageBoxes::Show(QWidget* parent, Kind kind, const QString& title, const QString& text)
+void QtMessageBoxes::show(QWidget* parent, Kind kind, const QString& title, const QString& text)
 {
     QMessageBox box(IconFor(kind), title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
@@ -27,7 +27,7 @@ void QtMessageBoxes::Show(QWidget* parent, Kind kind, const QString& title, cons
     box.exec();
 }
 
-bool QtMessageBoxes::Ask(QWidget* parent, const QString& title, const QString& text)
+bool QtMessageBoxes::ask(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);

@@ -15,15 +15,15 @@ public:
     enum class Kind { Error, Warning, Information, Question };
     virtual ~MessageBoxes() = default;
     // One OK button; the icon follows kind.
-    virtual void Show(QWidget* parent, Kind kind, const QString& title, const QString& text) = 0;
+    virtual void show(QWidget* parent, Kind kind, const QString& title, const QString& text) = 0;
     // Yes and No; true for Yes.
-    virtual bool Ask(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual bool ask(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 class QtMessageBoxes : public MessageBoxes {
 public:
-    void Show(QWidget* parent, Kind kind, const QString& title, const QString& text) override;
-    bool Ask(QWidget* parent, const QString& title, const QString& text) override;
+    void show(QWidget* parent, Kind kind, const QString& title, const QString& text) override;
+    bool ask(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 class RecordingMessageBoxes : public MessageBoxes {
@@ -34,13 +34,13 @@ public:
         QString text;
         QWidget* parent = nullptr;
     };
-    void Show(QWidget* parent, Kind kind, const QString& title, const QString& text) override
+    void show(QWidget* parent, Kind kind, const QString& title, const QString& text) override
     {
         shown.push_back({kind, title, text, parent});
         if (whileShown)
             whileShown();
     }
-    bool Ask(QWidget*, const QString& title, const QString& text) override
+    bool ask(QWidget*, const QString& title, const QString& text) override
     {
         shown.push_back({Kind::Question, title, text});
         return answer;

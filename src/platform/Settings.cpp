@@ -48,7 +48,7 @@ QString ReadAddress(const AddressSetting& setting)
 }
 } // namespace
 
-void Settings::LoadConnect(const TakeText& takeIP, const TakeText& takePort) const
+void Settings::loadConnect(const TakeText& takeIP, const TakeText& takePort) const
 {
     QSettings store = Store();
     if (store.status() != QSettings::NoError)
@@ -57,7 +57,7 @@ void Settings::LoadConnect(const TakeText& takeIP, const TakeText& takePort) con
     takePort(ReadText(store, PortKey));
 }
 
-void Settings::SaveConnect(const QString& ip, const QString& port)
+void Settings::saveConnect(const QString& ip, const QString& port)
 {
     QSettings store = Store();
     if (store.status() != QSettings::NoError || !store.isWritable())
@@ -69,7 +69,7 @@ void Settings::SaveConnect(const QString& ip, const QString& port)
         throw StoreUnavailableError("Error writing to registry");
 }
 
-Text Settings::AuditKey() const
+Text Settings::auditKey() const
 {
     QSettings store = Store();
     const QVariant value = store.value(AuditKeyKey);
@@ -78,28 +78,28 @@ Text Settings::AuditKey() const
     return Text(DefaultAuditKey);
 }
 
-QString Settings::UpdateServerAddress() const
+QString Settings::updateServerAddress() const
 {
     return ReadAddress(UpdateServer);
 }
 
-QString Settings::MakerSiteAddress() const
+QString Settings::makerSiteAddress() const
 {
     return ReadAddress(MakerSite);
 }
 
-QString Settings::LiveResultsAddress() const
+QString Settings::liveResultsAddress() const
 {
     return ReadAddress(LiveResults);
 }
 
-bool Settings::HighContrast() const
+bool Settings::highContrast() const
 {
     QSettings store = Store();
     return store.value(HighContrastKey, false).toBool();
 }
 
-void Settings::SetHighContrast(bool on)
+void Settings::setHighContrast(bool on)
 {
     QSettings store = Store();
     store.setValue(HighContrastKey, on);

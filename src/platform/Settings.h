@@ -30,21 +30,21 @@ public:
     // StoreUnavailableError "Error reading from registry" when the store
     // cannot be opened, and GlidepaneError "Invalid data type for 'IP'"
     // ('Port') for a value that is not text.
-    void LoadConnect(const TakeText& takeIP, const TakeText& takePort) const;
+    void loadConnect(const TakeText& takeIP, const TakeText& takePort) const;
     // Stores both texts exactly as typed. Throws StoreUnavailableError
     // "Error writing to registry".
-    void SaveConnect(const QString& ip, const QString& port);
+    void saveConnect(const QString& ip, const QString& port);
 
     // The key the timing program scrambles audit lines with (20 characters);
     // the built-in key unless the store holds another of that length.
-    Text AuditKey() const;
+    Text auditKey() const;
 
     // Addresses of the maker's web presence; nothing writes them.
-    QString UpdateServerAddress() const;
-    QString MakerSiteAddress() const;
-    QString LiveResultsAddress() const;
+    QString updateServerAddress() const;
+    QString makerSiteAddress() const;
+    QString liveResultsAddress() const;
 
     // The board drawn white and yellow on black.
-    bool HighContrast() const;
-    void SetHighContrast(bool on);
+    bool highContrast() const;
+    void setHighContrast(bool on);
 };

@@ -1,9 +1,9 @@
 #include "ui/RawDataWindow.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
+
+#include "platform/WindowPlacement.h"
 
 RawDataWindow::RawDataWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -11,26 +11,25 @@ RawDataWindow::RawDataWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("View Data"));
     setAccessibleName(windowTitle());
     resize(662, 444);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("logView"));
-    Memo1->setAccessibleName(QStringLiteral("Raw data"));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setGeometry(rect());
+    logView_ = new QPlainTextEdit(this);
+    logView_->setObjectName(QStringLiteral("logView"));
+    logView_->setAccessibleName(QStringLiteral("Raw data"));
+    logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logView_->setGeometry(rect());
 
     // Sits over the text area, as it always has.
-    LogData = new QCheckBox(QStringLiteral("LogData"), this);
-    LogData->setObjectName(QStringLiteral("logDataBox"));
-    LogData->setAccessibleName(LogData->text());
-    LogData->setChecked(true);
-    LogData->setAutoFillBackground(true); // readable over the log's text
-    LogData->adjustSize();
-    LogData->move(504, 16);
-    LogData->raise();
+    logDataBox_ = new QCheckBox(QStringLiteral("LogData"), this);
+    logDataBox_->setObjectName(QStringLiteral("logDataBox"));
+    logDataBox_->setAccessibleName(logDataBox_->text());
+    logDataBox_->setChecked(true);
+    logDataBox_->setAutoFillBackground(true); // readable over the log's text
+    logDataBox_->adjustSize();
+    logDataBox_->move(504, 16);
+    logDataBox_->raise();
 
-    setTabOrder(Memo1, LogData);
+    setTabOrder(logView_, logDataBox_);
 
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(FlushDelayMs);
@@ -39,7 +38,7 @@ RawDataWindow::RawDataWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void RawDataWindow::appendLine(const QString& text)
 {
-    if (!LogData->isChecked())
+    if (!logDataBox_->isChecked())
         return;
     pending_.append(text);
     if (!flushTimer_.isActive())
@@ -52,12 +51,12 @@ void RawDataWindow::flushLog()
     if (pending_.isEmpty())
         return;
     // One append of all waiting lines: each line still becomes its own line.
-    Memo1->appendPlainText(pending_.join(QLatin1Char('\n')));
+    logView_->appendPlainText(pending_.join(QLatin1Char('\n')));
     pending_.clear();
 }
 
 void RawDataWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Memo1->setGeometry(rect());
+    logView_->setGeometry(rect());
 }

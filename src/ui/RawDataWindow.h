@@ -20,16 +20,15 @@ public:
 
     // Appends text as a new last line when LogData is checked, shown or not.
     void appendLine(const QString& text);
-    // Puts the lines still waiting into Memo1 now.
+    // Puts the lines still waiting into the log view now.
     void flushLog();
-
-    QPlainTextEdit* Memo1 = nullptr;
-    QCheckBox* LogData = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QPlainTextEdit* logView_ = nullptr;
+    QCheckBox* logDataBox_ = nullptr;
     QStringList pending_;
     QTimer flushTimer_;
 };

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <stdexcept>
+#include <string>
 
 #include "about/AboutWidgets.h"
 #include "about/AboutDialog.h"
@@ -19,6 +21,16 @@
 #include "support/TestSettings.h"
 
 namespace {
+// A window's part by its object name; a missing one fails the test.
+template <typename T>
+T& Part(const QObject& window, const char* name)
+{
+    T* part = window.findChild<T*>(QString::fromLatin1(name));
+    if (!part)
+        throw std::runtime_error(std::string("no part named ") + name);
+    return *part;
+}
+
 class AboutWindowsTest : public ::testing::Test {
 protected:
     AboutWindowsTest() { ClearTestSettings(); }
@@ -54,22 +66,23 @@ TEST_F(AboutWindowsTest, WindowsHaveTheirCaptionsAndSizes)
 TEST_F(AboutWindowsTest, AboutBoxShowsTheVersionTexts)
 {
     AboutDialog about(browser, settings);
-    const std::pair<QLabel*, const char*> labels[] = {
-        {about.ProductName, "Skarvin Glidepane"},
-        {about.Version, "Version 1.00"},
-        {about.RevisionLabel, "Revision 2"},
-        {about.Label3, "Created"},
-        {about.DateCreated, "1/19/2010"},
-        {about.Label1, "www.skarvin.com"},
-        {about.Label2, "live.skarvin.com"},
+    const std::pair<const char*, const char*> labels[] = {
+        {"productNameLabel", "Skarvin Glidepane"},
+        {"versionLabel", "Version 1.00"},
+        {"revisionLabel", "Revision 2"},
+        {"createdLabel", "Created"},
+        {"creationDateLabel", "1/19/2010"},
+        {"makerSiteLink", "www.skarvin.com"},
+        {"liveResultsLink", "live.skarvin.com"},
     };
-    for (const auto& [label, text] : labels) {
+    for (const auto& [name, text] : labels) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(label->text(), QString::fromLatin1(text));
-        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        const QLabel& label = Part<QLabel>(about, name);
+        EXPECT_EQ(label.text(), QString::fromLatin1(text));
+        EXPECT_EQ(label.textFormat(), Qt::PlainText);
     }
-    EXPECT_TRUE(about.Label1->font().underline());
-    EXPECT_TRUE(about.OKButton->isDefault());
+    EXPECT_TRUE(Part<LinkLabel>(about, "makerSiteLink").font().underline());
+    EXPECT_TRUE(Part<QPushButton>(about, "okButton").isDefault());
 }
 
 TEST_F(AboutWindowsTest, LinksOpenTheirAddressesByMouseAndKeyboard)
@@ -82,13 +95,15 @@ TEST_F(AboutWindowsTest, LinksOpenTheirAddressesByMouseAndKeyboard)
     AboutDialog about(browser, settings);
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
-    EXPECT_EQ(about.Label1->text(), QStringLiteral("maker.example"));
-    EXPECT_EQ(about.Label2->text(), QStringLiteral("results.example"));
+    auto& makerSite = Part<LinkLabel>(about, "makerSiteLink");
+    auto& liveResults = Part<LinkLabel>(about, "liveResultsLink");
+    EXPECT_EQ(makerSite.text(), QStringLiteral("maker.example"));
+    EXPECT_EQ(liveResults.text(), QStringLiteral("results.example"));
 
-    QTest::mouseClick(about.Label1, Qt::LeftButton);
-    QTest::mouseClick(about.Label2, Qt::LeftButton);
-    about.Label2->setFocus();
-    QTest::keyClick(about.Label2, Qt::Key_Space);
+    QTest::mouseClick(&makerSite, Qt::LeftButton);
+    QTest::mouseClick(&liveResults, Qt::LeftButton);
+    liveResults.setFocus();
+    QTest::keyClick(&liveResults, Qt::Key_Space);
     ASSERT_EQ(browser.opened.size(), 3u);
     EXPECT_EQ(browser.opened[0], QUrl(QStringLiteral("https://maker.example")));
     EXPECT_EQ(browser.opened[1], QUrl(QStringLiteral("http://results.example:8080/live")));
@@ -99,16 +114,17 @@ TEST_F(AboutWindowsTest, LinksOpenTheirAddressesByMouseAndKeyboard)
 TEST_F(AboutWindowsTest, SplashHidesOkUntilItEnds)
 {
     AboutDialog about(browser, settings);
-    about.ShowAsSplash();
+    auto& ok = Part<QPushButton>(about, "okButton");
+    about.showAsSplash();
     EXPECT_TRUE(about.isVisible());
-    EXPECT_FALSE(about.OKButton->isVisible());
-    about.EndSplash();
+    EXPECT_FALSE(ok.isVisible());
+    about.endSplash();
     EXPECT_FALSE(about.isVisible());
 
     // Opened again from the Help menu, OK is there and closes the box.
     about.show();
-    ASSERT_TRUE(about.OKButton->isVisible());
-    QTest::mouseClick(about.OKButton, Qt::LeftButton);
+    ASSERT_TRUE(ok.isVisible());
+    QTest::mouseClick(&ok, Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
 }
 
@@ -136,12 +152,14 @@ TEST_F(AboutWindowsTest, ChangeListHoldsItsLinesExactly)
     };
     ChangeListDialog changes;
     QStringList lines;
-    for (QTextBlock block = changes.Memo1->document()->begin(); block.isValid(); block = block.next())
+    auto& view = Part<QPlainTextEdit>(changes, "changesView");
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
         lines.append(block.text());
     EXPECT_EQ(lines, expected);
-    EXPECT_TRUE(changes.Memo1->isReadOnly());
-    EXPECT_EQ(changes.Label1->text(), QStringLiteral("This is a list of changes made to the software"));
-    EXPECT_EQ(changes.Label1->buddy(), changes.Memo1);
+    EXPECT_TRUE(view.isReadOnly());
+    const auto& heading = Part<QLabel>(changes, "headingLabel");
+    EXPECT_EQ(heading.text(), QStringLiteral("This is a list of changes made to the software"));
+    EXPECT_EQ(heading.buddy(), &view);
 }
 
 TEST_F(AboutWindowsTest, ChangeListIsGoneOnceClosed)
@@ -156,8 +174,11 @@ TEST_F(AboutWindowsTest, ChangeListIsGoneOnceClosed)
     QTimer::singleShot(0, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* form = qobject_cast<ChangeListDialog*>(widget); form && form->isVisible()) {
-                QTest::mouseClick(form->OKButton, Qt::LeftButton);
-                clicked = true;
+                // No throwing in here: this runs inside the dialog's event loop.
+                if (auto* ok = form->findChild<QPushButton*>(QStringLiteral("okButton"))) {
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                    clicked = true;
+                }
             }
     });
     // Should OK not be reached, this still ends the modal loop.
@@ -177,20 +198,23 @@ TEST_F(AboutWindowsTest, OfferShowsTheRunningVersionAndClosesWithTheAnswer)
 {
     AboutDialog about(browser, settings);
     UpdateOfferDialog offer(about);
-    EXPECT_EQ(offer.NoteLabel->text(), QStringLiteral("This does not include a Version change so you may not need the "
-                                                      "update, please read the changes and decide..."));
-    EXPECT_FALSE(offer.Memo1->focusPolicy() & Qt::TabFocus);
-    EXPECT_TRUE(offer.Memo1->isReadOnly());
+    EXPECT_EQ(Part<QLabel>(offer, "noteLabel").text(),
+              QStringLiteral("This does not include a Version change so you may not need the "
+                             "update, please read the changes and decide..."));
+    const auto& changes = Part<QPlainTextEdit>(offer, "changesView");
+    EXPECT_FALSE(changes.focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(changes.isReadOnly());
 
-    const std::pair<QPushButton*, int> answers[] = {{offer.YesButton, QDialog::Accepted},
-                                                    {offer.NoButton, QDialog::Rejected}};
+    auto& current = Part<QLabel>(offer, "currentVersionLabel");
+    const std::pair<QPushButton*, int> answers[] = {{&Part<QPushButton>(offer, "yesButton"), QDialog::Accepted},
+                                                    {&Part<QPushButton>(offer, "noButton"), QDialog::Rejected}};
     for (const auto& [button, result] : answers) {
         SCOPED_TRACE(button->text().toStdString());
-        offer.CurrentLabel->clear();
+        current.clear();
         QSignalSpy finished(&offer, &QDialog::finished);
         offer.open();
-        EXPECT_EQ(offer.CurrentLabel->text(), QStringLiteral("Current Version: Version 1.00 rev Revision 2"));
-        EXPECT_EQ(offer.CurrentLabel->textFormat(), Qt::PlainText);
+        EXPECT_EQ(current.text(), QStringLiteral("Current Version: Version 1.00 rev Revision 2"));
+        EXPECT_EQ(current.textFormat(), Qt::PlainText);
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_EQ(finished.size(), 1);
         EXPECT_EQ(finished[0][0].toInt(), result);

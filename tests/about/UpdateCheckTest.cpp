@@ -50,9 +50,12 @@ protected:
         ClearTestSettings();
         QSettings(QStringLiteral("Skarvin"), QStringLiteral("Glidepane"))
             .setValue(QStringLiteral("UpdateServerAddress"), server.Address());
-        check.SetLocalNames({[this] { return computerName; }, [this] { return userName; }});
-        check.SetOfferShower([this](UpdateOfferDialog& form) {
-            offers.push_back({form.NoteLabel->text(), form.Memo1->toPlainText()});
+        check.setLocalNames({[this] { return computerName; }, [this] { return userName; }});
+        check.setOfferShower([this](UpdateOfferDialog& form) {
+            const auto* note = form.findChild<QLabel*>(QStringLiteral("noteLabel"));
+            const auto* changes = form.findChild<QPlainTextEdit*>(QStringLiteral("changesView"));
+            EXPECT_TRUE(note && changes);
+            offers.push_back({note ? note->text() : QString(), changes ? changes->toPlainText() : QString()});
             return offerAnswer;
         });
     }
@@ -61,7 +64,7 @@ protected:
     bool Run(const QByteArray& body)
     {
         server.Answer(200, body);
-        return check.CheckForUpdates();
+        return check.checkForUpdates();
     }
 
     std::vector<Box> Boxes() const
@@ -232,7 +235,7 @@ TEST_F(UpdateCheckTest, DecodesTheBodyByItsCharset)
         SCOPED_TRACE(c.contentType.constData());
         boxes.shown.clear();
         server.Answer(200, c.body, c.contentType);
-        check.CheckForUpdates();
+        check.checkForUpdates();
         EXPECT_EQ(Boxes(), (std::vector<Box>{{Kind::Information, QStringLiteral("Zo\u00eb")}}));
     }
 }
@@ -265,13 +268,13 @@ TEST_F(UpdateCheckTest, FailuresShowNothing)
         {"trickles for ever", [&] { server.Trickle(); }, 1},
         {"refused", [&] { server.Refuse(); }, 0},
     };
-    check.SetTimeout(std::chrono::milliseconds(1000));
+    check.setTimeout(std::chrono::milliseconds(1000));
     offerAnswer = QDialog::Accepted;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.requests.clear();
         c.arrange();
-        EXPECT_FALSE(check.CheckForUpdates());
+        EXPECT_FALSE(check.checkForUpdates());
         EXPECT_EQ(server.requests.size(), c.requests);
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_TRUE(offers.empty());

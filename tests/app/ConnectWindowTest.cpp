@@ -6,17 +6,22 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "app/ConnectWindow.h"
 #include "platform/MessageBoxes.h"
@@ -29,21 +34,34 @@
 #include "support/TestSettings.h"
 
 namespace {
+// A window's part by its object name; a missing one fails the test.
+template <typename T>
+T& Part(const QObject& window, const char* name)
+{
+    T* part = window.findChild<T*>(QString::fromLatin1(name));
+    if (!part)
+        throw std::runtime_error(std::string("no part named ") + name);
+    return *part;
+}
+QLineEdit& AddressEdit(const ConnectWindow& form) { return Part<QLineEdit>(form, "addressEdit"); }
+QLineEdit& PortEdit(const ConnectWindow& form) { return Part<QLineEdit>(form, "portEdit"); }
+QPushButton& ConnectButton(const ConnectWindow& form) { return Part<QPushButton>(form, "connectButton"); }
+
 QSettings Store()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Skarvin"),
                      QStringLiteral("Glidepane"));
 }
 
-class ConnectFormTest : public ::testing::Test {
+class ConnectWindowTest : public ::testing::Test {
 protected:
-    ConnectFormTest() { ClearTestSettings(); }
-    ~ConnectFormTest() override { ClearTestSettings(); }
+    ConnectWindowTest() { ClearTestSettings(); }
+    ~ConnectWindowTest() override { ClearTestSettings(); }
 
-    std::unique_ptr<ConnectWindow> NewConnectForm()
+    std::unique_ptr<ConnectWindow> NewConnectWindow()
     {
         auto form = std::make_unique<ConnectWindow>(boxes, client, settings);
-        form->SetTerminate([this] { ++terminations; });
+        form->setTerminate([this] { ++terminations; });
         return form;
     }
 
@@ -53,7 +71,7 @@ protected:
     int terminations = 0;
 };
 
-TEST_F(ConnectFormTest, BoxesShowTheStoredTextsOrTheClientDefaults)
+TEST_F(ConnectWindowTest, BoxesShowTheStoredTextsOrTheClientDefaults)
 {
     struct Case {
         const char* name;
@@ -78,45 +96,45 @@ TEST_F(ConnectFormTest, BoxesShowTheStoredTextsOrTheClientDefaults)
             if (c.storedPort)
                 store.setValue(QStringLiteral("Port"), QString::fromLatin1(c.storedPort));
         }
-        auto form = NewConnectForm();
+        auto form = NewConnectWindow();
         form->show();
-        EXPECT_EQ(form->IPEdit->text(), QString::fromLatin1(c.shownIP));
-        EXPECT_EQ(form->PortEdit->text(), QString::fromLatin1(c.shownPort));
+        EXPECT_EQ(AddressEdit(*form).text(), QString::fromLatin1(c.shownIP));
+        EXPECT_EQ(PortEdit(*form).text(), QString::fromLatin1(c.shownPort));
         EXPECT_TRUE(boxes.shown.empty());
     }
 }
 
-TEST_F(ConnectFormTest, StoredValueThatIsNotTextIsReportedAfterTheValuesBeforeIt)
+TEST_F(ConnectWindowTest, StoredValueThatIsNotTextIsReportedAfterTheValuesBeforeIt)
 {
     {
         QSettings store = Store();
         store.setValue(QStringLiteral("IP"), QStringLiteral("10.1.2.3"));
         store.setValue(QStringLiteral("Port"), QPoint(7, 5));
     }
-    auto form = NewConnectForm();
+    auto form = NewConnectWindow();
     form->show();
-    EXPECT_EQ(form->IPEdit->text(), QStringLiteral("10.1.2.3"));
-    EXPECT_EQ(form->PortEdit->text(), QStringLiteral("7511"));
+    EXPECT_EQ(AddressEdit(*form).text(), QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(PortEdit(*form).text(), QStringLiteral("7511"));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Invalid data type for 'Port'."));
 }
 
-TEST_F(ConnectFormTest, TypedTextsSurviveARestart)
+TEST_F(ConnectWindowTest, TypedTextsSurviveARestart)
 {
     {
-        auto first = NewConnectForm();
+        auto first = NewConnectWindow();
         first->show();
-        first->IPEdit->setText(QStringLiteral("192.168.1.20"));
-        first->PortEdit->setText(QStringLiteral("abc"));
-        first->SpeedButton1->click();
+        AddressEdit(*first).setText(QStringLiteral("192.168.1.20"));
+        PortEdit(*first).setText(QStringLiteral("abc"));
+        ConnectButton(*first).click();
     }
-    auto second = NewConnectForm();
+    auto second = NewConnectWindow();
     second->show();
-    EXPECT_EQ(second->IPEdit->text(), QStringLiteral("192.168.1.20"));
-    EXPECT_EQ(second->PortEdit->text(), QStringLiteral("abc"));
+    EXPECT_EQ(AddressEdit(*second).text(), QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(PortEdit(*second).text(), QStringLiteral("abc"));
 }
 
-TEST_F(ConnectFormTest, ConnectButtonStoresWhatWasTypedThenConnectsOrFails)
+TEST_F(ConnectWindowTest, ConnectButtonStoresWhatWasTypedThenConnectsOrFails)
 {
     FakeTimingProgram fake;
     quint16 refusingPort = 0;
@@ -149,11 +167,11 @@ TEST_F(ConnectFormTest, ConnectButtonStoresWhatWasTypedThenConnectsOrFails)
         ClearTestSettings();
         boxes.shown.clear();
         const int connectionsBefore = fake.connections;
-        auto form = NewConnectForm();
+        auto form = NewConnectWindow();
         form->show();
-        form->IPEdit->setText(c.ip);
-        form->PortEdit->setText(c.port);
-        form->SpeedButton1->click();
+        AddressEdit(*form).setText(c.ip);
+        PortEdit(*form).setText(c.port);
+        ConnectButton(*form).click();
 
         if (c.boxText) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 5000));
@@ -167,14 +185,26 @@ TEST_F(ConnectFormTest, ConnectButtonStoresWhatWasTypedThenConnectsOrFails)
             EXPECT_TRUE(boxes.shown.empty());
         }
         EXPECT_EQ(fake.connections - connectionsBefore, c.reachesTheFake ? 1 : 0);
-        EXPECT_TRUE(form->StatusPanel->isVisible());
-        EXPECT_EQ(form->StatusPanel->text(), QStringLiteral("Attempting to connect... please wait"));
-        EXPECT_FALSE(form->InfoLabel->isVisible());
+        EXPECT_TRUE(Part<QLabel>(*form, "statusPanel").isVisible());
+        EXPECT_EQ(Part<QLabel>(*form, "statusPanel").text(), QStringLiteral("Attempting to connect... please wait"));
+        EXPECT_FALSE(Part<QLabel>(*form, "infoLabel").isVisible());
         QSettings store = Store();
         EXPECT_EQ(store.value(QStringLiteral("IP")).toString(), c.ip);
         EXPECT_EQ(store.value(QStringLiteral("Port")).toString(), c.port);
         client.Disconnect();
     }
+}
+
+// Placed before its frame is known, as it always was: its own centre on the
+// centre of the screen's free area, and there it still is once shown.
+TEST_F(ConnectWindowTest, OpensCentredOnTheScreen)
+{
+    auto form = NewConnectWindow();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centred = free.center() - form->rect().center();
+    EXPECT_EQ(form->pos(), centred);
+    form->show();
+    EXPECT_EQ(form->pos(), centred);
 }
 
 } // namespace

@@ -29,10 +29,10 @@ protected:
         ClearTestSettings();
         QSettings(QStringLiteral("Skarvin"), QStringLiteral("Glidepane"))
             .setValue(QStringLiteral("UpdateServerAddress"), server.Address());
-        check.SetLocalNames({[] { return QStringLiteral("venue-pc"); }, [] { return QStringLiteral("timer"); }});
-        check.SetOfferShower([](UpdateOfferDialog&) { return int(QDialog::Accepted); });
-        form.SetStartupPartners(&about, &check);
-        form.SetTerminate([this] {
+        check.setLocalNames({[] { return QStringLiteral("venue-pc"); }, [] { return QStringLiteral("timer"); }});
+        check.setOfferShower([](UpdateOfferDialog&) { return int(QDialog::Accepted); });
+        form.setStartupPartners(&about, &check);
+        form.setTerminate([this] {
             ++terminations;
             splashShownAtTermination = about.isVisible();
         });
@@ -69,14 +69,16 @@ TEST_F(SplashTest, LastsThreeSecondsThenClosesWithOkVisibleAgain)
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Hello"));
     EXPECT_GE(took, 3000);
     EXPECT_FALSE(about.isVisible());
-    EXPECT_FALSE(about.OKButton->isHidden());
+    QPushButton* ok = about.findChild<QPushButton*>(QStringLiteral("okButton"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FALSE(ok->isHidden());
     EXPECT_EQ(terminations, 0);
 }
 
 TEST_F(SplashTest, NoExtraWaitWhenTheCheckTookLonger)
 {
     server.NeverAnswer();
-    check.SetTimeout(std::chrono::milliseconds(3300));
+    check.setTimeout(std::chrono::milliseconds(3300));
     const qint64 took = ShowConnectWindow();
     // The check's own timer may end it a little early (coarse timers), so
     // only the splash's floor is certain; a further three seconds after the

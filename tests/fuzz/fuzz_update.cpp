@@ -28,7 +28,7 @@ struct Fixture {
         about = new AboutDialog(browser, settings);
         offer = new UpdateOfferDialog(*about);
         check = new UpdateCheck(*offer, boxes, browser, settings);
-        check->SetOfferShower([](UpdateOfferDialog&) { return 1; });
+        check->setOfferShower([](UpdateOfferDialog&) { return 1; });
     }
     QApplication* app;
     RecordingBrowser browser;
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const Text& line : lines)
         ParseUpdateLine(line);
     bool mustEnd = false;
-    fixture.check->HandleAnswer(body, mustEnd);
+    fixture.check->handleAnswer(body, mustEnd);
     fixture.boxes.shown.clear();
     fixture.browser.opened.clear();
     return 0;

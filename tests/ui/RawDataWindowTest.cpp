@@ -3,18 +3,38 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QRect>
+#include <QScreen>
 #include <QTest>
+#include <stdexcept>
+#include <string>
 
 #include "ui/RawDataWindow.h"
 
 namespace {
-QStringList Lines(const RawDataWindow& form)
+// A window's part by its object name; a missing one fails the test.
+template <typename T>
+T& Part(const QObject& window, const char* name)
 {
-    return form.Memo1->toPlainText().split(QLatin1Char('\n'));
+    T* part = window.findChild<T*>(QString::fromLatin1(name));
+    if (!part)
+        throw std::runtime_error(std::string("no part named ") + name);
+    return *part;
 }
 
-TEST(ViewDataForm, LinesShowInOrderWithoutBeingFlushed)
+QStringList Lines(const RawDataWindow& form)
+{
+    return Part<QPlainTextEdit>(form, "logView").toPlainText().split(QLatin1Char('\n'));
+}
+
+QCheckBox& LogDataBox(const RawDataWindow& form)
+{
+    return Part<QCheckBox>(form, "logDataBox");
+}
+
+TEST(RawDataWindowTest, LinesShowInOrderWithoutBeingFlushed)
 {
     RawDataWindow form;
     const QStringList lines = {QStringLiteral("connected"), QStringLiteral("1|Software|<Software>QB</Software>"),
@@ -28,21 +48,21 @@ TEST(ViewDataForm, LinesShowInOrderWithoutBeingFlushed)
     EXPECT_EQ(Lines(form).last(), QStringLiteral("2|x"));
 }
 
-TEST(ViewDataForm, UncheckedLogDataLogsNothingShownOrHidden)
+TEST(RawDataWindowTest, UncheckedLogDataLogsNothingShownOrHidden)
 {
     RawDataWindow form;
     form.appendLine(QStringLiteral("a"));
-    form.LogData->setChecked(false);
+    LogDataBox(form).setChecked(false);
     form.appendLine(QStringLiteral("b"));
     form.show();
     form.appendLine(QStringLiteral("c"));
-    form.LogData->setChecked(true);
+    LogDataBox(form).setChecked(true);
     form.appendLine(QStringLiteral("d"));
     form.flushLog();
     EXPECT_EQ(Lines(form), QStringList({"a", "d"}));
 }
 
-TEST(ViewDataForm, ClosingOnlyHides)
+TEST(RawDataWindowTest, ClosingOnlyHides)
 {
     RawDataWindow form;
     form.show();
@@ -53,5 +73,17 @@ TEST(ViewDataForm, ClosingOnlyHides)
     form.show();
     form.flushLog();
     EXPECT_EQ(Lines(form), QStringList({"kept", "while hidden"}));
+}
+
+// Placed before its frame is known, as it always was: its own centre on the
+// centre of the screen's free area, and there it still is once shown.
+TEST(RawDataWindowTest, OpensCentredOnTheScreen)
+{
+    RawDataWindow form;
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centred = free.center() - form.rect().center();
+    EXPECT_EQ(form.pos(), centred);
+    form.show();
+    EXPECT_EQ(form.pos(), centred);
 }
 } // namespace
