@@ -218,7 +218,7 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     partners.connectWindow = &connectWindow;
     form.SetPartners(partners);
     form.SetTerminate([] {});
-    if (!viewData.LogData->isChecked())
+    if (!viewData.findChild<QCheckBox*>(QStringLiteral("logDataBox"))->isChecked())
         Fail("LogData starts unchecked");
 
     client.SetHost(QStringLiteral("127.0.0.1"));
@@ -238,7 +238,7 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
         Fail("the program showed a box: " + boxes.shown.front().text.toStdString());
 
     result.lastSequence = form.LastSequence;
-    const QStringList logged = viewData.Memo1->toPlainText().split(QLatin1Char('\n'));
+    const QStringList logged = viewData.findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText().split(QLatin1Char('\n'));
     result.exchanges = static_cast<int>(logged.size()) - 1; // "connected" comes first
     if (logged.size() != static_cast<qsizetype>(expectedLines.size()) + 1
         || logged.front() != QStringLiteral("connected"))

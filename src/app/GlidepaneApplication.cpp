@@ -15,7 +15,7 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
 {
     connectForm_ = std::make_unique<ConnectWindow>(boxes, client_, settings_);
     mainForm_ = std::make_unique<MainWindow>(boxes, client_, settings_);
-    mainForm_->raceState.AuditKey = settings_.AuditKey();
+    mainForm_->raceState.AuditKey = settings_.auditKey();
     aboutBox_ = std::make_unique<AboutDialog>(browser, settings_);
     updateForm_ = std::make_unique<UpdateOfferDialog>(*aboutBox_);
     viewDataForm_ = std::make_unique<RawDataWindow>();

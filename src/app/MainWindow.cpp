@@ -299,7 +299,7 @@ void MainWindow::BuildMenus()
     HighContrast1 = window->addAction(QStringLiteral("&High Contrast"));
     HighContrast1->setObjectName(QStringLiteral("highContrastAction"));
     HighContrast1->setCheckable(true);
-    HighContrast1->setChecked(settings_.HighContrast());
+    HighContrast1->setChecked(settings_.highContrast());
     if (HighContrast1->isChecked())
         applyBoardContrast(*TimingGrid, *DNFPanel, true);
 
@@ -731,7 +731,7 @@ void MainWindow::HighContrast1Click(bool on)
     applyBoardContrast(*TimingGrid, *DNFPanel, on);
     for (BoardWindow* board : BoardWindows())
         board->setHighContrast(on);
-    settings_.SetHighContrast(on);
+    settings_.setHighContrast(on);
 }
 
 void MainWindow::ReconnectClick()

@@ -310,7 +310,7 @@ bool CompetitorDialog::OpenCompetitorInfo(const RaceState& state, QTableWidget& 
     const SexType& block = race.SexData[sex];
     const int count = block.CompetitorCount;
     if (count == 0) {
-        boxes_.Show(compGrid.window(), MessageBoxes::Kind::Warning, QStringLiteral("Warning"),
+        boxes_.show(compGrid.window(), MessageBoxes::Kind::Warning, QStringLiteral("Warning"),
                     QStringLiteral("Sorry, no competitors yet!"));
         return false;
     }
@@ -431,7 +431,7 @@ void CompetitorDialog::ShowRunResults(const RaceState& state)
 bool CompetitorDialog::CheckCompetitorName()
 {
     if (TrimSpaces(Edit5->text().toStdU16String()).empty()) {
-        boxes_.Show(this, MessageBoxes::Kind::Warning, QStringLiteral("Warning"),
+        boxes_.show(this, MessageBoxes::Kind::Warning, QStringLiteral("Warning"),
                     QStringLiteral("Cannot create a competitor without a name"));
         PageDownRequested = false;
         PageUpRequested = false;

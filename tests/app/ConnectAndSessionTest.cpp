@@ -15,6 +15,8 @@
 #include <QTcpServer>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
@@ -27,6 +29,15 @@
 #include "ui/RawDataWindow.h"
 
 namespace {
+template <typename T>
+T& Part(const QObject& window, const char* name)
+{
+    T* part = window.findChild<T*>(QString::fromLatin1(name));
+    if (!part)
+        throw std::runtime_error(std::string("no part named ") + name);
+    return *part;
+}
+
 // The connect window with the main window behind it, as the program runs them.
 class ConnectAndSession : public ::testing::Test {
 protected:
@@ -34,7 +45,7 @@ protected:
     {
         ClearTestSettings();
         connectForm = std::make_unique<ConnectWindow>(boxes, client, settings);
-        connectForm->SetTerminate([this] { ++terminations; });
+        connectForm->setTerminate([this] { ++terminations; });
         mainForm = std::make_unique<MainWindow>(boxes, client, settings);
         mainForm->SetTerminate([this] { ++terminations; });
         MainWindow::Partners partners;
@@ -42,8 +53,8 @@ protected:
         partners.connectWindow = connectForm.get();
         mainForm->SetPartners(partners);
         connectForm->show();
-        connectForm->IPEdit->setText(QStringLiteral("127.0.0.1"));
-        connectForm->PortEdit->setText(QString::number(fake.Port()));
+        Part<QLineEdit>(*connectForm, "addressEdit").setText(QStringLiteral("127.0.0.1"));
+        Part<QLineEdit>(*connectForm, "portEdit").setText(QString::number(fake.Port()));
     }
 
     ~ConnectAndSession() override { ClearTestSettings(); }
@@ -61,7 +72,7 @@ protected:
 TEST_F(ConnectAndSession, ConnectWindowGivesWayToTheMainWindow)
 {
     fake.Script({FakeTimingProgram::Reply("3|a"), FakeTimingProgram::Reply("3")});
-    connectForm->SpeedButton1->click();
+    Part<QPushButton>(*connectForm, "connectButton").click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->isVisible(); }, 5000));
     EXPECT_FALSE(connectForm->isVisible());
     EXPECT_EQ(mainForm->LastSequence, 3);
@@ -71,7 +82,7 @@ TEST_F(ConnectAndSession, ConnectWindowGivesWayToTheMainWindow)
 TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
 {
     fake.Script({FakeTimingProgram::Reply("3|a"), FakeTimingProgram::Reply("3"), FakeTimingProgram::Close()});
-    connectForm->SpeedButton1->click();
+    Part<QPushButton>(*connectForm, "connectButton").click();
     const auto* banner = mainForm->findChild<ConnectionBanner*>(QStringLiteral("connectionBanner"));
     ASSERT_TRUE(banner);
     auto* reconnect = banner->findChild<QPushButton*>(QStringLiteral("reconnectButton"));
@@ -99,16 +110,16 @@ TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
 TEST_F(ConnectAndSession, FailedFirstPollLeavesTheConnectWindowReadyForAnotherTry)
 {
     fake.Script({FakeTimingProgram::Close(), FakeTimingProgram::Reply("0")});
-    connectForm->SpeedButton1->click();
+    Part<QPushButton>(*connectForm, "connectButton").click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 5000));
 
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Connection Closed Gracefully."));
     EXPECT_TRUE(connectForm->isVisible());
     EXPECT_FALSE(mainForm->isVisible());
-    EXPECT_EQ(connectForm->StatusPanel->text(), QStringLiteral("Connected, requesting data..."));
+    EXPECT_EQ(Part<QLabel>(*connectForm, "statusPanel").text(), QStringLiteral("Connected, requesting data..."));
 
-    connectForm->SpeedButton1->click();
+    Part<QPushButton>(*connectForm, "connectButton").click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->isVisible(); }, 5000));
     EXPECT_EQ(fake.connections, 2);
     EXPECT_EQ(fake.requests, QList<QByteArray>({"0\r\n", "0\r\n"}));
@@ -131,8 +142,8 @@ TEST_F(ConnectAndSession, EveryControlAndWindowHasAnAccessibleName)
                 EXPECT_FALSE(child->accessibleName().isEmpty()) << child->objectName().toStdString();
         }
     }
-    EXPECT_EQ(connectForm->Label1->buddy(), connectForm->IPEdit);
-    EXPECT_EQ(connectForm->Label2->buddy(), connectForm->PortEdit);
+    EXPECT_EQ(Part<QLabel>(*connectForm, "addressLabel").buddy(), &Part<QLineEdit>(*connectForm, "addressEdit"));
+    EXPECT_EQ(Part<QLabel>(*connectForm, "portLabel").buddy(), &Part<QLineEdit>(*connectForm, "portEdit"));
     EXPECT_EQ(mainForm->Label1->buddy(), mainForm->SortComboBox);
 }
 } // namespace

@@ -70,7 +70,7 @@ protected:
     QStringList LogLines()
     {
         viewData.flushLog();
-        return viewData.Memo1->toPlainText().split(QLatin1Char('\n'));
+        return viewData.findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText().split(QLatin1Char('\n'));
     }
 
     RecordingMessageBoxes boxes;

@@ -303,7 +303,7 @@ TEST_F(RaceDayWindows, HighContrastIsDrawnEverywhereAndRemembered)
     EXPECT_FALSE(form->HighContrast1->isChecked());
 
     form->HighContrast1->trigger();
-    EXPECT_TRUE(Settings().HighContrast());
+    EXPECT_TRUE(Settings().highContrast());
     for (QTableWidget* grid : {form->TimingGrid, Grid(*board)}) {
         SCOPED_TRACE(grid->objectName().toStdString());
         const QImage image = grid->viewport()->grab().toImage();
@@ -330,7 +330,7 @@ TEST_F(RaceDayWindows, HighContrastIsDrawnEverywhereAndRemembered)
 
     // Off again: the grid gets its own look back, and that is remembered.
     form->HighContrast1->trigger();
-    EXPECT_FALSE(Settings().HighContrast());
+    EXPECT_FALSE(Settings().highContrast());
     EXPECT_EQ(form->TimingGrid->palette(), normal);
     EXPECT_FALSE(board->isHighContrast());
     EXPECT_FALSE(NewForm()->HighContrast1->isChecked());

@@ -61,7 +61,7 @@ QStringList MainWindowHarness::LogLines()
     // Block by block: the plain-text view of a document turns a no-break
     // space into a space, the blocks keep what was logged.
     QStringList lines;
-    for (QTextBlock block = viewData.Memo1->document()->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = viewData.findChild<QPlainTextEdit*>(QStringLiteral("logView"))->document()->begin(); block.isValid(); block = block.next())
         lines.append(block.text());
     return lines;
 }
