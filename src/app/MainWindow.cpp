@@ -156,7 +156,8 @@ void MainWindow::connectHandlers()
         return [this, handler] { RunGuarded(boxes_, this, [this, handler] { (this->*handler)(); }); };
     };
     auto guardedRaceDay = [this](void (RaceDayWindows::*handler)()) {
-        return [this, handler] { RunGuarded(boxes_, this, [this, handler] { (raceDayWindows_->*handler)(); }); };
+        RaceDayWindows* windows = raceDayWindows_;
+        return [this, windows, handler] { RunGuarded(boxes_, this, [windows, handler] { (windows->*handler)(); }); };
     };
     connect(exitAction_, &QAction::triggered, this, guarded(&MainWindow::onExit));
     connect(aboutAction_, &QAction::triggered, this, guarded(&MainWindow::onAbout));

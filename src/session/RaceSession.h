@@ -78,6 +78,7 @@ signals:
     void handedOver();
     // After caughtUp(), when the connection was a Reconnect.
     void reconnected();
+    // A Reconnect is under way; another is not taken until it ends.
     void reconnectStarted();
     // A poll failed and polling has stopped for good. at is when it failed.
     void connectionLost(std::exception_ptr error, QTime at);

@@ -1,7 +1,7 @@
-// The race-day windows on the real main window and its race session: the projector board and the
-// way back, more board windows on the same live board, high contrast kept
-// across starts, the announcer on live replies, and the banner with
-// Reconnect against a fake timing program.
+// The race-day windows on the real main window and its race session: the
+// projector board and the way back, more board windows on the same live
+// board, high contrast kept across starts, the announcer on live replies, and
+// the banner with Reconnect against a fake timing program.
 
 #include <gtest/gtest.h>
 
