@@ -1,5 +1,6 @@
 // The first poll catching up a large race over loopback. The program's own
-// client, poll, processor, main window and raw data log are set against a
+// client, race session (poll and processor), main window and raw data log,
+// wired as the application wires them, are set against a
 // minimal blocking-socket client doing the same exchanges, both served by one
 // simulator process, in alternating rounds of the same run. The last line is
 // "ratio: X.XX", the program's rate over the raw client's.
@@ -37,6 +38,7 @@
 #include "platform/Settings.h"
 #include "session/ConnectWindowLink.h"
 #include "app/MainWindow.h"
+#include "session/RaceSession.h"
 #include "ui/RawDataWindow.h"
 #include "session/TimingClient.h"
 #include "stream/Reply.h"
@@ -165,8 +167,8 @@ CatchUp RawCatchUp(quint16 port)
     return result;
 }
 
-// Stands in for the connect window. The main window hides it at the end of
-// its first poll, which is where the catch-up is over.
+// Stands in for the connect window. The session hides it at the end of its
+// first poll, which is where the catch-up is over.
 class ConnectWindowStandIn : public ConnectWindowLink {
 public:
     explicit ConnectWindowStandIn(std::function<void()> pollEnded) : pollEnded_(std::move(pollEnded)) {}
@@ -189,15 +191,15 @@ private:
 };
 
 // The program's first poll, timed from the moment the connection opens (the
-// main window sends the first request from there) until the poll has ended
-// and the raw data log shows every line.
+// session sends the first request from there) until the poll has ended and
+// the raw data log shows every line.
 CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLines)
 {
     RecordingMessageBoxes boxes;
     Settings settings;
     TimingClient client;
     QElapsedTimer clock;
-    // Connected before the main window's own handler, so it runs first.
+    // Connected before the session's own handler, so it runs first.
     QObject::connect(&client, &TimingClient::connected, [&clock] { clock.start(); });
 
     RawDataWindow viewData;
@@ -212,13 +214,19 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     QObject::connect(&client, &TimingClient::connectFailed, [&](std::exception_ptr error) {
         connectWindow.showConnectError(error);
     });
-    MainWindow form(boxes, client, settings);
+    RaceSession session(client, settings.auditKey());
+    session.setConnectWindow(&connectWindow);
+    QObject::connect(&session, &RaceSession::lineReceived, &viewData, &RawDataWindow::appendLine);
+    MainWindow form(boxes, session, settings);
     MainWindow::Partners partners;
     partners.viewData = &viewData;
-    partners.connectWindow = &connectWindow;
-    form.SetPartners(partners);
-    form.SetTerminate([] {});
-    if (!viewData.findChild<QCheckBox*>(QStringLiteral("logDataBox"))->isChecked())
+    form.setPartners(partners);
+    form.setTerminate([] {});
+    const QCheckBox* logData = viewData.findChild<QCheckBox*>(QStringLiteral("logDataBox"));
+    const QPlainTextEdit* logView = viewData.findChild<QPlainTextEdit*>(QStringLiteral("logView"));
+    if (!logData || !logView)
+        Fail("the raw data log has no log box or log view");
+    if (!logData->isChecked())
         Fail("LogData starts unchecked");
 
     client.SetHost(QStringLiteral("127.0.0.1"));
@@ -237,8 +245,8 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     if (!boxes.shown.empty())
         Fail("the program showed a box: " + boxes.shown.front().text.toStdString());
 
-    result.lastSequence = form.LastSequence;
-    const QStringList logged = viewData.findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText().split(QLatin1Char('\n'));
+    result.lastSequence = session.lastSequence();
+    const QStringList logged = logView->toPlainText().split(QLatin1Char('\n'));
     result.exchanges = static_cast<int>(logged.size()) - 1; // "connected" comes first
     if (logged.size() != static_cast<qsizetype>(expectedLines.size()) + 1
         || logged.front() != QStringLiteral("connected"))

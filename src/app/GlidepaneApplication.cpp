@@ -5,35 +5,39 @@
 #include "about/AboutDialog.h"
 #include "about/UpdateOfferDialog.h"
 #include "about/UpdateCheck.h"
-#include "platform/Settings.h"
 #include "app/ConnectWindow.h"
-#include "ui/CompetitorDialog.h"
 #include "app/MainWindow.h"
+#include "ui/CompetitorDialog.h"
 #include "ui/RawDataWindow.h"
 
 GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser)
+    : session_(client_, settings_.auditKey())
 {
-    connectForm_ = std::make_unique<ConnectWindow>(boxes, client_, settings_);
-    mainForm_ = std::make_unique<MainWindow>(boxes, client_, settings_);
-    mainForm_->raceState.AuditKey = settings_.auditKey();
+    connectWindow_ = std::make_unique<ConnectWindow>(boxes, client_, settings_);
+    mainWindow_ = std::make_unique<MainWindow>(boxes, session_, settings_);
     aboutBox_ = std::make_unique<AboutDialog>(browser, settings_);
-    updateForm_ = std::make_unique<UpdateOfferDialog>(*aboutBox_);
-    viewDataForm_ = std::make_unique<RawDataWindow>();
-    competitorForm_ = std::make_unique<CompetitorDialog>(boxes);
-    updateCheck_ = std::make_unique<UpdateCheck>(*updateForm_, boxes, browser, settings_);
+    updateOffer_ = std::make_unique<UpdateOfferDialog>(*aboutBox_);
+    rawDataWindow_ = std::make_unique<RawDataWindow>();
+    competitorDialog_ = std::make_unique<CompetitorDialog>(boxes);
+    updateCheck_ = std::make_unique<UpdateCheck>(*updateOffer_, boxes, browser, settings_);
 
-    connectForm_->setStartupPartners(aboutBox_.get(), updateCheck_.get());
+    connectWindow_->setStartupPartners(aboutBox_.get(), updateCheck_.get());
+    session_.setConnectWindow(connectWindow_.get());
+    QObject::connect(&session_, &RaceSession::lineReceived, rawDataWindow_.get(), &RawDataWindow::appendLine);
     MainWindow::Partners partners;
-    partners.viewData = viewDataForm_.get();
+    partners.viewData = rawDataWindow_.get();
     partners.aboutBox = aboutBox_.get();
-    partners.competitorInfo = competitorForm_.get();
-    partners.connectWindow = connectForm_.get();
-    mainForm_->SetPartners(partners);
+    partners.competitorInfo = competitorDialog_.get();
+    mainWindow_->setPartners(partners);
 }
 
-GlidepaneApplication::~GlidepaneApplication() = default;
-
-void GlidepaneApplication::Start()
+GlidepaneApplication::~GlidepaneApplication()
 {
-    QTimer::singleShot(0, connectForm_.get(), [this] { connectForm_->show(); });
+    // The connect window goes before the session.
+    session_.setConnectWindow(nullptr);
+}
+
+void GlidepaneApplication::start()
+{
+    QTimer::singleShot(0, connectWindow_.get(), [this] { connectWindow_->show(); });
 }

@@ -1,11 +1,13 @@
 #pragma once
-// Puts the program together: the TCP client, then the windows in their fixed
-// order (connect window, main window, about box, update offer, raw data log,
-// competitor dialog), each wired to the others it works with.
+// Puts the program together: the settings, the TCP client and the race
+// session first, so they outlive every window, then the windows in their
+// fixed order (connect window, main window, about box, update offer, raw
+// data log, competitor dialog), each wired to the others it works with.
 
 #include <memory>
 
 #include "platform/Settings.h"
+#include "session/RaceSession.h"
 #include "session/TimingClient.h"
 
 class Browser;
@@ -25,19 +27,17 @@ public:
 
     // Shows the connect window once the event loop runs, so the splash and
     // the update check work inside it and can end it.
-    void Start();
-
-    ConnectWindow& ConnectForm() { return *connectForm_; }
-    MainWindow& MainForm() { return *mainForm_; }
+    void start();
 
 private:
     Settings settings_;
     TimingClient client_;
-    std::unique_ptr<ConnectWindow> connectForm_;
-    std::unique_ptr<MainWindow> mainForm_;
+    RaceSession session_;
+    std::unique_ptr<ConnectWindow> connectWindow_;
+    std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<AboutDialog> aboutBox_;
-    std::unique_ptr<UpdateOfferDialog> updateForm_;
-    std::unique_ptr<RawDataWindow> viewDataForm_;
-    std::unique_ptr<CompetitorDialog> competitorForm_;
+    std::unique_ptr<UpdateOfferDialog> updateOffer_;
+    std::unique_ptr<RawDataWindow> rawDataWindow_;
+    std::unique_ptr<CompetitorDialog> competitorDialog_;
     std::unique_ptr<UpdateCheck> updateCheck_;
 };

@@ -15,6 +15,6 @@ int main(int argc, char** argv)
     QtMessageBoxes boxes;
     DesktopBrowser browser;
     GlidepaneApplication glidepane(boxes, browser);
-    glidepane.Start();
+    glidepane.start();
     return app.exec();
 }

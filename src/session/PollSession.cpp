@@ -10,10 +10,10 @@ PollSession::PollSession(TimingClient& client, int64_t& lastSequence, LogLineFn 
     : QObject(parent), client_(client), lastSequence_(lastSequence), logLine_(std::move(logLine)),
       applyReply_(std::move(applyReply))
 {
-    connect(&client_, &TimingClient::readable, this, &PollSession::Pump);
+    connect(&client_, &TimingClient::readable, this, &PollSession::pump);
 }
 
-void PollSession::Start()
+void PollSession::start()
 {
     if (running_)
         return;
@@ -22,38 +22,38 @@ void PollSession::Start()
     try {
         client_.WriteLine(RequestLine(lastSequence_));
     } catch (...) {
-        End(std::current_exception());
+        end(std::current_exception());
         return;
     }
     // A line that came before the request answers it, as a blocking read would take it.
-    Pump();
+    pump();
 }
 
-void PollSession::Cancel()
+void PollSession::cancel()
 {
     running_ = false;
     ++serial_;
 }
 
-void PollSession::Pump()
+void PollSession::pump()
 {
     try {
         while (running_) {
             const std::optional<std::string> line = client_.TakeLine();
             if (!line)
                 return;
-            if (!HandleLine(*line)) {
-                End(nullptr);
+            if (!handleLine(*line)) {
+                end(nullptr);
                 return;
             }
             client_.WriteLine(RequestLine(lastSequence_));
         }
     } catch (...) {
-        End(std::current_exception());
+        end(std::current_exception());
     }
 }
 
-bool PollSession::HandleLine(const std::string& line)
+bool PollSession::handleLine(const std::string& line)
 {
     const Text text = BytesToText(line);
     logLine_(text);
@@ -69,7 +69,7 @@ bool PollSession::HandleLine(const std::string& line)
     return false;
 }
 
-void PollSession::End(std::exception_ptr error)
+void PollSession::end(std::exception_ptr error)
 {
     running_ = false;
     const unsigned serial = serial_;

@@ -30,11 +30,11 @@ public:
                 ApplyReplyFn applyReply, QObject* parent = nullptr);
 
     // Starts one poll. Its end is reported by finished() or failed(), always
-    // from the event loop and never from within Start.
-    void Start();
+    // from the event loop and never from within start().
+    void start();
     // Drops a running poll without an outcome: the connection is going away.
-    void Cancel();
-    bool IsRunning() const { return running_; }
+    void cancel();
+    bool isRunning() const { return running_; }
 
 signals:
     void finished();
@@ -43,10 +43,10 @@ signals:
     void failed(std::exception_ptr error);
 
 private:
-    void Pump();
+    void pump();
     // True when the reply was newer, so the poll asks again.
-    bool HandleLine(const std::string& line);
-    void End(std::exception_ptr error);
+    bool handleLine(const std::string& line);
+    void end(std::exception_ptr error);
 
     TimingClient& client_;
     int64_t& lastSequence_;

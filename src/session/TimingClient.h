@@ -1,8 +1,8 @@
 #pragma once
-// The TCP client of the main window (IdTCPClient1): host and port, a connect
-// over IPv4 that gives up after 100 ms, one request line written per call,
-// and whole reply lines handed out as they arrive. Nothing here blocks: the
-// outcome of a connect and every arrival of bytes are signals.
+// The TCP client to the timing program: host and port, a connect over IPv4
+// that gives up after 100 ms, one request line written per call, and whole
+// reply lines handed out as they arrive. Nothing here blocks: the outcome of
+// a connect and every arrival of bytes are signals.
 
 #include <QAbstractSocket>
 #include <QObject>

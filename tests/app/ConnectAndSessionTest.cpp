@@ -15,30 +15,22 @@
 #include <QTcpServer>
 #include <QTest>
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
 #include "session/TimingClient.h"
+#include "session/RaceSession.h"
 #include "support/FakeTimingProgram.h"
+#include "support/MainWindowHarness.h"
 #include "support/TestSettings.h"
 #include "ui/ConnectionBanner.h"
 #include "ui/RawDataWindow.h"
 
 namespace {
-template <typename T>
-T& Part(const QObject& window, const char* name)
-{
-    T* part = window.findChild<T*>(QString::fromLatin1(name));
-    if (!part)
-        throw std::runtime_error(std::string("no part named ") + name);
-    return *part;
-}
-
-// The connect window with the main window behind it, as the program runs them.
+// The connect window with the main window behind it, on one race session,
+// as the program runs them.
 class ConnectAndSession : public ::testing::Test {
 protected:
     ConnectAndSession()
@@ -46,22 +38,32 @@ protected:
         ClearTestSettings();
         connectForm = std::make_unique<ConnectWindow>(boxes, client, settings);
         connectForm->setTerminate([this] { ++terminations; });
-        mainForm = std::make_unique<MainWindow>(boxes, client, settings);
-        mainForm->SetTerminate([this] { ++terminations; });
+        session.setConnectWindow(connectForm.get());
+        QObject::connect(&session, &RaceSession::lineReceived, &viewData, &RawDataWindow::appendLine);
+        mainForm = std::make_unique<MainWindow>(boxes, session, settings);
+        mainForm->setTerminate([this] { ++terminations; });
         MainWindow::Partners partners;
         partners.viewData = &viewData;
-        partners.connectWindow = connectForm.get();
-        mainForm->SetPartners(partners);
+        mainForm->setPartners(partners);
         connectForm->show();
-        Part<QLineEdit>(*connectForm, "addressEdit").setText(QStringLiteral("127.0.0.1"));
-        Part<QLineEdit>(*connectForm, "portEdit").setText(QString::number(fake.Port()));
+        Child<QLineEdit>(*connectForm, "addressEdit").setText(QStringLiteral("127.0.0.1"));
+        Child<QLineEdit>(*connectForm, "portEdit").setText(QString::number(fake.Port()));
     }
 
-    ~ConnectAndSession() override { ClearTestSettings(); }
+    ~ConnectAndSession() override
+    {
+        mainForm.reset();
+        session.setConnectWindow(nullptr);
+        ClearTestSettings();
+    }
+
+    void ClickConnect() { Child<QPushButton>(*connectForm, "connectButton").click(); }
+    ConnectionBanner& Banner() { return Child<ConnectionBanner>(*mainForm, "connectionBanner"); }
 
     RecordingMessageBoxes boxes;
     Settings settings;
     TimingClient client;
+    RaceSession session{client, settings.auditKey()};
     int terminations = 0;
     FakeTimingProgram fake;
     RawDataWindow viewData;
@@ -72,22 +74,18 @@ protected:
 TEST_F(ConnectAndSession, ConnectWindowGivesWayToTheMainWindow)
 {
     fake.Script({FakeTimingProgram::Reply("3|a"), FakeTimingProgram::Reply("3")});
-    Part<QPushButton>(*connectForm, "connectButton").click();
+    ClickConnect();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->isVisible(); }, 5000));
     EXPECT_FALSE(connectForm->isVisible());
-    EXPECT_EQ(mainForm->LastSequence, 3);
+    EXPECT_EQ(session.lastSequence(), 3);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
 {
     fake.Script({FakeTimingProgram::Reply("3|a"), FakeTimingProgram::Reply("3"), FakeTimingProgram::Close()});
-    Part<QPushButton>(*connectForm, "connectButton").click();
-    const auto* banner = mainForm->findChild<ConnectionBanner*>(QStringLiteral("connectionBanner"));
-    ASSERT_TRUE(banner);
-    auto* reconnect = banner->findChild<QPushButton*>(QStringLiteral("reconnectButton"));
-    ASSERT_TRUE(reconnect);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible(); }, 5000));
+    ClickConnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Banner().isVisible(); }, 5000));
     ASSERT_EQ(boxes.shown.size(), 1u);
 
     // Nothing listens where the Reconnect goes.
@@ -98,7 +96,7 @@ TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
         unused = probe.serverPort();
     }
     client.SetPort(unused);
-    reconnect->click();
+    Child<QPushButton>(Banner(), "reconnectButton").click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 5000));
     QTest::qWait(100);
     ASSERT_EQ(boxes.shown.size(), 2u);
@@ -110,16 +108,16 @@ TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
 TEST_F(ConnectAndSession, FailedFirstPollLeavesTheConnectWindowReadyForAnotherTry)
 {
     fake.Script({FakeTimingProgram::Close(), FakeTimingProgram::Reply("0")});
-    Part<QPushButton>(*connectForm, "connectButton").click();
+    ClickConnect();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 5000));
 
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Connection Closed Gracefully."));
     EXPECT_TRUE(connectForm->isVisible());
     EXPECT_FALSE(mainForm->isVisible());
-    EXPECT_EQ(Part<QLabel>(*connectForm, "statusPanel").text(), QStringLiteral("Connected, requesting data..."));
+    EXPECT_EQ(Child<QLabel>(*connectForm, "statusPanel").text(), QStringLiteral("Connected, requesting data..."));
 
-    Part<QPushButton>(*connectForm, "connectButton").click();
+    ClickConnect();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->isVisible(); }, 5000));
     EXPECT_EQ(fake.connections, 2);
     EXPECT_EQ(fake.requests, QList<QByteArray>({"0\r\n", "0\r\n"}));
@@ -138,12 +136,13 @@ TEST_F(ConnectAndSession, EveryControlAndWindowHasAnAccessibleName)
                                  || qobject_cast<QPlainTextEdit*>(child) || qobject_cast<QAbstractItemView*>(child);
             // Our components are all named; Qt's own parts of them are not, or "qt_...".
             const QString name = child->objectName();
-            if (control && !name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            if (control && !name.isEmpty() && !name.startsWith(QLatin1String("qt_"))) {
                 EXPECT_FALSE(child->accessibleName().isEmpty()) << child->objectName().toStdString();
+            }
         }
     }
-    EXPECT_EQ(Part<QLabel>(*connectForm, "addressLabel").buddy(), &Part<QLineEdit>(*connectForm, "addressEdit"));
-    EXPECT_EQ(Part<QLabel>(*connectForm, "portLabel").buddy(), &Part<QLineEdit>(*connectForm, "portEdit"));
-    EXPECT_EQ(mainForm->Label1->buddy(), mainForm->SortComboBox);
+    EXPECT_EQ(Child<QLabel>(*connectForm, "addressLabel").buddy(), &Child<QLineEdit>(*connectForm, "addressEdit"));
+    EXPECT_EQ(Child<QLabel>(*connectForm, "portLabel").buddy(), &Child<QLineEdit>(*connectForm, "portEdit"));
+    EXPECT_EQ(Child<QLabel>(*mainForm, "sortLabel").buddy(), &Child<QComboBox>(*mainForm, "sortBox"));
 }
 } // namespace

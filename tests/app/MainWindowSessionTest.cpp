@@ -1,86 +1,27 @@
-// The main window's polling session against a fake timing program: the
+// The main window on its race session against a fake timing program: the
 // catch-up of the first poll, the hand-over to the main window, the timer's
 // next poll, and what every kind of poll failure leaves behind.
 
 #include <gtest/gtest.h>
 
-#include <QStatusBar>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 
-#include "platform/MessageBoxes.h"
-#include "platform/Settings.h"
-#include "session/ConnectWindowLink.h"
-#include "app/MainWindow.h"
-#include "ui/RawDataWindow.h"
-#include "session/TimingClient.h"
-#include "support/FakeTimingProgram.h"
+#include "support/MainWindowHarness.h"
 
 namespace {
 using Answer = FakeTimingProgram::Answer;
 
-class RecordingConnectWindow : public ConnectWindowLink {
-public:
-    QString addressText() const override { return QStringLiteral("127.0.0.1"); }
-    void setStatusText(const QString& text) override { statusTexts.append(text); }
-    void hideConnectWindow() override { hidden = true; }
-    void showConnectError(std::exception_ptr error) override
-    {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            errors.append(QString::fromUtf8(e.what()));
-        }
-    }
-    QStringList statusTexts;
-    QStringList errors;
-    bool hidden = false;
-};
-
-class MainFormSession : public ::testing::Test {
+class MainFormSession : public ::testing::Test, public MainWindowHarness {
 protected:
-    MainFormSession()
-    {
-        form = std::make_unique<MainWindow>(boxes, client, settings);
-        MainWindow::Partners partners;
-        partners.viewData = &viewData;
-        partners.connectWindow = &connectWindow;
-        form->SetPartners(partners);
-        form->SetTerminate([this] { ++terminations; });
-    }
-
-    void Connect()
-    {
-        client.SetHost(QStringLiteral("127.0.0.1"));
-        client.SetPort(fake.Port());
-        client.Connect();
-    }
-
-    // Until the main window shows or the connect window got the error.
-    bool FirstPollEnds()
-    {
-        return QTest::qWaitFor([&] { return form->isVisible() || !connectWindow.errors.isEmpty(); }, 5000);
-    }
-
-    QStringList LogLines()
-    {
-        viewData.flushLog();
-        return viewData.findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText().split(QLatin1Char('\n'));
-    }
-
-    RecordingMessageBoxes boxes;
-    Settings settings;
-    TimingClient client;
-    FakeTimingProgram fake;
-    RawDataWindow viewData;
-    RecordingConnectWindow connectWindow;
-    int terminations = 0;
-    std::unique_ptr<MainWindow> form;
+    QTimer& RefreshTimer() { return Widget<QTimer>("refreshTimer"); }
 };
 
 TEST_F(MainFormSession, FirstPollCatchesUpThenTheMainWindowTakesOver)
@@ -91,13 +32,16 @@ TEST_F(MainFormSession, FirstPollCatchesUpThenTheMainWindowTakesOver)
     ASSERT_TRUE(FirstPollEnds());
 
     EXPECT_EQ(fake.requests, QList<QByteArray>({"0\r\n", "1\r\n", "2\r\n", "3\r\n", "4\r\n", "5\r\n"}));
-    EXPECT_EQ(form->LastSequence, 5);
+    EXPECT_EQ(session.lastSequence(), 5);
     EXPECT_EQ(LogLines(), QStringList({"connected", "1|a", "2|b", "3|c", "4|d", "5|e", "5"}));
     EXPECT_EQ(connectWindow.statusTexts, QStringList({"Connected, requesting data..."}));
     EXPECT_TRUE(connectWindow.hidden);
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_TRUE(form->CompDisplayTimer->isActive());
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->CompetitorsTabSheet);
+    // Centred on the screen as it was before it first showed.
+    EXPECT_EQ(form->pos(),
+              QGuiApplication::primaryScreen()->availableGeometry().center() - QRect(QPoint(), form->size()).center());
+    EXPECT_TRUE(PollTimer().isActive());
+    EXPECT_TRUE(RefreshTimer().isActive());
+    EXPECT_EQ(Widget<QTabWidget>("pageTabs").currentWidget(), &Widget<QWidget>("competitorsPage"));
     EXPECT_TRUE(boxes.shown.empty());
 
     // The timer's poll asks from where the first one ended.
@@ -112,8 +56,8 @@ TEST_F(MainFormSession, OlderLongReplyGoesThroughTheMessageProcessor)
     ASSERT_TRUE(FirstPollEnds());
 
     EXPECT_EQ(fake.requests.size(), 2);
-    EXPECT_EQ(form->LastSequence, 5);
-    EXPECT_EQ(form->raceState.ConnectedSoftware, u"QB");
+    EXPECT_EQ(session.lastSequence(), 5);
+    EXPECT_EQ(session.state().ConnectedSoftware, u"QB");
     EXPECT_EQ(form->windowTitle(),
               QStringLiteral("Skarvin Glidepane     Version 1.00 rev 2     connected to Quenby Software on 127.0.0.1"));
 }
@@ -128,7 +72,7 @@ TEST_F(MainFormSession, FailedFirstPollClosesAndReportsThroughTheConnectWindow)
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(connectWindow.hidden);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(PollTimer().isActive());
     EXPECT_TRUE(client.IsIdle());
     EXPECT_EQ(LogLines(), QStringList({"connected", "disconnected"}));
 }
@@ -151,7 +95,7 @@ TEST_F(MainFormSession, WindowAnswersWhileTheReplyIsWithheld)
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requests.size() == 1; }, 5000));
     QCoreApplication::postEvent(form.get(), new QEvent(QEvent::User));
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.seen; }, 2000));
-    EXPECT_TRUE(form->PollRunning());
+    EXPECT_TRUE(session.isPolling());
 
     // The late answer still ends the poll.
     fake.SendRaw("0\r\n");
@@ -187,14 +131,14 @@ TEST_P(MainFormPollFailure, StopsPollingForGoodAndTheWindowStaysUsable)
     EXPECT_EQ(boxes.shown[0].kind, MessageBoxes::Kind::Error);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Glidepane"));
     EXPECT_EQ(boxes.shown[0].text, QString::fromLatin1(GetParam().boxText));
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(PollTimer().isActive());
 
     // Well past two timer intervals: no further poll, no further box.
-    QTest::qWait(3 * MainWindow::TimerIntervalMs);
+    QTest::qWait(3 * RaceSession::PollIntervalMs);
     EXPECT_EQ(fake.requests.size(), 3);
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->CompDisplayTimer->isActive());
+    EXPECT_TRUE(RefreshTimer().isActive());
 
     form->close();
     EXPECT_EQ(terminations, 1);
@@ -212,52 +156,56 @@ TEST_F(MainFormSession, ClosingDisconnectsAndEndsTheProgram)
 
     form->close();
     EXPECT_EQ(terminations, 1);
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(PollTimer().isActive());
     EXPECT_TRUE(client.IsIdle());
     EXPECT_EQ(LogLines(), QStringList({"connected", "1|a", "1", "disconnected"}));
 }
 
 TEST_F(MainFormSession, SecondStatusPanelFollowsTheWindowWidth)
 {
+    QLabel& first = Widget<QLabel>("statusPanel0");
+    QLabel& second = Widget<QLabel>("statusPanel1");
+    QLabel& clock = Widget<QLabel>("statusPanel2");
+    const QPushButton& viewData = Widget<QPushButton>("viewDataButton");
     form->show();
     // Shrinking after growing too: the panel's width is never a minimum of the window's.
     for (const int width : {1300, 600, 1000, 781}) {
         SCOPED_TRACE(width);
         form->resize(width, form->height());
         EXPECT_TRUE(QTest::qWaitFor([&] { return form->width() == width; }, 2000)) << form->width();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return form->StatusBar1Panels[1]->width() == form->frameGeometry().width() - 450; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return second.width() == form->frameGeometry().width() - 450; }, 2000));
         // The View Data button sits at 672 at the first width and keeps to
         // the right end (narrower, the long hint beside it holds it back).
-        if (width >= 781)
-            EXPECT_EQ(form->ViewdataButton->x(), 672 + width - 781);
+        if (width >= 781) {
+            EXPECT_EQ(viewData.x(), 672 + width - 781);
+        }
     }
-    EXPECT_EQ(form->StatusBar1Panels[0]->width(), 200);
+    EXPECT_EQ(first.width(), 200);
     // The last panel takes what is left of the bar, never less than its own 50.
-    EXPECT_GE(form->StatusBar1Panels[2]->width(), 50);
-    EXPECT_GT(form->StatusBar1Panels[2]->geometry().right(), form->StatusBar1->width() - 40);
+    EXPECT_GE(clock.width(), 50);
+    EXPECT_GT(clock.geometry().right(), Widget<QStatusBar>("statusBar").width() - 40);
 
     // Edge to edge, so at the first size the clock has the 250 pixels left of
     // the bar: its longest texts, such as a Wednesday at 12:59:59 pm, fit.
     form->resize(781, form->height());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->StatusBar1Panels[1]->width() == form->frameGeometry().width() - 450; }, 2000));
-    EXPECT_EQ(form->StatusBar1Panels[1]->x(), form->StatusBar1Panels[0]->geometry().right() + 1);
-    EXPECT_EQ(form->StatusBar1Panels[2]->x(), form->StatusBar1Panels[1]->geometry().right() + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.width() == form->frameGeometry().width() - 450; }, 2000));
+    EXPECT_EQ(second.x(), first.geometry().right() + 1);
+    EXPECT_EQ(clock.x(), second.geometry().right() + 1);
     const QString longestClock = QStringLiteral("Wednesday, Sep 30, 2026  12:59:59 pm      ");
-    EXPECT_GE(form->StatusBar1Panels[2]->contentsRect().width(),
-              form->StatusBar1Panels[2]->fontMetrics().horizontalAdvance(longestClock.trimmed()));
+    EXPECT_GE(clock.contentsRect().width(), clock.fontMetrics().horizontalAdvance(longestClock.trimmed()));
 }
 
 TEST_F(MainFormSession, SortChoiceChangesOnlyByPickingFromTheList)
 {
+    QComboBox& sortBox = Widget<QComboBox>("sortBox");
     form->show();
-    form->SortComboBox->addItems({QStringLiteral("Automatic"), QStringLiteral("Bib"), QStringLiteral("Name")});
-    form->SortComboBox->setCurrentIndex(0);
-    form->SortComboBox->setFocus();
+    sortBox.addItems({QStringLiteral("Automatic"), QStringLiteral("Bib"), QStringLiteral("Name")});
+    sortBox.setCurrentIndex(0);
+    sortBox.setFocus();
     for (const Qt::Key key : {Qt::Key_B, Qt::Key_N, Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown}) {
         SCOPED_TRACE(key);
-        QTest::keyClick(form->SortComboBox, key);
-        EXPECT_EQ(form->SortComboBox->currentIndex(), 0);
+        QTest::keyClick(&sortBox, key);
+        EXPECT_EQ(sortBox.currentIndex(), 0);
     }
 }
 } // namespace

@@ -1,10 +1,11 @@
-// The race-day windows on the real main window: the projector board and the
-// way back, more board windows on the same live board, high contrast kept
-// across starts, the announcer on live replies, and the banner with
-// Reconnect against a fake timing program.
+// The race-day windows on the real main window and its race session: the
+// projector board and the way back, more board windows on the same live
+// board, high contrast kept across starts, the announcer on live replies, and
+// the banner with Reconnect against a fake timing program.
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -20,21 +21,23 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/MainWindow.h"
+#include "display/Announcer.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
-#include "display/Announcer.h"
-#include "ui/AnnouncerWindow.h"
-#include "ui/BoardWindow.h"
-#include "platform/MessageBoxes.h"
 #include "session/ConnectWindowLink.h"
-#include "ui/ConnectionBanner.h"
-#include "app/MainWindow.h"
+#include "session/RaceSession.h"
 #include "session/TimingClient.h"
 #include "stream/MessageWriter.h"
 #include "support/FakeTimingProgram.h"
-#include "support/ReplyHost.h"
+#include "support/MainWindowHarness.h"
 #include "support/TestSettings.h"
+#include "ui/AnnouncerWindow.h"
+#include "ui/BoardWindow.h"
+#include "ui/ConnectionBanner.h"
+#include "ui/RaceDayWindows.h"
 
 namespace {
 
@@ -82,37 +85,24 @@ QList<FakeTimingProgram::Answer> RaceOpening()
             FakeTimingProgram::Reply("6")};
 }
 
-// The banner and its parts, found by name.
-struct BannerParts {
-    explicit BannerParts(const QWidget& window)
-        : banner(window.findChild<ConnectionBanner*>(QStringLiteral("connectionBanner"))),
-          message(banner ? banner->findChild<QLabel*>(QStringLiteral("connectionMessage")) : nullptr),
-          reconnect(banner ? banner->findChild<QPushButton*>(QStringLiteral("reconnectButton")) : nullptr)
-    {
-    }
-    bool Found() const { return banner && message && reconnect; }
-
-    ConnectionBanner* banner;
-    QLabel* message;
-    QPushButton* reconnect;
-};
-
-class RaceDayWindows : public ::testing::Test {
+class RaceDay : public ::testing::Test {
 protected:
-    RaceDayWindows()
+    RaceDay()
     {
         ClearTestSettings();
+        session.setConnectWindow(&connectWindow);
         form = NewForm();
     }
-    ~RaceDayWindows() override { ClearTestSettings(); }
+    ~RaceDay() override
+    {
+        form.reset();
+        ClearTestSettings();
+    }
 
     std::unique_ptr<MainWindow> NewForm()
     {
-        auto made = std::make_unique<MainWindow>(boxes, client, settings);
-        MainWindow::Partners partners;
-        partners.connectWindow = &connectWindow;
-        made->SetPartners(partners);
-        made->SetTerminate([] {});
+        auto made = std::make_unique<MainWindow>(boxes, session, settings);
+        made->setTerminate([] {});
         return made;
     }
 
@@ -129,12 +119,12 @@ protected:
     {
         auto reply = std::make_unique<SplitReplyType>();
         SplitReply(StampedLine(++sequence, SCourseMessage(lines, dnfBib)), *reply);
-        ProcessReplyFor(*reply, form->raceState, *form);
+        session.applyReply(*reply);
     }
 
     void ShowBoardRace()
     {
-        RaceState& state = form->raceState;
+        RaceState& state = session.state();
         state.ConnectedSoftware = u"QB";
         state.RaceData().CurrentSex = 1;
         state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
@@ -156,25 +146,36 @@ protected:
         return cells;
     }
 
-    static QTableWidget* Grid(const BoardWindow& board)
+    static QTableWidget& Grid(const BoardWindow& board) { return Child<QTableWidget>(board, "boardGrid"); }
+    static QLabel& DnfPanel(const BoardWindow& board) { return Child<QLabel>(board, "boardDnfPanel"); }
+
+    RaceDayWindows& Windows(const MainWindow& window) const { return Child<RaceDayWindows>(window, "raceDayWindows"); }
+    RaceDayWindows& Windows() const { return Windows(*form); }
+    template <typename T>
+    T& Widget(const char* name) const
     {
-        return board.findChild<QTableWidget*>(QStringLiteral("boardGrid"));
+        return Child<T>(*form, name);
     }
-    static QLabel* DnfPanel(const BoardWindow& board)
-    {
-        return board.findChild<QLabel*>(QStringLiteral("boardDnfPanel"));
-    }
+    QTableWidget& Board() const { return Widget<QTableWidget>("timingBoard"); }
+    QWidget& TimingPage() const { return Widget<QWidget>("timingPage"); }
+    QTabWidget& Tabs() const { return Widget<QTabWidget>("pageTabs"); }
+    QAction& Action(const MainWindow& window, const char* name) const { return Child<QAction>(window, name); }
+    ConnectionBanner& Banner() const { return Widget<ConnectionBanner>("connectionBanner"); }
+    QLabel& BannerMessage() const { return Child<QLabel>(Banner(), "connectionMessage"); }
+    QPushButton& ReconnectButton() const { return Child<QPushButton>(Banner(), "reconnectButton"); }
+    QTimer& PollTimer() { return Child<QTimer>(session, "pollTimer"); }
 
     RecordingMessageBoxes boxes;
     Settings settings;
     TimingClient client;
     FakeTimingProgram fake;
     QuietConnectWindow connectWindow;
+    RaceSession session{client, settings.auditKey()};
     std::unique_ptr<MainWindow> form;
     int64_t sequence = 100;
 };
 
-TEST_F(RaceDayWindows, F11ProjectsTheBoardAndF11OrEscBringsTheWindowBack)
+TEST_F(RaceDay, F11ProjectsTheBoardAndF11OrEscBringsTheWindowBack)
 {
     ShowBoardRace();
     form->show();
@@ -182,7 +183,7 @@ TEST_F(RaceDayWindows, F11ProjectsTheBoardAndF11OrEscBringsTheWindowBack)
     TimingLinesType lines;
     StoreTimingLine(lines, 6, u"4,1:01.23,,,");
     ApplyCourse(lines, u"4");
-    form->PageControl1->setCurrentWidget(form->RaceInformationTab);
+    Tabs().setCurrentWidget(&Widget<QWidget>("raceInformationPage"));
     const QRect geometry = form->geometry();
     const Qt::WindowStates states = form->windowState();
 
@@ -191,37 +192,34 @@ TEST_F(RaceDayWindows, F11ProjectsTheBoardAndF11OrEscBringsTheWindowBack)
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         QTest::keyClick(form.get(), Qt::Key_F11);
-        QPointer<BoardWindow> board = form->FullScreenBoard();
+        QPointer<BoardWindow> board = Windows().fullScreenBoard();
         ASSERT_TRUE(board);
-        QTableWidget* grid = Grid(*board);
-        QLabel* dnfPanel = DnfPanel(*board);
-        ASSERT_TRUE(grid && dnfPanel);
         ASSERT_TRUE(QTest::qWaitForWindowActive(board));
         EXPECT_TRUE(board->isFullScreen());
-        EXPECT_EQ(form->BoardWindows(), QList<BoardWindow*>{board.data()});
+        EXPECT_EQ(Windows().boardWindows(), QList<BoardWindow*>{board.data()});
         // The board alone: no menu, tabs or status bar of its own, the same
         // rows and announcement, laid out for the whole screen.
         EXPECT_TRUE(board->findChildren<QMenuBar*>().isEmpty());
         EXPECT_TRUE(board->findChildren<QTabWidget*>().isEmpty());
         EXPECT_TRUE(board->findChildren<QStatusBar*>().isEmpty());
-        EXPECT_EQ(Cells(*grid), Cells(*form->TimingGrid));
-        EXPECT_EQ(dnfPanel->text(), QStringLiteral("Bib 4, BERG, Anna  --->  DNF"));
-        EXPECT_TRUE(dnfPanel->isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return grid->rowHeight(19) == (board->height() - 30) / 20; }, 2000));
-        EXPECT_EQ(grid->columnWidth(1), 40 * (board->width() - 20) / 100);
+        EXPECT_EQ(Cells(Grid(*board)), Cells(Board()));
+        EXPECT_EQ(DnfPanel(*board).text(), QStringLiteral("Bib 4, BERG, Anna  --->  DNF"));
+        EXPECT_TRUE(DnfPanel(*board).isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Grid(*board).rowHeight(19) == (board->height() - 30) / 20; }, 2000));
+        EXPECT_EQ(Grid(*board).columnWidth(1), 40 * (board->width() - 20) / 100);
 
         QTest::keyClick(board, back);
         EXPECT_TRUE(QTest::qWaitFor([&] { return board.isNull(); }, 2000));
-        EXPECT_TRUE(form->BoardWindows().isEmpty());
+        EXPECT_TRUE(Windows().boardWindows().isEmpty());
         EXPECT_EQ(form->geometry(), geometry);
         EXPECT_EQ(form->windowState(), states);
-        EXPECT_EQ(form->PageControl1->currentWidget(), form->RaceInformationTab);
+        EXPECT_EQ(Tabs().currentWidget(), &Widget<QWidget>("raceInformationPage"));
         EXPECT_TRUE(form->menuBar()->isVisible());
-        EXPECT_TRUE(form->StatusBar1->isVisible());
+        EXPECT_TRUE(Widget<QStatusBar>("statusBar").isVisible());
     }
 }
 
-TEST_F(RaceDayWindows, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
+TEST_F(RaceDay, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
 {
     ShowBoardRace();
     form->show();
@@ -230,27 +228,25 @@ TEST_F(RaceDayWindows, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
     StoreTimingLine(lines, 6, u"4,1:01.23,,,");
     ApplyCourse(lines, u"");
     // A board opened later starts from what the main board shows.
-    form->NewBoardWindow1->trigger();
-    form->NewBoardWindow1->trigger();
-    const QList<BoardWindow*> boards = form->BoardWindows();
+    Action(*form, "newBoardWindowAction").trigger();
+    Action(*form, "newBoardWindowAction").trigger();
+    const QList<BoardWindow*> boards = Windows().boardWindows();
     ASSERT_EQ(boards.size(), 2);
-    for (BoardWindow* board : boards)
-        ASSERT_TRUE(Grid(*board) && DnfPanel(*board));
     boards[1]->resize(1200, 700);
     for (BoardWindow* board : boards)
-        EXPECT_EQ(Cells(*Grid(*board)), Cells(*form->TimingGrid));
+        EXPECT_EQ(Cells(Grid(*board)), Cells(Board()));
 
     StoreTimingLine(lines, 1, u",,,,");
     StoreTimingLine(lines, 3, u"7,12.50,,,");
     ApplyCourse(lines, u"9");
     for (BoardWindow* board : boards) {
         SCOPED_TRACE(board->width());
-        EXPECT_EQ(Cells(*Grid(*board)), Cells(*form->TimingGrid));
-        EXPECT_EQ(Grid(*board)->item(5, 0)->text(), QStringLiteral("7"));
-        EXPECT_EQ(DnfPanel(*board)->text(), QStringLiteral("Bib 9  --->  DNF"));
+        EXPECT_EQ(Cells(Grid(*board)), Cells(Board()));
+        EXPECT_EQ(Grid(*board).item(5, 0)->text(), QStringLiteral("7"));
+        EXPECT_EQ(DnfPanel(*board).text(), QStringLiteral("Bib 9  --->  DNF"));
     }
     // Each lays itself out for its own size.
-    EXPECT_EQ(Grid(*boards[1])->columnWidth(1), 40 * (1200 - 20) / 100);
+    EXPECT_EQ(Grid(*boards[1]).columnWidth(1), 40 * (1200 - 20) / 100);
 
     // F11 and Esc inside a board window change only that window.
     boards[0]->activateWindow();
@@ -264,11 +260,11 @@ TEST_F(RaceDayWindows, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
     QPointer<BoardWindow> closed = boards[0];
     closed->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 2000));
-    ASSERT_EQ(form->BoardWindows(), QList<BoardWindow*>{boards[1]});
+    ASSERT_EQ(Windows().boardWindows(), QList<BoardWindow*>{boards[1]});
     StoreTimingLine(lines, 3, u"8,13.00,,,");
     ApplyCourse(lines, u"");
-    EXPECT_EQ(Cells(*Grid(*boards[1])), Cells(*form->TimingGrid));
-    EXPECT_FALSE(DnfPanel(*boards[1])->isVisible());
+    EXPECT_EQ(Cells(Grid(*boards[1])), Cells(Board()));
+    EXPECT_FALSE(DnfPanel(*boards[1]).isVisible());
 }
 
 // Counts pixels of a colour inside a cell of a rendered grid.
@@ -285,7 +281,7 @@ int PixelsLike(const QImage& image, const QRect& cell, const QColor& colour)
     return count;
 }
 
-TEST_F(RaceDayWindows, HighContrastIsDrawnEverywhereAndRemembered)
+TEST_F(RaceDay, HighContrastIsDrawnEverywhereAndRemembered)
 {
     ShowBoardRace();
     form->resize(1000, 600);
@@ -293,18 +289,17 @@ TEST_F(RaceDayWindows, HighContrastIsDrawnEverywhereAndRemembered)
     TimingLinesType lines;
     StoreTimingLine(lines, 6, u"4,1:01.23,,,");
     ApplyCourse(lines, u"");
-    const QPalette normal = form->TimingGrid->palette();
-    form->PageControl1->setCurrentWidget(form->TimingTabSheet);
-    form->NewBoardWindow1->trigger();
-    BoardWindow* board = form->BoardWindows().value(0);
+    const QPalette normal = Board().palette();
+    Tabs().setCurrentWidget(&TimingPage());
+    Action(*form, "newBoardWindowAction").trigger();
+    BoardWindow* board = Windows().boardWindows().value(0);
     ASSERT_TRUE(board);
-    ASSERT_TRUE(Grid(*board));
     board->resize(1000, 600);
-    EXPECT_FALSE(form->HighContrast1->isChecked());
+    EXPECT_FALSE(Action(*form, "highContrastAction").isChecked());
 
-    form->HighContrast1->trigger();
+    Action(*form, "highContrastAction").trigger();
     EXPECT_TRUE(Settings().highContrast());
-    for (QTableWidget* grid : {form->TimingGrid, Grid(*board)}) {
+    for (QTableWidget* grid : {&Board(), &Grid(*board)}) {
         SCOPED_TRACE(grid->objectName().toStdString());
         const QImage image = grid->viewport()->grab().toImage();
         const QRect bib = grid->visualItemRect(grid->item(10, 0));
@@ -322,18 +317,18 @@ TEST_F(RaceDayWindows, HighContrastIsDrawnEverywhereAndRemembered)
 
     // The next start comes up in high contrast, boards opened then too.
     auto next = NewForm();
-    EXPECT_TRUE(next->HighContrast1->isChecked());
-    EXPECT_EQ(next->TimingGrid->palette().color(QPalette::Base), QColor(Qt::black));
-    next->NewBoardWindow1->trigger();
-    ASSERT_EQ(next->BoardWindows().size(), 1);
-    EXPECT_TRUE(next->BoardWindows()[0]->isHighContrast());
+    EXPECT_TRUE(Action(*next, "highContrastAction").isChecked());
+    EXPECT_EQ(Child<QTableWidget>(*next, "timingBoard").palette().color(QPalette::Base), QColor(Qt::black));
+    Action(*next, "newBoardWindowAction").trigger();
+    ASSERT_EQ(Windows(*next).boardWindows().size(), 1);
+    EXPECT_TRUE(Windows(*next).boardWindows()[0]->isHighContrast());
 
     // Off again: the grid gets its own look back, and that is remembered.
-    form->HighContrast1->trigger();
+    Action(*form, "highContrastAction").trigger();
     EXPECT_FALSE(Settings().highContrast());
-    EXPECT_EQ(form->TimingGrid->palette(), normal);
+    EXPECT_EQ(Board().palette(), normal);
     EXPECT_FALSE(board->isHighContrast());
-    EXPECT_FALSE(NewForm()->HighContrast1->isChecked());
+    EXPECT_FALSE(Action(*NewForm(), "highContrastAction").isChecked());
 }
 
 TEST(ConnectionBannerText, OneLineWithTheTimeAndTheErrorAsTheBoxWordsIt)
@@ -358,7 +353,7 @@ TEST(ConnectionBannerText, OneLineWithTheTimeAndTheErrorAsTheBoxWordsIt)
               QStringLiteral("Connection lost at 07:05:09"));
 }
 
-TEST_F(RaceDayWindows, BannerAfterALostConnectionAndReconnectCatchesUpAgain)
+TEST_F(RaceDay, BannerAfterALostConnectionAndReconnectCatchesUpAgain)
 {
     QList<FakeTimingProgram::Answer> script = RaceOpening();
     script << FakeTimingProgram::Close();                       // the timer's poll: connection lost
@@ -366,55 +361,53 @@ TEST_F(RaceDayWindows, BannerAfterALostConnectionAndReconnectCatchesUpAgain)
     script << RaceOpening() << FakeTimingProgram::Hang();      // second Reconnect: the whole race again
     fake.Script(script);
     ConnectAndCatchUp();
-    const BannerParts banner(*form);
-    ASSERT_TRUE(banner.Found());
-    EXPECT_FALSE(banner.banner->isVisible());
+    EXPECT_FALSE(Banner().isVisible());
     const QRect geometry = form->geometry();
-    form->PageControl1->setCurrentWidget(form->TimingTabSheet);
+    Tabs().setCurrentWidget(&TimingPage());
     const auto boardFillsItsTab = [&] {
-        return form->TimingGrid->rowCount() == 20
-            && form->TimingGrid->rowHeight(19) == (form->TimingTabSheet->height() - 30) / 20;
+        return Board().rowCount() == 20
+            && Board().rowHeight(19) == (TimingPage().height() - 30) / 20;
     };
     ASSERT_TRUE(QTest::qWaitFor(boardFillsItsTab, 2000));
-    const int tabHeight = form->TimingTabSheet->height();
+    const int tabHeight = TimingPage().height();
     const QRegularExpression lost(QStringLiteral(
         "^Connection lost at \\d\\d:\\d\\d:\\d\\d: Connection Closed Gracefully\\. Showing the last data received\\.$"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.banner->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Banner().isVisible(); }, 5000));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Connection Closed Gracefully."));
-    EXPECT_TRUE(lost.match(banner.message->text()).hasMatch()) << banner.message->text().toStdString();
-    EXPECT_EQ(banner.message->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(lost.match(BannerMessage().text()).hasMatch()) << BannerMessage().text().toStdString();
+    EXPECT_EQ(BannerMessage().textFormat(), Qt::PlainText);
     // Above the tabs, and the last data still shown.
-    EXPECT_LT(banner.banner->geometry().bottom(), form->PageControl1->geometry().top());
-    EXPECT_EQ(CurrentCompetitorCount(form->raceState), 2);
+    EXPECT_LT(Banner().geometry().bottom(), Tabs().geometry().top());
+    EXPECT_EQ(CurrentCompetitorCount(session.state()), 2);
     // The banner takes its height from the tab, and the board follows.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->TimingTabSheet->height() < tabHeight; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TimingPage().height() < tabHeight; }, 2000));
     EXPECT_TRUE(boardFillsItsTab());
 
-    banner.reconnect->click();
+    ReconnectButton().click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 5000));
     EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Connection Closed Gracefully."));
-    EXPECT_TRUE(banner.banner->isVisible());
-    EXPECT_TRUE(banner.reconnect->isEnabled());
-    EXPECT_TRUE(lost.match(banner.message->text()).hasMatch());
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_TRUE(Banner().isVisible());
+    EXPECT_TRUE(ReconnectButton().isEnabled());
+    EXPECT_TRUE(lost.match(BannerMessage().text()).hasMatch());
+    EXPECT_FALSE(PollTimer().isActive());
 
-    banner.reconnect->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !banner.banner->isVisible(); }, 5000));
+    ReconnectButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Banner().isVisible(); }, 5000));
     EXPECT_EQ(fake.connections, 3);
     // Each Reconnect asks for everything again, as a first connection does.
     const QList<QByteArray> requests = fake.requests;
     EXPECT_EQ(requests.mid(8, 2), QList<QByteArray>({"0\r\n", "0\r\n"}));
-    EXPECT_EQ(CurrentCompetitorCount(form->raceState), 2);
-    EXPECT_EQ(form->LastSequence, 6);
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(CurrentCompetitorCount(session.state()), 2);
+    EXPECT_EQ(session.lastSequence(), 6);
+    EXPECT_TRUE(PollTimer().isActive());
     EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(form->geometry(), geometry);
     EXPECT_EQ(connectWindow.errors, 0);
 }
 
-TEST_F(RaceDayWindows, AnnouncerTakesTheCatchUpQuietlyAndAnnouncesLiveReplies)
+TEST_F(RaceDay, AnnouncerTakesTheCatchUpQuietlyAndAnnouncesLiveReplies)
 {
     QBCompetitorType second;
     second.CompID = 2;
@@ -428,32 +421,29 @@ TEST_F(RaceDayWindows, AnnouncerTakesTheCatchUpQuietlyAndAnnouncesLiveReplies)
            << FakeTimingProgram::Reply("7") << FakeTimingProgram::Hang();
     fake.Script(script);
     ConnectAndCatchUp();
-    form->AnnouncerView1->trigger();
-    AnnouncerWindow* view = form->AnnouncerView();
+    Action(*form, "announcerViewAction").trigger();
+    AnnouncerWindow* view = Windows().announcerWindow();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->isVisible());
-    const auto* finisherName = view->findChild<QLabel*>(QStringLiteral("finisherName"));
-    const auto* runResult = view->findChild<QLabel*>(QStringLiteral("runResult"));
-    const auto* runGap = view->findChild<QLabel*>(QStringLiteral("runGap"));
-    const auto* timeToBeat = view->findChild<QLabel*>(QStringLiteral("timeToBeat"));
-    const auto* ticker = view->findChild<QListWidget*>(QStringLiteral("tickerList"));
-    ASSERT_TRUE(finisherName && runResult && runGap && timeToBeat && ticker);
+    const QLabel& finisher = Child<QLabel>(*view, "finisherName");
+    const QListWidget& ticker = Child<QListWidget>(*view, "tickerList");
+    const QLabel& runGap = Child<QLabel>(*view, "runGap");
     // Nothing finished since connecting: the newest finisher the course lists.
-    EXPECT_EQ(finisherName->text(), QStringLiteral("11   FIRST, Ola"));
-    EXPECT_EQ(ticker->count(), 0);
+    EXPECT_EQ(finisher.text(), QStringLiteral("11   FIRST, Ola"));
+    EXPECT_EQ(ticker.count(), 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticker->count() == 2; }, 5000));
-    EXPECT_TRUE(ticker->item(0)->text().endsWith(QStringLiteral("12  SECOND, Per  start")));
-    EXPECT_TRUE(ticker->item(1)->text().endsWith(QStringLiteral("12  SECOND, Per  finish  50.00 (1)  -0.12")));
-    EXPECT_EQ(finisherName->text(), QStringLiteral("12   SECOND, Per"));
-    EXPECT_EQ(runResult->text(), QStringLiteral("Run 1   50.00   Rank 1"));
-    EXPECT_EQ(runGap->text(), QStringLiteral("-0.12"));
-    EXPECT_EQ(runGap->palette().color(QPalette::WindowText), AnnouncerWindow::gapColour(-120, Qt::black));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticker.count() == 2; }, 5000));
+    EXPECT_TRUE(ticker.item(0)->text().endsWith(QStringLiteral("12  SECOND, Per  start")));
+    EXPECT_TRUE(ticker.item(1)->text().endsWith(QStringLiteral("12  SECOND, Per  finish  50.00 (1)  -0.12")));
+    EXPECT_EQ(finisher.text(), QStringLiteral("12   SECOND, Per"));
+    EXPECT_EQ(Child<QLabel>(*view, "runResult").text(), QStringLiteral("Run 1   50.00   Rank 1"));
+    EXPECT_EQ(runGap.text(), QStringLiteral("-0.12"));
+    EXPECT_EQ(runGap.palette().color(QPalette::WindowText), AnnouncerWindow::gapColour(-120, Qt::black));
     EXPECT_NE(AnnouncerWindow::gapColour(-120, Qt::black), AnnouncerWindow::gapColour(120, Qt::black));
-    EXPECT_EQ(timeToBeat->text(), QStringLiteral("Run 1   50.00\n12   SECOND, Per"));
+    EXPECT_EQ(Child<QLabel>(*view, "timeToBeat").text(), QStringLiteral("Run 1   50.00\n12   SECOND, Per"));
 }
 
-TEST_F(RaceDayWindows, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewError)
+TEST_F(RaceDay, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewError)
 {
     auto gone = std::make_unique<FakeTimingProgram>();
     QList<FakeTimingProgram::Answer> script = RaceOpening();
@@ -462,28 +452,26 @@ TEST_F(RaceDayWindows, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewErro
     client.SetHost(QStringLiteral("127.0.0.1"));
     client.SetPort(gone->Port());
     client.Connect();
-    const BannerParts banner(*form);
-    ASSERT_TRUE(banner.Found());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.banner->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Banner().isVisible(); }, 5000));
     gone.reset(); // nothing listens on the port any more
 
     ASSERT_EQ(boxes.shown.size(), 1u);
-    banner.reconnect->click();
-    EXPECT_FALSE(banner.reconnect->isEnabled());
+    ReconnectButton().click();
+    EXPECT_FALSE(ReconnectButton().isEnabled());
     const QRegularExpression refused(QStringLiteral(
         "^Connection lost at \\d\\d:\\d\\d:\\d\\d: Socket Error # 10061 [^\\r\\n]+\\. Showing the last data received\\.$"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.match(banner.message->text()).hasMatch(); }, 5000))
-        << banner.message->text().toStdString();
-    EXPECT_TRUE(banner.banner->isVisible());
-    EXPECT_TRUE(banner.reconnect->isEnabled());
-    EXPECT_EQ(CurrentCompetitorCount(form->raceState), 2); // the last data stays
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.match(BannerMessage().text()).hasMatch(); }, 5000))
+        << BannerMessage().text().toStdString();
+    EXPECT_TRUE(Banner().isVisible());
+    EXPECT_TRUE(ReconnectButton().isEnabled());
+    EXPECT_EQ(CurrentCompetitorCount(session.state()), 2); // the last data stays
     // The box of the failed connect comes first, over the main window.
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("Socket Error # 10061\r\n")))
         << boxes.shown[1].text.toStdString();
 }
 
-TEST_F(RaceDayWindows, BannerTellsWhenTheConnectionWasLostNotWhenTheBoxWasClosed)
+TEST_F(RaceDay, BannerTellsWhenTheConnectionWasLostNotWhenTheBoxWasClosed)
 {
     fake.Script(RaceOpening() << FakeTimingProgram::Close());
     QTime boxShownAt;
@@ -492,25 +480,21 @@ TEST_F(RaceDayWindows, BannerTellsWhenTheConnectionWasLostNotWhenTheBoxWasClosed
         QTest::qWait(2100); // the box stays up a while
     };
     ConnectAndCatchUp();
-    const BannerParts banner(*form);
-    ASSERT_TRUE(banner.Found());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.banner->isVisible(); }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Banner().isVisible(); }, 8000));
     ASSERT_TRUE(boxShownAt.isValid());
     // Lost a moment before the box came up, two seconds before it was closed.
-    const QString text = banner.message->text();
+    const QString text = BannerMessage().text();
     const bool lostThen = text.startsWith(QStringLiteral("Connection lost at ") + boxShownAt.toString(QStringLiteral("HH:mm:ss")))
         || text.startsWith(QStringLiteral("Connection lost at ") + boxShownAt.addSecs(-1).toString(QStringLiteral("HH:mm:ss")));
     EXPECT_TRUE(lostThen) << text.toStdString() << " box at " << boxShownAt.toString().toStdString();
 }
 
-} // namespace
-
-TEST_F(RaceDayWindows, BoardSelectionReturnsToTheFirstRowAfterClicksAndKeys)
+TEST_F(RaceDay, BoardSelectionReturnsToTheFirstRowAfterClicksAndKeys)
 {
     fake.Script(RaceOpening() << FakeTimingProgram::Hang());
     ConnectAndCatchUp();
-    form->PageControl1->setCurrentWidget(form->TimingTabSheet);
-    QTableWidget& board = *form->TimingGrid;
+    Tabs().setCurrentWidget(&TimingPage());
+    QTableWidget& board = Board();
     ASSERT_TRUE(QTest::qWaitFor([&] { return board.rowCount() == 20; }, 2000));
     const auto selectedRows = [&] {
         QSet<int> rows;
@@ -526,3 +510,5 @@ TEST_F(RaceDayWindows, BoardSelectionReturnsToTheFirstRowAfterClicksAndKeys)
         EXPECT_EQ(selectedRows(), QSet<int>{0}) << key;
     }
 }
+
+} // namespace

@@ -97,10 +97,10 @@ TEST_P(PollSessionTest, RunsOnePoll)
     QSignalSpy finished(&poll, &PollSession::finished);
     QSignalSpy failed(&poll, &PollSession::failed);
 
-    poll.Start();
-    EXPECT_TRUE(poll.IsRunning());
+    poll.start();
+    EXPECT_TRUE(poll.isRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() + failed.count() > 0; }, 5000));
-    EXPECT_FALSE(poll.IsRunning());
+    EXPECT_FALSE(poll.isRunning());
 
     EXPECT_EQ(fake.requests, c.requests);
     EXPECT_EQ(lastSequence, c.endSequence);
@@ -148,7 +148,7 @@ TEST(PollSessionFraming, ReplyInPiecesAndLineSentAhead)
                      [](const SplitReplyType&) {});
     QSignalSpy finished(&poll, &PollSession::finished);
 
-    poll.Start();
+    poll.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requests.size() == 1; }, 5000));
     QTest::qWait(50);
     EXPECT_TRUE(logged.isEmpty());

@@ -38,7 +38,7 @@ protected:
             client, lastSequence, [this](const Text&) { ++logged; },
             [this](const SplitReplyType& reply) { ProcessReplyFor(reply, state, host); });
         ObserveOutcome();
-        poll->Start();
+        poll->start();
     }
 
     void ObserveOutcome()
@@ -111,8 +111,8 @@ TEST_F(ProgramPoll, EachFaultEndsThePollAsIntended)
             EXPECT_EQ(*outcome, c.outcome);
         } else {
             EXPECT_FALSE(Ended(300));
-            EXPECT_TRUE(poll->IsRunning());
-            poll->Cancel();
+            EXPECT_TRUE(poll->isRunning());
+            poll->cancel();
         }
         const std::string tenth = journal.Lines().at(9);
         EXPECT_EQ(lastSequence, RequestedSequence(tenth.substr(0, tenth.find('|'))));

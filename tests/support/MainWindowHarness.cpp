@@ -8,6 +8,19 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
+
+QStringList LoggedLines(RawDataWindow& log)
+{
+    log.flushLog();
+    // Block by block: the plain-text view of a document turns a no-break
+    // space into a space, the blocks keep what was logged.
+    QStringList lines;
+    const QTextDocument* document = Child<QPlainTextEdit>(log, "logView").document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines;
+}
 
 void HarnessConnectWindow::showConnectError(std::exception_ptr error)
 {
@@ -18,14 +31,15 @@ void HarnessConnectWindow::showConnectError(std::exception_ptr error)
     }
 }
 
-MainWindowHarness::MainWindowHarness()
+MainWindowHarness::MainWindowHarness() : session(client, settings.auditKey())
 {
-    form = std::make_unique<MainWindow>(boxes, client, settings);
+    session.setConnectWindow(&connectWindow);
+    QObject::connect(&session, &RaceSession::lineReceived, &viewData, &RawDataWindow::appendLine);
+    form = std::make_unique<MainWindow>(boxes, session, settings);
     MainWindow::Partners partners;
     partners.viewData = &viewData;
-    partners.connectWindow = &connectWindow;
-    form->SetPartners(partners);
-    form->SetTerminate([this] { ++terminations; });
+    form->setPartners(partners);
+    form->setTerminate([this] { ++terminations; });
 }
 
 MainWindowHarness::~MainWindowHarness()
@@ -57,21 +71,16 @@ bool MainWindowHarness::WaitForBox(int timeoutMs)
 
 QStringList MainWindowHarness::LogLines()
 {
-    viewData.flushLog();
-    // Block by block: the plain-text view of a document turns a no-break
-    // space into a space, the blocks keep what was logged.
-    QStringList lines;
-    for (QTextBlock block = viewData.findChild<QPlainTextEdit*>(QStringLiteral("logView"))->document()->begin(); block.isValid(); block = block.next())
-        lines.append(block.text());
-    return lines;
+    return LoggedLines(viewData);
 }
 
 bool MainWindowHarness::ClickRaceInformationTab()
 {
-    QTabBar* bar = form->PageControl1->tabBar();
-    const int index = form->PageControl1->indexOf(form->RaceInformationTab);
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-    return QTest::qWaitFor([&] { return form->PageControl1->currentWidget() == form->RaceInformationTab; }, 2000);
+    QTabWidget& tabs = Widget<QTabWidget>("pageTabs");
+    QWidget& page = Widget<QWidget>("raceInformationPage");
+    QTabBar* bar = tabs.tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tabs.indexOf(&page)).center());
+    return QTest::qWaitFor([&] { return tabs.currentWidget() == &page; }, 2000);
 }
 
 bool MainWindowHarness::PostedEventArrives()

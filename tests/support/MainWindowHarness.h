@@ -1,22 +1,43 @@
 #pragma once
-// A whole main window connected to a fake timing program on loopback, with
-// recording message boxes and a recording connect window: what an end-to-end
-// test of a session needs, and nothing of the program replaced.
+// A whole main window on its own race session, connected to a fake timing
+// program on loopback, with recording message boxes and a recording connect
+// window: what an end-to-end test of a session needs, and nothing of the
+// program replaced.
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
+#include "app/MainWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
 #include "session/ConnectWindowLink.h"
-#include "app/MainWindow.h"
-#include "ui/RawDataWindow.h"
+#include "session/RaceSession.h"
 #include "session/TimingClient.h"
 #include "support/FakeTimingProgram.h"
+#include "ui/RawDataWindow.h"
+
+class QTimer;
+
+// A child of a window or of the session by its object name. A missing one
+// fails the test that asked for it.
+template <typename T>
+T& Child(const QObject& parent, const char* name)
+{
+    T* child = parent.findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        throw std::runtime_error("no child named " + std::string(name) + " in "
+                                 + parent.objectName().toStdString());
+    return *child;
+}
+
+// The raw data log, line by line.
+QStringList LoggedLines(RawDataWindow& log);
 
 class HarnessConnectWindow : public ConnectWindowLink {
 public:
@@ -50,6 +71,12 @@ public:
     bool ClickRaceInformationTab();
     // A posted event reaches the window.
     bool PostedEventArrives();
+    QTimer& PollTimer() { return Child<QTimer>(session, "pollTimer"); }
+    template <typename T>
+    T& Widget(const char* name)
+    {
+        return Child<T>(*form, name);
+    }
 
     RecordingMessageBoxes boxes;
     Settings settings;
@@ -57,6 +84,7 @@ public:
     FakeTimingProgram fake;
     RawDataWindow viewData;
     HarnessConnectWindow connectWindow;
+    RaceSession session;
     int terminations = 0;
     std::unique_ptr<MainWindow> form;
 };

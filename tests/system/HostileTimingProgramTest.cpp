@@ -295,8 +295,8 @@ TEST_P(HostileTimingProgram, EndsAsPromisedWithTheRaceAsApplied)
         EXPECT_EQ(h.boxes.shown[0].kind, MessageBoxes::Kind::Error);
         EXPECT_EQ(h.boxes.shown[0].title, QStringLiteral("Glidepane"));
         EXPECT_EQ(h.boxes.shown[0].text, QString::fromLatin1(c.boxText));
-        EXPECT_FALSE(h.form->Timer1->isActive());
-        EXPECT_FALSE(h.form->PollRunning());
+        EXPECT_FALSE(h.PollTimer().isActive());
+        EXPECT_FALSE(h.session.isPolling());
         break;
     }
     case Ending::Waits:
@@ -304,7 +304,7 @@ TEST_P(HostileTimingProgram, EndsAsPromisedWithTheRaceAsApplied)
         QTest::qWait(1500);
         EXPECT_EQ(h.fake.requests.size(), planned);
         EXPECT_TRUE(h.boxes.shown.empty());
-        EXPECT_TRUE(h.form->PollRunning());
+        EXPECT_TRUE(h.session.isPolling());
         break;
     }
 
@@ -315,11 +315,11 @@ TEST_P(HostileTimingProgram, EndsAsPromisedWithTheRaceAsApplied)
     EXPECT_TRUE(h.PostedEventArrives());
     EXPECT_TRUE(h.ClickRaceInformationTab());
     const QString raceNameLine = QStringLiteral("Race Name : ") + QString::fromStdU16String(expected.headers[1].RaceName);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return h.form->RIL[1]->text() == raceNameLine; }, 2000))
-        << h.form->RIL[1]->text().toStdString();
+    QLabel& raceName = h.Widget<QLabel>("raceInfoLabel1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raceName.text() == raceNameLine; }, 2000)) << raceName.text().toStdString();
 
-    const RaceState& state = h.form->raceState;
-    EXPECT_EQ(h.form->LastSequence, expected.lastSequence);
+    const RaceState& state = h.session.state();
+    EXPECT_EQ(h.session.lastSequence(), expected.lastSequence);
     EXPECT_EQ(state.ConnectedSoftware, u"QB");
     EXPECT_EQ(state.RaceData().CurrentSex, 1);
     for (int sex = 1; sex <= 2; ++sex) {
@@ -377,17 +377,17 @@ TEST(HostileTimingProgramAtConnect, PeerThatNeverAnswersFreezesNothing)
 
     EXPECT_EQ(h.fake.requests, QList<QByteArray>({"0\r\n"}));
     EXPECT_TRUE(h.PostedEventArrives());
-    EXPECT_TRUE(h.form->PollRunning());
+    EXPECT_TRUE(h.session.isPolling());
     EXPECT_EQ(h.connectWindow.statusTexts, QStringList({"Connected, requesting data..."}));
     EXPECT_TRUE(h.connectWindow.errors.isEmpty());
     EXPECT_TRUE(h.boxes.shown.empty());
     EXPECT_FALSE(h.form->isVisible());
-    EXPECT_EQ(h.form->LastSequence, 0);
+    EXPECT_EQ(h.session.lastSequence(), 0);
 
     h.form->close();
     EXPECT_EQ(h.terminations, 1);
     EXPECT_TRUE(h.client.IsIdle());
-    EXPECT_FALSE(h.form->PollRunning());
+    EXPECT_FALSE(h.session.isPolling());
     EXPECT_EQ(h.LogLines(), QStringList({"connected", "disconnected"}));
 }
 
@@ -466,9 +466,9 @@ TEST(HostileTimingProgramFullRace, The501stOfAGenderIsNotStoredAndTheDisplaysGoO
     ASSERT_TRUE(h.form->isVisible());
     ASSERT_TRUE(h.WaitForRequests(planned + 2));
     EXPECT_TRUE(h.boxes.shown.empty());
-    EXPECT_EQ(h.form->LastSequence, 17);
+    EXPECT_EQ(h.session.lastSequence(), 17);
 
-    const RaceState& state = h.form->raceState;
+    const RaceState& state = h.session.state();
     for (int sex = 1; sex <= 2; ++sex) {
         SCOPED_TRACE(sex);
         EXPECT_EQ(state.RaceData().SexData[sex].CompetitorCount, 500);
@@ -487,17 +487,17 @@ TEST(HostileTimingProgramFullRace, The501stOfAGenderIsNotStoredAndTheDisplaysGoO
     EXPECT_EQ(last->Name, u"Lady 500");
 
     // The list shows all 500 men below its heading, the update included.
+    const QTableWidget& list = h.Widget<QTableWidget>("competitorList");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return h.form->CompGrid->rowCount() == 500 && GridHolds(*h.form->CompGrid, QStringLiteral("Updated")); },
-        3000))
-        << h.form->CompGrid->rowCount();
-    EXPECT_FALSE(GridHolds(*h.form->CompGrid, QStringLiteral("Man 501")));
-    EXPECT_TRUE(h.form->StatusBar1Panels[1]->text().endsWith(QStringLiteral(" - 500 Competitors")))
-        << h.form->StatusBar1Panels[1]->text().toStdString();
+        [&] { return list.rowCount() == 500 && GridHolds(list, QStringLiteral("Updated")); }, 3000))
+        << list.rowCount();
+    EXPECT_FALSE(GridHolds(list, QStringLiteral("Man 501")));
+    const QLabel& summary = h.Widget<QLabel>("statusPanel1");
+    EXPECT_TRUE(summary.text().endsWith(QStringLiteral(" - 500 Competitors"))) << summary.text().toStdString();
 
     // The board: the start gate holds a bib nobody has, the finisher is
     // found by bib, and the leaders come from the far end of the block.
-    const QTableWidget& board = *h.form->TimingGrid;
+    const QTableWidget& board = h.Widget<QTableWidget>("timingBoard");
     EXPECT_EQ(CellText(board, 2, 0), QStringLiteral("501"));
     EXPECT_EQ(CellText(board, 2, 1), QString());
     EXPECT_EQ(CellText(board, 10, 0), QStringLiteral("500"));

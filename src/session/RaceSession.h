@@ -1,0 +1,107 @@
+#pragma once
+// One connection's life with the timing program, and the race it brings:
+// the race state and LastSequence, the poll and its timer, the announcer,
+// the first poll's catch-up and the way back after the connection was lost.
+// The application creates it before any window, so it outlives them all;
+// windows subscribe to its signals and read its state.
+//
+// Errors are not shown here: a failed poll is handed on in connectionLost()
+// or reconnectFailed(), or to the connect window while it is still in charge.
+
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <cstdint>
+#include <exception>
+
+#include "display/Announcer.h"
+#include "race/RaceDatabase.h"
+#include "stream/Reply.h"
+
+class QTimer;
+class ConnectWindowLink;
+class PollSession;
+class TimingClient;
+
+class RaceSession : public QObject {
+    Q_OBJECT
+public:
+    // The next poll starts this long after one has ended.
+    static constexpr int PollIntervalMs = 500;
+
+    // auditKey is the one the timing program scrambles audit lines with.
+    RaceSession(TimingClient& client, const Text& auditKey, QObject* parent = nullptr);
+    ~RaceSession() override;
+
+    // The window whose connect button opens the connection: its address text
+    // names the program in the caption, it shows the progress of the first
+    // poll and is hidden once that is done. Null: nobody (the client's host
+    // is the address then).
+    void setConnectWindow(ConnectWindowLink* connectWindow);
+
+    RaceState& state() { return state_; }
+    const RaceState& state() const { return state_; }
+    const Announcer& announcer() const { return announcer_; }
+    int64_t lastSequence() const { return lastSequence_; }
+    // A poll has been sent and not ended yet.
+    bool isPolling() const;
+    // The first poll of a connection is under way.
+    bool isCatchingUp() const { return firstPoll_; }
+    // A Reconnect was asked for and has not caught up or failed yet.
+    bool isReconnecting() const { return reconnecting_; }
+
+    // One poll now; its normal end starts the poll timer, an error leaves it off.
+    void poll();
+    // One reply as the poll applies it: the message processor, then what it changed.
+    void applyReply(const SplitReplyType& reply);
+    // Connects again after the connection was lost, and catches up from the
+    // beginning as a first connection does. Nothing while one is under way.
+    void reconnect();
+    // Closes the connection; polling ends.
+    void closeConnection();
+
+signals:
+    // A line of the raw data log: "connected", each reply line, "disconnected".
+    void lineReceived(const QString& line);
+    // The timing program named itself: the main window's new caption.
+    void captionChanged(const QString& caption);
+    // The course status was replaced: the boards are redrawn.
+    void courseChanged();
+    // After each reply applied once caught up, when the announcer has taken
+    // it in. The catch-up's replies are history: they end in caughtUp().
+    void replyApplied();
+    // The first poll of a connection is done and the announcer took the race
+    // as it stands.
+    void caughtUp();
+    // After caughtUp(), for the first connection: the connect window is
+    // hidden for good and the main window takes over.
+    void handedOver();
+    // After caughtUp(), when the connection was a Reconnect.
+    void reconnected();
+    // A Reconnect is under way; another is not taken until it ends.
+    void reconnectStarted();
+    // A poll failed and polling has stopped for good. at is when it failed.
+    void connectionLost(std::exception_ptr error, QTime at);
+    // A Reconnect could not connect or its catch-up failed.
+    void reconnectFailed(std::exception_ptr error, QTime at);
+
+private:
+    void onConnected();
+    void onDisconnected();
+    void onConnectFailed(std::exception_ptr error);
+    void onPollTimer();
+    void onPollFinished();
+    void onPollFailed(std::exception_ptr error);
+    void failReconnect(std::exception_ptr error);
+    QString addressText() const;
+
+    TimingClient& client_;
+    RaceState state_;
+    int64_t lastSequence_ = 0;
+    Announcer announcer_;
+    ConnectWindowLink* connectWindow_ = nullptr;
+    bool firstPoll_ = false;
+    bool reconnecting_ = false;
+    QTimer* pollTimer_ = nullptr;
+    PollSession* poll_ = nullptr;
+};

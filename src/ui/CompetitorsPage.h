@@ -1,0 +1,54 @@
+#pragma once
+// The Competitors tab: a strip with the sort choice ("Sorted by"), a hint
+// and the View Data button above the list of the current gender's
+// competitors. Its list view also fills the Race Information labels and the
+// status line, so one refresh brings all of them up to date.
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class CompetitorListView;
+class RaceState;
+
+class CompetitorsPage : public QWidget {
+    Q_OBJECT
+public:
+    // raceInformationLabels are the Race Information tab's, top to bottom;
+    // summaryPanel and clockPanel the second and third status panels.
+    CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>& raceInformationLabels, QLabel& summaryPanel,
+                    QLabel& clockPanel, QWidget* parent = nullptr);
+    ~CompetitorsPage() override;
+
+    QTableWidget& list() const { return *list_; }
+
+    // The display refresh: status line, sort, list, race information.
+    void refresh();
+    // The list's columns for the page's width.
+    void sizeColumns();
+    // The keyboard's way from the sort choice to the button and the list,
+    // once the page is in its window.
+    void orderTabs();
+
+signals:
+    void viewDataClicked();
+    // A double click on a competitor.
+    void competitorActivated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QFrame* options_ = nullptr;
+    QLabel* sortLabel_ = nullptr;
+    QComboBox* sortBox_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QPushButton* viewDataButton_ = nullptr;
+    QTableWidget* list_ = nullptr;
+    std::unique_ptr<CompetitorListView> listView_;
+};

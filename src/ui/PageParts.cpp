@@ -1,0 +1,31 @@
+#include "ui/PageParts.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+
+QTableWidget* NewTextGrid(QWidget* parent, const QString& name)
+{
+    auto* grid = new QTableWidget(parent);
+    grid->setObjectName(name);
+    grid->setAccessibleName(name);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setWordWrap(false);
+    return grid;
+}
+
+QLabel* NewPlainLabel(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAccessibleName(text.isEmpty() ? name : text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}

@@ -1,0 +1,111 @@
+#include "ui/RaceDayWindows.h"
+
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/Settings.h"
+#include "ui/AnnouncerWindow.h"
+#include "ui/BoardWindow.h"
+#include "ui/TimingPage.h"
+
+RaceDayWindows::RaceDayWindows(const RaceState& state, const Announcer& announcer, TimingPage& mainBoard,
+                               Settings& settings, QWidget& host)
+    : QObject(&host), state_(state), announcer_(announcer), mainBoard_(mainBoard), settings_(settings), host_(host)
+{
+    setObjectName(QStringLiteral("raceDayWindows"));
+    highContrast_ = settings_.highContrast();
+    if (highContrast_)
+        mainBoard_.setHighContrast(true);
+}
+
+RaceDayWindows::~RaceDayWindows() = default;
+
+void RaceDayWindows::toggleFullScreenBoard()
+{
+    if (projector_) {
+        projector_->close();
+        return;
+    }
+    BoardWindow* board = newBoardWindow(true);
+    projector_ = board;
+    // Over the host, on its screen; the host itself is left alone.
+    if (const QScreen* here = host_.screen())
+        board->setGeometry(here->geometry());
+    board->showFullScreen();
+    board->raise();
+    board->activateWindow();
+}
+
+void RaceDayWindows::openBoardWindow()
+{
+    BoardWindow* board = newBoardWindow(false);
+    board->show();
+    board->raise();
+    board->activateWindow();
+}
+
+void RaceDayWindows::showAnnouncer()
+{
+    if (!announcerWindow_)
+        announcerWindow_ = new AnnouncerWindow(announcer_, state_, &host_);
+    announcerWindow_->show();
+    announcerWindow_->raise();
+    announcerWindow_->activateWindow();
+}
+
+void RaceDayWindows::setHighContrast(bool on)
+{
+    highContrast_ = on;
+    mainBoard_.setHighContrast(on);
+    for (BoardWindow* board : boardWindows())
+        board->setHighContrast(on);
+    settings_.setHighContrast(on);
+}
+
+void RaceDayWindows::updateBoards()
+{
+    for (BoardWindow* board : boardWindows())
+        board->showRace(state_);
+}
+
+void RaceDayWindows::refreshAnnouncer()
+{
+    if (announcerWindow_)
+        announcerWindow_->refresh();
+}
+
+void RaceDayWindows::refreshShownAnnouncer()
+{
+    if (announcerWindow_ && announcerWindow_->isVisible())
+        announcerWindow_->refresh();
+}
+
+QList<BoardWindow*> RaceDayWindows::boardWindows() const
+{
+    QList<BoardWindow*> open;
+    for (BoardWindow* board : boards_)
+        if (board)
+            open.append(board);
+    return open;
+}
+
+BoardWindow* RaceDayWindows::fullScreenBoard() const
+{
+    return projector_;
+}
+
+AnnouncerWindow* RaceDayWindows::announcerWindow() const
+{
+    return announcerWindow_;
+}
+
+BoardWindow* RaceDayWindows::newBoardWindow(bool projector)
+{
+    auto* board =
+        new BoardWindow(state_, projector ? BoardWindow::Mode::Projector : BoardWindow::Mode::Window, &host_);
+    board->copyBoard(mainBoard_.board(), mainBoard_.dnfPanel());
+    board->setHighContrast(highContrast_);
+    boards_.removeAll(nullptr);
+    boards_.append(board);
+    return board;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The windows of race day beside the main window: the board full screen on
+// a projector, more board windows on the same live board, the announcer's
+// view, and high contrast for every board. They belong to the host window
+// (the main window); each closed one is gone.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+class Announcer;
+class AnnouncerWindow;
+class BoardWindow;
+class RaceState;
+class Settings;
+class TimingPage;
+
+class RaceDayWindows : public QObject {
+    Q_OBJECT
+public:
+    // mainBoard is the host's own board: new board windows start from it,
+    // and high contrast applies to it too, as the settings hold it at first.
+    RaceDayWindows(const RaceState& state, const Announcer& announcer, TimingPage& mainBoard, Settings& settings,
+                   QWidget& host);
+    ~RaceDayWindows() override;
+
+    bool highContrast() const { return highContrast_; }
+
+    // The board alone over the host's screen, or, when it is up, closed again.
+    void toggleFullScreenBoard();
+    void openBoardWindow();
+    void showAnnouncer();
+    // Every board, the host's included; remembered in the settings.
+    void setHighContrast(bool on);
+
+    // After every "SCourse" message: each board window.
+    void updateBoards();
+    // After a catch-up: the announcer window, shown or not.
+    void refreshAnnouncer();
+    // After a live reply: the announcer window while it shows.
+    void refreshShownAnnouncer();
+
+    // Every open board window, the full-screen one included.
+    QList<BoardWindow*> boardWindows() const;
+    BoardWindow* fullScreenBoard() const;
+    AnnouncerWindow* announcerWindow() const;
+
+private:
+    BoardWindow* newBoardWindow(bool projector);
+
+    const RaceState& state_;
+    const Announcer& announcer_;
+    TimingPage& mainBoard_;
+    Settings& settings_;
+    QWidget& host_;
+    bool highContrast_ = false;
+    QList<QPointer<BoardWindow>> boards_; // closed ones turn null
+    QPointer<BoardWindow> projector_;
+    QPointer<AnnouncerWindow> announcerWindow_;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The Timing tab: the board grid with the DNF panel over it. The board is
+// redrawn after every "SCourse" message and laid out again whenever the page
+// changes size, the connection banner coming or going included.
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QTableWidget;
+class MessageBoxes;
+class RaceState;
+class TimingBoardView;
+
+class TimingPage : public QWidget {
+    Q_OBJECT
+public:
+    // Errors of its own handlers are shown over its window.
+    TimingPage(const RaceState& state, MessageBoxes& boxes, QWidget* parent = nullptr);
+    ~TimingPage() override;
+
+    QTableWidget& board() const { return *board_; }
+    QLabel& dnfPanel() const { return *dnfPanel_; }
+
+    // One column as wide as the page less 10 pixels, and "not started".
+    void showInitialState();
+    // After every "SCourse" message.
+    void updateBoard();
+    // Column widths, row height, font size and DNF panel position for the page's size.
+    void relayout();
+    void setHighContrast(bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onBoardSelectionChanged();
+
+    const RaceState& state_;
+    MessageBoxes& boxes_;
+    QTableWidget* board_ = nullptr;
+    QLabel* dnfPanel_ = nullptr;
+    std::unique_ptr<TimingBoardView> view_;
+};

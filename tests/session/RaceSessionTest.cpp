@@ -1,0 +1,208 @@
+// The race session on its own against a fake timing program: the order of
+// what it tells the windows over a connection's life, an error raised by a
+// window while a reply is applied, and a session that goes on after the
+// main window and its board windows are gone.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/MainWindow.h"
+#include "base/Errors.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
+#include "race/Conversions.h"
+#include "session/ConnectWindowLink.h"
+#include "session/RaceSession.h"
+#include "session/TimingClient.h"
+#include "stream/MessageProcessor.h"
+#include "stream/MessageWriter.h"
+#include "support/FakeTimingProgram.h"
+#include "support/MainWindowHarness.h"
+#include "support/TestSettings.h"
+#include "ui/BoardWindow.h"
+#include "ui/RaceDayWindows.h"
+
+namespace {
+
+QString ErrorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// Everything the session tells, and what it asks of the connect window, in
+// the order it happens.
+class SessionEvents : public ConnectWindowLink {
+public:
+    explicit SessionEvents(RaceSession& session)
+    {
+        QObject::connect(&session, &RaceSession::lineReceived, [this](const QString& line) { events << "line " + line; });
+        QObject::connect(&session, &RaceSession::captionChanged,
+                         [this](const QString& caption) { events << "caption " + caption; });
+        QObject::connect(&session, &RaceSession::courseChanged, [this] { events << QStringLiteral("course"); });
+        QObject::connect(&session, &RaceSession::replyApplied, [this] { events << QStringLiteral("applied"); });
+        QObject::connect(&session, &RaceSession::caughtUp, [this] { events << QStringLiteral("caught up"); });
+        QObject::connect(&session, &RaceSession::handedOver, [this] { events << QStringLiteral("handed over"); });
+        QObject::connect(&session, &RaceSession::reconnectStarted, [this] { events << QStringLiteral("reconnecting"); });
+        QObject::connect(&session, &RaceSession::reconnected, [this] { events << QStringLiteral("reconnected"); });
+        QObject::connect(&session, &RaceSession::connectionLost,
+                         [this](std::exception_ptr error, QTime) { events << "lost " + ErrorText(error); });
+        QObject::connect(&session, &RaceSession::reconnectFailed,
+                         [this](std::exception_ptr error, QTime) { events << "reconnect failed " + ErrorText(error); });
+    }
+
+    QString addressText() const override { return QStringLiteral("10.0.0.9"); }
+    void setStatusText(const QString& text) override { events << "status " + text; }
+    void hideConnectWindow() override { events << QStringLiteral("hide connect window"); }
+    void showConnectError(std::exception_ptr error) override { events << "connect error " + ErrorText(error); }
+
+    QStringList events;
+};
+
+class RaceSessionTest : public ::testing::Test {
+protected:
+    RaceSessionTest() { session.setConnectWindow(&events); }
+
+    void Connect()
+    {
+        client.SetHost(QStringLiteral("127.0.0.1"));
+        client.SetPort(fake.Port());
+        client.Connect();
+    }
+    bool Saw(const QString& event, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] { return events.events.contains(event); }, timeoutMs);
+    }
+
+    FakeTimingProgram fake;
+    TimingClient client;
+    RaceSession session{client, Text(DefaultAuditKey)};
+    SessionEvents events{session};
+};
+
+const QByteArray Software = "1|Software|<Software>QB</Software>";
+const QByteArray Course = "2|SCourse|<S>5,,,,</S>";
+const QByteArray LiveCourse = "3|SCourse|<S>6,,,,</S>";
+
+TEST_F(RaceSessionTest, TellsTheWindowsInTheOrderTheyRelyOn)
+{
+    fake.Script({FakeTimingProgram::Reply(Software), FakeTimingProgram::Reply(Course), FakeTimingProgram::Reply("2"),
+                 FakeTimingProgram::Reply(LiveCourse), FakeTimingProgram::Reply("3"), FakeTimingProgram::Close(),
+                 FakeTimingProgram::Reply("7|x"), FakeTimingProgram::Reply("7"), FakeTimingProgram::Hang()});
+    Connect();
+    ASSERT_TRUE(Saw(QStringLiteral("lost Connection Closed Gracefully.")));
+    EXPECT_FALSE(session.isPolling());
+    EXPECT_FALSE(Child<QTimer>(session, "pollTimer").isActive());
+    session.reconnect();
+    EXPECT_TRUE(session.isReconnecting());
+    session.reconnect(); // one at a time
+    ASSERT_TRUE(Saw(QStringLiteral("reconnected")));
+    EXPECT_FALSE(session.isReconnecting());
+
+    const QString caption = QString::fromStdU16String(ConnectedCaption(u"10.0.0.9"));
+    EXPECT_EQ(events.events,
+              QStringList({"line connected", "status Connected, requesting data...",
+                           // The catch-up: applied, not announced; then the hand-over.
+                           "line " + QString::fromLatin1(Software), "caption " + caption,
+                           "line " + QString::fromLatin1(Course), "course", "line 2", "caught up",
+                           "hide connect window", "handed over",
+                           // A live reply is announced once its course is drawn.
+                           "line " + QString::fromLatin1(LiveCourse), "course", "applied", "line 3",
+                           "lost Connection Closed Gracefully.",
+                           // Reconnect: the old connection closes, the catch-up starts over.
+                           "reconnecting", "line disconnected", "line connected",
+                           "status Connected, requesting data...", "line 7|x", "line 7", "caught up",
+                           "reconnected"}))
+        << events.events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fake.requests.mid(6), QList<QByteArray>({"0\r\n", "7\r\n"}));
+    EXPECT_EQ(session.lastSequence(), 7);
+}
+
+// What a window raises while it shows an applied reply ends the poll as an
+// error of the reply would: one report, no further poll.
+TEST_F(RaceSessionTest, ErrorOfAWindowShowingAReplyEndsThePoll)
+{
+    QObject::connect(&session, &RaceSession::courseChanged, [this] {
+        if (!session.isCatchingUp())
+            throw RangeCheckError();
+    });
+    fake.Script({FakeTimingProgram::Reply(Course), FakeTimingProgram::Reply("2"), FakeTimingProgram::Reply(LiveCourse),
+                 FakeTimingProgram::Reply("4|never asked for")});
+    Connect();
+    ASSERT_TRUE(Saw(QStringLiteral("lost Range check error")));
+    QTest::qWait(3 * RaceSession::PollIntervalMs);
+
+    EXPECT_EQ(fake.requests.size(), 3);
+    EXPECT_EQ(session.lastSequence(), 3);
+    EXPECT_FALSE(events.events.contains(QStringLiteral("applied")));
+    EXPECT_EQ(events.events.filter(QStringLiteral("lost ")).size(), 1);
+    EXPECT_FALSE(Child<QTimer>(session, "pollTimer").isActive());
+}
+
+// Without a connect window the client's host names the program, and a failed
+// first poll is a lost connection like any other.
+TEST_F(RaceSessionTest, WithoutAConnectWindowTheClientSpeaksForIt)
+{
+    session.setConnectWindow(nullptr);
+    fake.Script({FakeTimingProgram::Reply(Software), FakeTimingProgram::Close()});
+    Connect();
+    ASSERT_TRUE(Saw(QStringLiteral("lost Connection Closed Gracefully.")));
+    EXPECT_EQ(events.events.filter(QStringLiteral("caption ")),
+              QStringList({"caption " + QString::fromStdU16String(ConnectedCaption(u"127.0.0.1"))}));
+    EXPECT_TRUE(events.events.filter(QStringLiteral("status ")).isEmpty());
+    EXPECT_TRUE(client.IsIdle());
+}
+
+// The session outlives every window: replies keep coming after the main
+// window, its board windows and the announcer are closed and gone.
+TEST(RaceSessionLifetime, GoesOnAfterTheMainWindowAndItsBoardWindowsAreGone)
+{
+    ClearTestSettings();
+    RecordingMessageBoxes boxes;
+    Settings settings;
+    TimingClient client;
+    RaceSession session(client, settings.auditKey());
+    const auto apply = [&](int64_t sequence, const Text& body) {
+        SplitReplyType reply;
+        SplitReply(StampedLine(sequence, body), reply);
+        session.applyReply(reply);
+    };
+    TimingLinesType lines;
+    StoreTimingLine(lines, 1, u"7,,,,");
+    {
+        auto window = std::make_unique<MainWindow>(boxes, session, settings);
+        window->setTerminate([] {});
+        window->show();
+        for (const char* action : {"newBoardWindowAction", "newBoardWindowAction", "fullScreenBoardAction",
+                                   "announcerViewAction"})
+            Child<QAction>(*window, action).trigger();
+        ASSERT_EQ(Child<RaceDayWindows>(*window, "raceDayWindows").boardWindows().size(), 3);
+        apply(1, SCourseMessage(lines, u"7"));
+        window->close();
+        apply(2, SCourseMessage(lines, u""));
+    }
+    QBCompetitorType competitor;
+    competitor.CompID = 3;
+    competitor.Bib = u"7";
+    competitor.Name = u"LATE, Ida";
+    EXPECT_NO_THROW({
+        apply(3, SoftwareMessage(u"QB"));
+        apply(4, CompetitorMessage(1, competitor, Text(DefaultAuditKey)));
+        StoreTimingLine(lines, 6, u"7,1:00.00,,,");
+        apply(5, SCourseMessage(lines, u"7"));
+    });
+    QTest::qWait(50);
+    EXPECT_EQ(session.state().DNFBib, u"7");
+    EXPECT_EQ(session.state().RaceData().SexData[1].CompetitorCount, 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    ClearTestSettings();
+}
+
+} // namespace
