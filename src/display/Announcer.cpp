@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/NumberFormat.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 constexpr int FirstFinishedLine = 6; // the newest finisher of the course lines
 constexpr int OnCourseLines[] = {3, 4, 5};
-
-Text TwoDigits(int64_t value)
-{
-    return IntToZeroPadded(value, 2);
-}
 
 bool TwoRuns(const RaceState& state)
 {
@@ -152,7 +148,9 @@ AnnouncerFinisher FinisherOf(const RaceState& state, const QBCompetitorType& c, 
 
 Text TimeOfDayText(const TimeOfDay& time)
 {
-    return TwoDigits(time.Hour) + u":" + TwoDigits(time.Minute) + u":" + TwoDigits(time.Second);
+    // Every field is exactly two characters, whatever the value.
+    const auto field = [](int value) { return Copy(TwoDigits(value), 1, 2); };
+    return field(time.Hour) + u":" + field(time.Minute) + u":" + field(time.Second);
 }
 
 Text FormatDifference(int32_t ms)

@@ -2,17 +2,12 @@
 
 #include <cstdint>
 
+#include "base/NumberFormat.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 #include "stream/NumberReaders.h"
 
 namespace {
-
-Text TwoDigits(int value)
-{
-    Text text = DecimalText(value);
-    return text.size() < 2 ? u"0" + text : text;
-}
 
 Text LowerCaseAscii(Text text)
 {

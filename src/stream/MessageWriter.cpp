@@ -1,8 +1,12 @@
 #include "stream/MessageWriter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <type_traits>
 
 #include "race/Conversions.h"
+#include "stream/MessageElements.h"
 #include "base/Errors.h"
 
 namespace {
@@ -21,77 +25,193 @@ bool IsSendableChar(char16_t c)
     return c >= 32 && c <= 126 && c != u'?' && c != u'|' && c != u'<';
 }
 
-Text Indexed(const char16_t* tag, int index)
+// The row's tag as sent: its name, and the index when it takes one.
+Text TagOf(const MessageElement& row, int index)
 {
-    return Text(tag) + DecimalText(index);
+    Text tag(row.name);
+    if (row.indexes.Indexed())
+        tag += DecimalText(index);
+    return tag;
 }
 
-void AddText(MessageWriter& message, const char16_t* tag, const Text& value)
+// A tag that stands alone, such as <Header> or </Time>.
+Text TagAlone(const MessageElement& row, int index = 0) { return OpeningTag(TagOf(row, index)); }
+
+// The first row that matches, such as the one bracket row of its kind.
+template <class Predicate>
+const MessageElement& RowWhere(Predicate matches)
 {
-    if (!value.empty())
-        message.Element(tag, value);
+    const auto table = MessageElementTable();
+    const auto row = std::find_if(table.begin(), table.end(), matches);
+    if (row == table.end())
+        throw std::logic_error("the message element table lacks a row the writer needs");
+    return *row;
 }
 
-void AddNumber(MessageWriter& message, const Text& tag, int64_t value)
+const MessageElement& RowOf(ElementKind kind)
 {
-    if (value != 0)
-        message.Element(tag, value);
+    return RowWhere([&](const MessageElement& row) { return row.kind == kind; });
 }
 
-void AddFlag(MessageWriter& message, const char16_t* tag, bool value)
+Text ScrambledAuditElement(const Text& tag, int n, const Text& text, const Text& auditKey)
 {
-    if (value)
-        message.Element(tag, Text(u"Y"));
-}
-
-void AddChar(MessageWriter& message, const char16_t* tag, char16_t value)
-{
-    if (value != 0)
-        message.Element(tag, Text(1, value));
-}
-
-// An instant in the chosen unit; milliseconds only when nothing is lost.
-void AddInstant(MessageWriter& message, const Text& milliTag, int64_t micro, RunTimeUnit unit)
-{
-    if (micro == 0)
-        return;
-    if (unit == RunTimeUnit::Milliseconds && micro % 1000 == 0)
-        message.Element(milliTag, micro / 1000);
-    else
-        message.Element(u"Micro" + milliTag, micro);
-}
-
-void AppendRun(MessageWriter& message, int run, const TimeType& time, const Text& auditKey, RunTimeUnit unit)
-{
-    if (time == TimeType{})
-        return;
-    message.Open(Indexed(u"Time", run));
-    AddNumber(message, u"Status", time.Status);
-    AddInstant(message, u"Start", time.MicroStart, unit);
-    AddInstant(message, u"Finish", time.MicroFinish, unit);
-    for (int i = 1; i <= 6; ++i)
-        AddInstant(message, Indexed(u"Interval", i), time.MicroInterval[i], unit);
-    for (int i = 1; i <= 3; ++i)
-        AddInstant(message, Indexed(u"StartOfSpeed", i), time.MicroStartOfSpeed[i], unit);
-    for (int i = 1; i <= 3; ++i)
-        AddInstant(message, Indexed(u"EndOfSpeed", i), time.MicroEndOfSpeed[i], unit);
-    AddNumber(message, u"GateNumber", time.GateNumber);
-    AddText(message, u"DSQRule", time.DSQRule);
-    AddNumber(message, u"SystemStart", time.SystemStart);
-    AddNumber(message, u"StartSequence", time.StartSequence);
-    AddNumber(message, u"FinishSequence", time.FinishSequence);
-    AddNumber(message, u"AssStart", time.AssStart);
-    AddNumber(message, u"Alt1Start", time.Alt1Start);
-    AddNumber(message, u"Alt1Fini", time.Alt1Fini);
-    AddNumber(message, u"Alt1Elapsed", time.Alt1Elapsed);
-    AddNumber(message, u"Alt2Start", time.Alt2Start);
-    AddNumber(message, u"Alt2Fini", time.Alt2Fini);
-    AddNumber(message, u"Alt2Elapsed", time.Alt2Elapsed);
-    for (int i = 1; i <= 20; ++i) {
-        if (!time.Audit[i].empty())
-            message.Field(ScrambledAuditField(i, time.Audit[i], auditKey));
+    Text hex;
+    try {
+        hex = ScrambleAuditText(n, text, auditKey);
+    } catch (const RangeCheckError&) {
+        Refuse(tag, "a character does not fit one byte once scrambled");
     }
-    message.Close(u"Time");
+    return ElementField(tag, hex);
+}
+
+// One field of a record with the rows that can send it, in table order.
+using FieldForms = std::vector<const MessageElement*>;
+
+// The fields of a kind in the order they are sent.
+const std::vector<FieldForms>& FieldsOf(ElementKind kind)
+{
+    static const auto fields = [] {
+        std::map<ElementKind, std::vector<FieldForms>> byKind;
+        for (const MessageElement& row : MessageElementTable()) {
+            if (std::holds_alternative<std::monostate>(row.field))
+                continue;
+            std::vector<FieldForms>& ofKind = byKind[row.kind];
+            const auto same = std::find_if(ofKind.begin(), ofKind.end(),
+                [&](const FieldForms& forms) { return forms.front()->field == row.field; });
+            if (same == ofKind.end())
+                ofKind.push_back({&row});
+            else
+                same->push_back(&row);
+        }
+        return byKind;
+    }();
+    static const std::vector<FieldForms> none;
+    const auto found = fields.find(kind);
+    return found == fields.end() ? none : found->second;
+}
+
+struct WriteOptions {
+    // A header message overwrites only what it carries, so it carries every
+    // field; a competitor's record is emptied first, so only set fields go.
+    bool everyField = false;
+    RunTimeUnit unit = RunTimeUnit::Microseconds;
+    const Text* auditKey = nullptr;
+};
+
+bool IsSet(const Text& value) { return !value.empty(); }
+bool IsSet(int32_t value) { return value != 0; }
+bool IsSet(int64_t value) { return value != 0; }
+bool IsSet(double value) { return value != 0; }
+bool IsSet(char16_t value) { return value != 0; }
+bool IsSet(bool value) { return value; }
+
+// Whether the row sends the value without loss: milliseconds only when
+// asked for and whole.
+template <class Value>
+bool Carries(const MessageElement& row, const Value& value, const WriteOptions& options)
+{
+    if constexpr (std::is_same_v<Value, int64_t>) {
+        if (row.form == ValueForm::Milliseconds)
+            return options.unit == RunTimeUnit::Milliseconds && value % 1000 == 0;
+    }
+    return true;
+}
+
+void Send(MessageWriter& message, const MessageElement& row, int index, const Text& value, const WriteOptions& options)
+{
+    if (row.form == ValueForm::Audit)
+        message.Field(ScrambledAuditElement(TagOf(row, index), index, value, *options.auditKey));
+    else
+        message.Element(TagOf(row, index), value);
+}
+
+void Send(MessageWriter& message, const MessageElement& row, int index, int32_t value, const WriteOptions&)
+{
+    if (row.form == ValueForm::AmountPaid && value == CompAmountPaid)
+        message.Element(TagOf(row, index), Text(u"Comp"));
+    else
+        message.Element(TagOf(row, index), value);
+}
+
+void Send(MessageWriter& message, const MessageElement& row, int index, int64_t value, const WriteOptions&)
+{
+    message.Element(TagOf(row, index), row.form == ValueForm::Milliseconds ? value / 1000 : value);
+}
+
+void Send(MessageWriter& message, const MessageElement& row, int index, double value, const WriteOptions&)
+{
+    message.Element(TagOf(row, index), static_cast<int64_t>(value));
+}
+
+void Send(MessageWriter& message, const MessageElement& row, int index, char16_t value, const WriteOptions&)
+{
+    message.Element(TagOf(row, index), Text(1, value));
+}
+
+void Send(MessageWriter& message, const MessageElement& row, int index, bool value, const WriteOptions&)
+{
+    message.Element(TagOf(row, index), Text(value ? u"Y" : u"N"));
+}
+
+template <class Value>
+void SendValue(MessageWriter& message, const FieldForms& forms, int index, const Value& value, const WriteOptions& options)
+{
+    // A character that is not set has no text to send, even in a header.
+    if (!IsSet(value) && (!options.everyField || forms.front()->form == ValueForm::FirstChar))
+        return;
+    for (const MessageElement* row : forms) {
+        if (Carries(*row, value, options)) {
+            Send(message, *row, index, value, options);
+            return;
+        }
+    }
+}
+
+// Calls action(index, value) for the field's value at every index the row
+// takes, or once with index 0.
+template <class Record, class Action>
+void ForEachValue(const MessageElement& row, const Record& record, Action&& action)
+{
+    VisitField<Record>(row, [&](auto member) {
+        const auto& field = record.*member;
+        if constexpr (requires { field.items; }) {
+            for (int i = row.indexes.low; i <= row.indexes.high; i += row.indexes.step)
+                action(i, field[i]);
+        } else {
+            action(0, field);
+        }
+    });
+}
+
+template <class Value>
+void CheckTravels(const MessageElement& row, const Value& value)
+{
+    if constexpr (std::is_same_v<Value, Text>) {
+        if (row.form == ValueForm::Trimmed && !value.empty() && (IsBlank(value.front()) || IsBlank(value.back())))
+            Refuse(Text(row.name), "blanks at its ends would be trimmed");
+    } else if constexpr (std::is_same_v<Value, double>) {
+        if (value != std::floor(value) || std::fabs(value) > static_cast<double>(ExactDoubleLimit))
+            Refuse(Text(row.name), "only whole numbers travel");
+    }
+}
+
+// Refuses a value its row would change on the way, before anything is sent.
+template <class Record>
+void CheckFields(ElementKind kind, const Record& record)
+{
+    for (const FieldForms& forms : FieldsOf(kind)) {
+        for (const MessageElement* row : forms)
+            ForEachValue(*row, record, [&](int, const auto& value) { CheckTravels(*row, value); });
+    }
+}
+
+template <class Record>
+void SendFields(MessageWriter& message, ElementKind kind, const Record& record, const WriteOptions& options)
+{
+    for (const FieldForms& forms : FieldsOf(kind)) {
+        ForEachValue(*forms.front(), record,
+            [&](int index, const auto& value) { SendValue(message, forms, index, value, options); });
+    }
 }
 
 } // namespace
@@ -173,79 +293,36 @@ Text CurrentSexMessage(int sex)
 
 Text HeaderMessage(int sex, const HeaderDataType& header)
 {
-    if (header.RaceDate != std::floor(header.RaceDate) || std::fabs(header.RaceDate) > static_cast<double>(ExactDoubleLimit))
-        Refuse(u"RaceDate", "only whole numbers travel");
+    CheckFields(ElementKind::Header, header);
     MessageWriter message(sex == 2 ? u"Header2" : u"Header1");
-    message.Open(u"Header")
-        .Element(u"Country", header.Country)
-        .Element(u"SkiAreaName", header.SkiAreaName)
-        .Element(u"TimingEquipment", header.TimingEquipment)
-        .Element(u"RaceName", header.RaceName)
-        .Element(u"NumIntervals", header.NumIntervals)
-        .Element(u"RaceDate", static_cast<int64_t>(header.RaceDate))
-        .Element(u"RaceType", header.RaceType);
-    AddChar(message, u"RaceLevel", header.RaceLevel);
-    message.Element(u"RaceLocation", header.RaceLocation)
-        .Element(u"StartElev", header.StartElev)
-        .Element(u"FinishElev", header.FinishElev)
-        .Element(u"Weather", header.Weather)
-        .Element(u"Snow", header.Snow)
-        .Element(u"NumRuns", header.NumRuns)
-        .Close(u"Header");
+    message.Field(TagAlone(RowOf(ElementKind::HeaderOpen)));
+    SendFields(message, ElementKind::Header, header, {.everyField = true});
+    message.Field(TagAlone(RowOf(ElementKind::HeaderClose)));
     return message.Body();
 }
 
 void AppendCompetitor(MessageWriter& message, int sex, const QBCompetitorType& c, const Text& auditKey, RunTimeUnit unit)
 {
+    const MessageElement& compID = RowOf(ElementKind::CompID);
+    const MessageElement& runOpen = RowOf(ElementKind::RunOpen);
     if (c.CompID == 0)
-        Refuse(u"CompID", "0 selects no competitor");
-    if (!c.Bib.empty() && (IsBlank(c.Bib.front()) || IsBlank(c.Bib.back())))
-        Refuse(u"Bib", "blanks at its ends would be trimmed");
-    message.Element(u"CompID", c.CompID).Element(u"Sex", Text(sex == 2 ? u"F" : u"M"));
-    AddText(message, u"Bib", c.Bib);
-    AddText(message, u"StartNumber", c.StartNumber);
-    AddText(message, u"Name", c.Name);
-    AddText(message, u"USSANumber", c.USSANumber);
-    AddText(message, u"FISNumber", c.FISNumber);
-    AddText(message, u"CompClass", c.CompClass);
-    AddText(message, u"Team", c.Team);
-    AddNumber(message, u"YearOfBirth", c.YearOfBirth);
-    for (int i = 1; i <= 6; ++i)
-        AddNumber(message, Indexed(u"UssaPoints", i), c.UssaPoints[i]);
-    for (int i = 1; i <= 6; ++i)
-        AddNumber(message, Indexed(u"FisPoints", i), c.FisPoints[i]);
-    AddFlag(message, u"Disabled", c.Disabled);
-    if (c.AmountPaid == CompAmountPaid)
-        message.Element(u"AmountPaid", Text(u"Comp"));
-    else
-        AddNumber(message, u"AmountPaid", c.AmountPaid);
-    AddText(message, u"Notes", c.Notes);
-    AddFlag(message, u"LicenceFulfilled", c.LicenceFulfilled);
-    AddFlag(message, u"SnowSeed", c.SnowSeed);
-    AddText(message, u"ClubQuota", c.ClubQuota);
-    AddNumber(message, u"HalfPPoints", c.HalfPPoints);
-    AddNumber(message, u"SlopeSPoints", c.SlopeSPoints);
-    AddNumber(message, u"BoarderXPoints", c.BoarderXPoints);
-    AddNumber(message, u"PGSPoints", c.PGSPoints);
-    for (int i = 1; i <= 3; ++i)
-        AddNumber(message, Indexed(u"XCPoints", i), c.XCPoints[i]);
-    for (int i = 1; i <= 3; ++i)
-        AddNumber(message, Indexed(u"XCFISPoints", i), c.XCFISPoints[i]);
-    AddChar(message, u"MastersSex", c.MastersSex);
-    AddNumber(message, u"FISHalfPPoints", c.FISHalfPPoints);
-    AddNumber(message, u"FISSlopeSPoints", c.FISSlopeSPoints);
-    AddNumber(message, u"FISBoarderXPoints", c.FISBoarderXPoints);
-    AddNumber(message, u"FISPGSPoints", c.FISPGSPoints);
-    AddNumber(message, u"Distance", c.Distance);
-    AddText(message, u"XCSeed", c.XCSeed);
-    AddFlag(message, u"SnowboardPreQ", c.SnowboardPreQ);
-    AddText(message, u"TTRGR", c.TTRGR);
-    AddText(message, u"TTRNationality", c.TTRNationality);
-    AddText(message, u"TTRSponsor", c.TTRSponsor);
-    AddText(message, u"TTRBirthdate", c.TTRBirthdate);
-    AddText(message, u"TTRID", c.TTRID);
-    AppendRun(message, 1, c.Time[1], auditKey, unit);
-    AppendRun(message, 2, c.Time[2], auditKey, unit);
+        Refuse(Text(compID.name), "0 selects no competitor");
+    CheckFields(ElementKind::Competitor, c);
+    for (int run = runOpen.indexes.low; run <= runOpen.indexes.high; ++run)
+        CheckFields(ElementKind::Run, c.Time[run]);
+
+    const WriteOptions options{.unit = unit, .auditKey = &auditKey};
+    message.Element(Text(compID.name), c.CompID);
+    message.Element(Text(RowOf(ElementKind::Sex).name), Text(sex == 2 ? u"F" : u"M"));
+    SendFields(message, ElementKind::Competitor, c, options);
+    for (int run = runOpen.indexes.low; run <= runOpen.indexes.high; ++run) {
+        const TimeType& time = c.Time[run];
+        if (time == TimeType{})
+            continue;
+        message.Field(TagAlone(runOpen, run));
+        SendFields(message, ElementKind::Run, time, options);
+        message.Field(TagAlone(RowOf(ElementKind::RunClose)));
+    }
 }
 
 Text CompetitorMessage(int sex, const QBCompetitorType& competitor, const Text& auditKey, RunTimeUnit unit)
@@ -275,22 +352,25 @@ Text CommaList(const Array1<Text, 5>& items)
 
 Text SCourseMessage(const TimingLinesType& lines, const Text& dnfBib)
 {
-    static constexpr const char16_t* Tags[8] = {u"S", u"C1", u"C3", u"C5", u"C7", u"F1", u"F2", u"F3"};
     MessageWriter message(u"SCourse");
-    for (int n = 1; n <= 8; ++n)
-        message.Element(Tags[n - 1], CommaList(lines[n].Items));
+    for (const MessageElement& row : MessageElementTable()) {
+        if (row.kind != ElementKind::TimingLine)
+            continue;
+        const int first = std::get<CourseLine>(row.field).first;
+        if (!row.indexes.Indexed()) {
+            message.Element(Text(row.name), CommaList(lines[first].Items));
+            continue;
+        }
+        for (int i = row.indexes.low; i <= row.indexes.high; i += row.indexes.step)
+            message.Element(TagOf(row, i), CommaList(lines[first + row.indexes.Ordinal(i)].Items));
+    }
     if (!dnfBib.empty())
-        message.Element(u"DNF", dnfBib);
+        message.Element(Text(RowOf(ElementKind::DNF).name), dnfBib);
     return message.Body();
 }
 
 Text ScrambledAuditField(int n, const Text& text, const Text& auditKey)
 {
-    Text hex;
-    try {
-        hex = ScrambleAuditText(n, text, auditKey);
-    } catch (const RangeCheckError&) {
-        Refuse(Indexed(u"Audit", n), "a character does not fit one byte once scrambled");
-    }
-    return ElementField(Indexed(u"Audit", n), hex);
+    const MessageElement& audit = RowWhere([](const MessageElement& row) { return row.form == ValueForm::Audit; });
+    return ScrambledAuditElement(TagOf(audit, n), n, text, auditKey);
 }
