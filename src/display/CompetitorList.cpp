@@ -1,12 +1,12 @@
 #include "display/CompetitorList.h"
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <numeric>
 #include <type_traits>
 #include <utility>
 
+#include "base/Errors.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 #include "stream/NumberReaders.h"
@@ -14,12 +14,6 @@
 namespace {
 
 const Text AutomaticChoice = u"Automatic";
-
-void AddColumn(CompDisplayLayoutType& layout, const Text& title, const Text& fieldKey, int32_t widthPercent)
-{
-    ++layout.ColumnCount;
-    layout.Columns[layout.ColumnCount] = CompColType{title, fieldKey, widthPercent};
-}
 
 // Moves the records so that position k (0-based) receives the record that
 // was at order[k]. Follows each cycle with one spare record, so a record
@@ -140,75 +134,118 @@ void SortAutomatic(RaceState& state)
     });
 }
 
-// What a column shows, decided once per refresh instead of once per cell.
-enum class ColumnValue { Bib, StartNumber, Name, Team, Club, Class, Result, Rank, Nothing };
-
-struct ColumnShows {
-    ColumnValue Value = ColumnValue::Nothing;
-    int Kind = 0;
-};
-
-ColumnShows ColumnShowsFor(const Text& fieldKey)
-{
-    static const std::array<std::pair<const char16_t*, ColumnShows>, 12> known{{
-        {u"Bib", {ColumnValue::Bib, 0}},
-        {u"StartNumber", {ColumnValue::StartNumber, 0}},
-        {u"Name", {ColumnValue::Name, 0}},
-        {u"Team", {ColumnValue::Team, 0}},
-        {u"Club", {ColumnValue::Club, 0}},
-        {u"Class", {ColumnValue::Class, 0}},
-        {u"ResultRun1", {ColumnValue::Result, 1}},
-        {u"ResultRun2", {ColumnValue::Result, 2}},
-        {u"ResultCombined", {ColumnValue::Result, 3}},
-        {u"RankRun1", {ColumnValue::Rank, 1}},
-        {u"RankRun2", {ColumnValue::Rank, 2}},
-        {u"RankCombined", {ColumnValue::Rank, 3}},
-    }};
-    for (const auto& [key, shows] : known) {
-        if (fieldKey == key)
-            return shows;
-    }
-    return {};
-}
-
 bool ContainsText(const std::vector<Text>& items, const Text& text)
 {
     return std::find(items.begin(), items.end(), text) != items.end();
 }
 
+// The cell texts and sorts the columns are made of.
+template <Text QBCompetitorType::*Field>
+const Text& FieldCell(ListCells&, const QBCompetitorType& competitor, int)
+{
+    return competitor.*Field;
+}
+
+template <int Kind>
+const Text& ResultCell(ListCells& cells, const QBCompetitorType& competitor, int)
+{
+    return cells.Keep(ResultText(cells.State(), competitor, Kind));
+}
+
+template <int Kind>
+const Text& RankCell(ListCells& cells, const QBCompetitorType&, int slot)
+{
+    static const Text none;
+    const int32_t rank = cells.Rank(Kind, slot);
+    return rank == 0 ? none : cells.Keep(DecimalText(rank));
+}
+
+template <Text QBCompetitorType::*Field>
+void TextSort(RaceState& state)
+{
+    SortByTextField(state, Field);
+}
+
+template <Text QBCompetitorType::*Field>
+void NumberSort(RaceState& state)
+{
+    SortByNumberText(state, Field);
+}
+
+template <int Kind>
+void ResultSort(RaceState& state)
+{
+    SortByResult(state, Kind);
+}
+
+using C = QBCompetitorType;
+
+// The list's columns; a layout shows those it places, in this order.
+constexpr ListColumn Columns[] = {
+    // key               single run        two runs            cell text                    sort
+    {u"Bib",            {u"Bib", 10},     {u"Bib", 7},        FieldCell<&C::Bib>,          NumberSort<&C::Bib>},
+    {u"StartNumber",    {u"Start #", 10}, {u"Start #", 7},    FieldCell<&C::StartNumber>,  NumberSort<&C::StartNumber>},
+    {u"Name",           {u"Name", 20},    {u"Name", 20},      FieldCell<&C::Name>,         TextSort<&C::Name>},
+    {u"Team",           {u"Team", 10},    {u"Team", 7},       FieldCell<&C::Team>,         TextSort<&C::Team>},
+    {u"Club",           {u"Club", 10},    {u"Club", 7},       FieldCell<&C::ClubQuota>,    TextSort<&C::ClubQuota>},
+    {u"Class",          {u"Class", 10},   {u"Class", 7},      FieldCell<&C::CompClass>,    TextSort<&C::CompClass>},
+    {u"ResultRun1",     {u"Result", 15},  {u"1st Run", 10},   ResultCell<1>,               ResultSort<1>},
+    {u"RankRun1",       {u"Rank", 10},    {u"Rank", 5},       RankCell<1>,                 ResultSort<1>},
+    {u"ResultRun2",     {},               {u"2nd Run", 10},   ResultCell<2>,               ResultSort<2>},
+    {u"RankRun2",       {},               {u"Rank", 5},       RankCell<2>,                 ResultSort<2>},
+    {u"ResultCombined", {},               {u"Combined", 10},  ResultCell<3>,               ResultSort<3>},
+    {u"RankCombined",   {},               {u"Rank", 5},       RankCell<3>,                 ResultSort<3>},
+};
+
+struct ListLayout {
+    const char16_t* Name;
+    ListColumnPlace ListColumn::*Place;
+};
+
+constexpr ListLayout Layouts[] = {
+    {u"Quenby Alpine Single Run", &ListColumn::SingleRun},
+    {u"Quenby Alpine Two Run", &ListColumn::TwoRuns},
+};
+
+void CheckLayoutNumber(int layout)
+{
+    if (layout < 1 || layout > ListLayoutSlots)
+        throw RangeCheckError();
+}
+
 } // namespace
 
-CompDisplayLayoutsType BuildCompetitorLayouts()
+const RankTable& ListCells::Ranks(int kind)
 {
-    CompDisplayLayoutsType layouts;
+    // ResultRank scans every competitor; one pass per kind gives the same ranks.
+    const size_t k = static_cast<size_t>(kind);
+    if (!ranked_.at(k)) {
+        ranks_[k] = ComputeRanks(state_, kind);
+        ranked_[k] = true;
+    }
+    return ranks_[k];
+}
 
-    CompDisplayLayoutType& single = layouts[1];
-    single.LayoutName = u"Quenby Alpine Single Run";
-    AddColumn(single, u"Bib", u"Bib", 10);
-    AddColumn(single, u"Start #", u"StartNumber", 10);
-    AddColumn(single, u"Name", u"Name", 20);
-    AddColumn(single, u"Team", u"Team", 10);
-    AddColumn(single, u"Club", u"Club", 10);
-    AddColumn(single, u"Class", u"Class", 10);
-    AddColumn(single, u"Result", u"ResultRun1", 15);
-    AddColumn(single, u"Rank", u"RankRun1", 10);
+std::span<const ListColumn> ListColumns() { return Columns; }
 
-    CompDisplayLayoutType& two = layouts[2];
-    two.LayoutName = u"Quenby Alpine Two Run";
-    AddColumn(two, u"Bib", u"Bib", 7);
-    AddColumn(two, u"Start #", u"StartNumber", 7);
-    AddColumn(two, u"Name", u"Name", 20);
-    AddColumn(two, u"Team", u"Team", 7);
-    AddColumn(two, u"Club", u"Club", 7);
-    AddColumn(two, u"Class", u"Class", 7);
-    AddColumn(two, u"1st Run", u"ResultRun1", 10);
-    AddColumn(two, u"Rank", u"RankRun1", 5);
-    AddColumn(two, u"2nd Run", u"ResultRun2", 10);
-    AddColumn(two, u"Rank", u"RankRun2", 5);
-    AddColumn(two, u"Combined", u"ResultCombined", 10);
-    AddColumn(two, u"Rank", u"RankCombined", 5);
+std::vector<LayoutColumn> LayoutColumns(std::span<const ListColumn> columns, int layout)
+{
+    CheckLayoutNumber(layout);
+    std::vector<LayoutColumn> shown;
+    if (layout > static_cast<int>(std::size(Layouts)))
+        return shown;
+    const auto place = Layouts[layout - 1].Place;
+    for (const ListColumn& column : columns) {
+        if ((column.*place).Heading)
+            shown.push_back({&column, column.*place});
+    }
+    return shown;
+}
 
-    return layouts;
+Text LayoutName(int layout)
+{
+    CheckLayoutNumber(layout);
+    return layout <= static_cast<int>(std::size(Layouts)) ? Text(Layouts[layout - 1].Name) : Text();
 }
 
 void SwapCompetitors(RaceState& state, int i, int j)
@@ -280,16 +317,26 @@ void SortByResult(RaceState& state, int kind)
     });
 }
 
-CompetitorList::CompetitorList(RaceState& state, SortChoiceBox& sortBox)
-    : state_(state), sortBox_(sortBox), layouts_(BuildCompetitorLayouts())
+CompetitorList::CompetitorList(RaceState& state, SortChoiceBox& sortBox, std::span<const ListColumn> columns)
+    : state_(state),
+      sortBox_(sortBox),
+      columns_(columns),
+      layouts_{LayoutColumns(columns, SingleRunLayout), LayoutColumns(columns, TwoRunLayout)}
 {
+}
+
+const std::vector<LayoutColumn>& CompetitorList::Layout(int layout) const
+{
+    static const std::vector<LayoutColumn> none;
+    CheckLayoutNumber(layout);
+    return layout <= static_cast<int>(layouts_.size()) ? layouts_[static_cast<size_t>(layout - 1)] : none;
 }
 
 int CompetitorList::CurrentLayout()
 {
-    int choice = 1;
+    int choice = SingleRunLayout;
     if (state_.IsQB())
-        choice = CurrentHeader(state_).NumRuns == 1 ? 1 : 2;
+        choice = CurrentHeader(state_).NumRuns == 1 ? SingleRunLayout : TwoRunLayout;
     if (choice != layoutChoice_) {
         layoutChoice_ = choice;
         FillSortChoices();
@@ -299,10 +346,9 @@ int CompetitorList::CurrentLayout()
 
 void CompetitorList::FillSortChoices()
 {
-    const CompDisplayLayoutType& layout = layouts_[CurrentLayout()];
     std::vector<Text> items{AutomaticChoice};
-    for (int c = 1; c <= layout.ColumnCount; ++c)
-        items.push_back(layout.Columns[c].Title);
+    for (const LayoutColumn& column : Layout(CurrentLayout()))
+        items.push_back(column.Place.Heading);
     const Text chosen = sortBox_.CurrentText();
     sortBox_.SetItems(items);
     sortBox_.SetCurrentText(ContainsText(items, chosen) ? chosen : AutomaticChoice);
@@ -313,41 +359,25 @@ void CompetitorList::SortCompetitors()
     if (!state_.IsQB())
         return;
     const Text choice = sortBox_.CurrentText();
-    const CompDisplayLayoutType& layout = layouts_[CurrentLayout()];
-    Text key;
-    for (int c = 1; c <= layout.ColumnCount; ++c) {
-        if (layout.Columns[c].Title == choice) {
-            key = layout.Columns[c].FieldKey;
-            break;
-        }
+    // Several columns may share a heading ("Rank"): the first one sorts.
+    for (const LayoutColumn& column : Layout(CurrentLayout())) {
+        if (column.Place.Heading == choice)
+            return column.Column->Sort(state_);
     }
-
-    if (key == u"Bib")
-        SortByNumberText(state_, &QBCompetitorType::Bib);
-    else if (key == u"StartNumber")
-        SortByNumberText(state_, &QBCompetitorType::StartNumber);
-    else if (key == u"Name")
-        SortByTextField(state_, &QBCompetitorType::Name);
-    else if (key == u"Team")
-        SortByTextField(state_, &QBCompetitorType::Team);
-    else if (key == u"Club")
-        SortByTextField(state_, &QBCompetitorType::ClubQuota);
-    else if (key == u"Class")
-        SortByTextField(state_, &QBCompetitorType::CompClass);
-    else if (const ColumnShows shows = ColumnShowsFor(key); shows.Kind != 0)
-        SortByResult(state_, shows.Kind);
-    else
-        SortAutomatic(state_);
+    SortAutomatic(state_);
 }
 
-std::vector<int> CompetitorList::SizeCompGridColumns(int layout, int gridWidth, int colCount) const
+std::vector<int> CompetitorList::ColumnWidths(int layout, int gridWidth, int colCount) const
 {
-    const CompDisplayLayoutType& chosen = layouts_[layout];
+    const std::vector<LayoutColumn>& columns = Layout(layout);
     std::vector<int> widths;
     widths.reserve(static_cast<size_t>(std::max(colCount, 0)));
     for (int c = 0; c < colCount; ++c) {
-        const int64_t width = (static_cast<int64_t>(gridWidth) - 40) * chosen.Columns[c + 1].WidthPercent / 100;
-        widths.push_back(static_cast<int>(width));
+        if (c >= MaxLayoutColumns)
+            throw RangeCheckError();
+        const auto at = static_cast<size_t>(c);
+        const int32_t percent = at < columns.size() ? columns[at].Place.WidthPercent : 0;
+        widths.push_back(static_cast<int>((static_cast<int64_t>(gridWidth) - 40) * percent / 100));
     }
     return widths;
 }
@@ -355,14 +385,15 @@ std::vector<int> CompetitorList::SizeCompGridColumns(int layout, int gridWidth, 
 std::vector<int> CompetitorList::RefreshCompetitorList(TextGrid& grid, int gridWidth)
 {
     const int layoutNumber = CurrentLayout();
-    const CompDisplayLayoutType& layout = layouts_[layoutNumber];
-    if (grid.ColCount() != layout.ColumnCount)
-        grid.SetColCount(layout.ColumnCount);
-    std::vector<int> widths = SizeCompGridColumns(layoutNumber, gridWidth, grid.ColCount());
-    for (int c = 0; c < layout.ColumnCount; ++c)
-        SetCellIfChanged(grid, c, 0, layout.Columns[c + 1].Title);
+    const std::vector<LayoutColumn>& columns = Layout(layoutNumber);
+    const int columnCount = static_cast<int>(columns.size());
+    if (grid.ColCount() != columnCount)
+        grid.SetColCount(columnCount);
+    std::vector<int> widths = ColumnWidths(layoutNumber, gridWidth, grid.ColCount());
+    for (int c = 0; c < columnCount; ++c)
+        SetCellIfChanged(grid, c, 0, columns[static_cast<size_t>(c)].Place.Heading);
 
-    if (layoutNumber == 1 && state_.RaceData().CurrentSex == 0)
+    if (layoutNumber == SingleRunLayout && state_.RaceData().CurrentSex == 0)
         return widths;
 
     // No gender chosen yet reads as a gender without competitors.
@@ -371,48 +402,23 @@ std::vector<int> CompetitorList::RefreshCompetitorList(TextGrid& grid, int gridW
     if (n == 0) {
         if (grid.RowCount() != 2)
             grid.SetRowCount(2);
-        for (int c = 0; c < layout.ColumnCount; ++c)
+        for (int c = 0; c < columnCount; ++c)
             SetCellIfChanged(grid, c, 1, Text());
         return widths;
     }
 
     if (grid.RowCount() != n + 1)
         grid.SetRowCount(n + 1);
-
-    std::vector<ColumnShows> shows;
-    for (int c = 1; c <= layout.ColumnCount; ++c)
-        shows.push_back(ColumnShowsFor(layout.Columns[c].FieldKey));
-
-    // ResultRank scans every competitor; one pass per kind shown gives the same ranks.
-    std::array<RankTable, 4> ranks;
-    for (const ColumnShows& column : shows) {
-        if (column.Value == ColumnValue::Rank)
-            ranks[static_cast<size_t>(column.Kind)] = ComputeRanks(state_, column.Kind);
-    }
-
-    const Text empty;
+    ListCells cells(state_);
+    // Looked up once per refresh, not once per cell.
+    std::vector<ListCellText> texts;
+    texts.reserve(columns.size());
+    for (const LayoutColumn& column : columns)
+        texts.push_back(column.Column->CellText);
     for (int r = 1; r <= n; ++r) {
         const QBCompetitorType& competitor = block->Competitors[r];
-        for (int c = 0; c < layout.ColumnCount; ++c) {
-            const ColumnShows& column = shows[static_cast<size_t>(c)];
-            switch (column.Value) {
-            case ColumnValue::Bib: SetCellIfChanged(grid, c, r, competitor.Bib); break;
-            case ColumnValue::StartNumber: SetCellIfChanged(grid, c, r, competitor.StartNumber); break;
-            case ColumnValue::Name: SetCellIfChanged(grid, c, r, competitor.Name); break;
-            case ColumnValue::Team: SetCellIfChanged(grid, c, r, competitor.Team); break;
-            case ColumnValue::Club: SetCellIfChanged(grid, c, r, competitor.ClubQuota); break;
-            case ColumnValue::Class: SetCellIfChanged(grid, c, r, competitor.CompClass); break;
-            case ColumnValue::Result:
-                SetCellIfChanged(grid, c, r, ResultText(state_, competitor, column.Kind));
-                break;
-            case ColumnValue::Rank: {
-                const int32_t rank = ranks[static_cast<size_t>(column.Kind)].Ranks[r];
-                SetCellIfChanged(grid, c, r, rank == 0 ? empty : DecimalText(rank));
-                break;
-            }
-            case ColumnValue::Nothing: SetCellIfChanged(grid, c, r, empty); break;
-            }
-        }
+        for (int c = 0; c < columnCount; ++c)
+            SetCellIfChanged(grid, c, r, texts[static_cast<size_t>(c)](cells, competitor, r));
     }
     return widths;
 }

@@ -1,33 +1,86 @@
 #pragma once
-// The Competitors tab: the two column layouts, the sort choices, the sorts
-// that reorder the current gender's records in the race database, and the
-// grid refresh. The grid always shows the records in storage order, so a
-// sort is seen by every other user of that order.
+// The Competitors tab: its columns, the two layouts made of them, the sort
+// choices, the sorts that reorder the current gender's records in the race
+// database, and the grid refresh. The grid always shows the records in
+// storage order, so a sort is seen by every other user of that order.
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
-#include "base/Array1.h"
-#include "race/RaceDatabase.h"
-#include "display/TextGrid.h"
 #include "base/Text.h"
+#include "display/TextGrid.h"
+#include "race/RaceDatabase.h"
+#include "race/ResultRules.h"
 
-struct CompColType {
-    Text Title;
-    Text FieldKey;
-    int32_t WidthPercent = 0;
+// The layouts: 1 for a single-run race, 2 for two runs. Room is kept for
+// ListLayoutSlots layouts of MaxLayoutColumns columns; the others are empty
+// and a layout number beyond them is a range error.
+constexpr int SingleRunLayout = 1;
+constexpr int TwoRunLayout = 2;
+constexpr int ListLayoutSlots = 20;
+constexpr int MaxLayoutColumns = 50;
+
+// How a column appears in one layout. No heading: the layout leaves it out.
+struct ListColumnPlace {
+    const char16_t* Heading = nullptr;
+    int32_t WidthPercent = 0; // of the grid's width less a 40-pixel margin
 };
 
-struct CompDisplayLayoutType {
-    Text LayoutName;
-    int32_t ColumnCount = 0;
-    Array1<CompColType, 50> Columns;
+// What the cells of one refresh share: ranks are worked out once per kind,
+// and only for a kind whose column is shown.
+class ListCells {
+public:
+    explicit ListCells(const RaceState& state) : state_(state) {}
+    const RaceState& State() const { return state_; }
+    // The rank of the competitor in storage slot `slot` (kind 1, 2 or 3); 0 = none.
+    int32_t Rank(int kind, int slot) { return Ranks(kind).Ranks[slot]; }
+    // Keeps a worked-out cell text until the next one, so a cell text can be a reference.
+    const Text& Keep(Text text)
+    {
+        kept_ = std::move(text);
+        return kept_;
+    }
+
+private:
+    const RankTable& Ranks(int kind);
+
+    const RaceState& state_;
+    std::array<RankTable, 4> ranks_;
+    std::array<bool, 4> ranked_{};
+    Text kept_;
 };
 
-using CompDisplayLayoutsType = Array1<CompDisplayLayoutType, 20>;
+// A cell's text for the competitor in storage slot `slot`.
+using ListCellText = const Text& (*)(ListCells& cells, const QBCompetitorType& competitor, int slot);
+// What choosing a column's heading in "Sorted by" does.
+using ListSort = void (*)(RaceState& state);
 
-// Entries 1 (single run) and 2 (two runs) filled, the others empty.
-CompDisplayLayoutsType BuildCompetitorLayouts();
+// One column of the list: a new column is one more row of ListColumns().
+// The layouts show their columns in the order of the rows.
+struct ListColumn {
+    const char16_t* Key;
+    ListColumnPlace SingleRun; // layout 1
+    ListColumnPlace TwoRuns;   // layout 2
+    ListCellText CellText;
+    ListSort Sort;
+};
+
+// The program's columns.
+std::span<const ListColumn> ListColumns();
+
+// A column as one layout shows it.
+struct LayoutColumn {
+    const ListColumn* Column = nullptr;
+    ListColumnPlace Place;
+};
+
+// The columns layout `layout` shows, in order: empty for a layout slot no
+// column is placed in; RangeCheckError outside 1..ListLayoutSlots.
+std::vector<LayoutColumn> LayoutColumns(std::span<const ListColumn> columns, int layout);
+Text LayoutName(int layout);
 
 // The "Sorted by" drop-down as the list logic sees it. Only picking an item
 // changes its text; the widget discards typed keys.
@@ -73,10 +126,11 @@ int32_t ResultSortKey(const RaceState& state, const QBCompetitorType& competitor
 
 class CompetitorList {
 public:
-    // What the main window does when it is created: layouts built, no layout chosen yet.
-    CompetitorList(RaceState& state, SortChoiceBox& sortBox);
+    // What the main window does when it is created: no layout chosen yet.
+    // Tests may pass columns of their own.
+    CompetitorList(RaceState& state, SortChoiceBox& sortBox, std::span<const ListColumn> columns = ListColumns());
 
-    const CompDisplayLayoutsType& Layouts() const { return layouts_; }
+    // 0 until the first CurrentLayout().
     int LayoutChoice() const { return layoutChoice_; }
 
     // 1 or 2; refills the sort choices when the layout changed.
@@ -87,12 +141,16 @@ public:
     // column widths for a grid gridWidth pixels wide; the caller applies the
     // widths that differ.
     std::vector<int> RefreshCompetitorList(TextGrid& grid, int gridWidth);
-    // Widths of the grid's colCount columns, 0-based, from the layout's percentages.
-    std::vector<int> SizeCompGridColumns(int layout, int gridWidth, int colCount) const;
+    // Widths of the grid's colCount columns, 0-based, from the layout's
+    // percentages; a column the layout does not have gets 0.
+    std::vector<int> ColumnWidths(int layout, int gridWidth, int colCount) const;
 
 private:
+    const std::vector<LayoutColumn>& Layout(int layout) const;
+
     RaceState& state_;
     SortChoiceBox& sortBox_;
-    CompDisplayLayoutsType layouts_;
+    std::span<const ListColumn> columns_;
+    std::array<std::vector<LayoutColumn>, 2> layouts_; // 1 and 2; the other slots are empty
     int layoutChoice_ = 0;
 };

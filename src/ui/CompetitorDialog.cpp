@@ -11,11 +11,12 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <utility>
 
 #include "platform/MessageBoxes.h"
-#include "race/Conversions.h"
 #include "race/RaceDatabase.h"
-#include "race/ResultRules.h"
 #include "stream/NumberReaders.h"
 
 namespace {
@@ -28,15 +29,6 @@ constexpr int CheckBoxHeight = 17;
 constexpr int FontPixels = 11;
 constexpr int SmallestFontPixels = 8;
 constexpr int LabelGap = 3;
-constexpr int DisqualifiedStatus = 4;
-
-// The race levels whose FIS data is shown.
-constexpr char16_t FisRaceLevels[] = u"ACFNW";
-
-bool IsFisRaceLevel(char16_t level)
-{
-    return level != 0 && std::char_traits<char16_t>::find(FisRaceLevels, 5, level) != nullptr;
-}
 
 // The positions were drawn for MS Sans Serif at 11 px; where it is missing, an
 // Arial-metric face comes closest to its widths.
@@ -72,10 +64,10 @@ protected:
     }
 };
 
-QLineEdit* AddEdit(QWidget* panel, const char* name, int left, int top, int width, const QString& accessibleName)
+QLineEdit* AddEdit(QWidget* panel, const QString& name, int left, int top, int width, const QString& accessibleName)
 {
     auto* edit = new ViewBox(panel);
-    edit->setObjectName(QLatin1String(name));
+    edit->setObjectName(name);
     edit->setGeometry(left, top, width, EditHeight);
     edit->setReadOnly(true);
     edit->setAccessibleName(accessibleName);
@@ -89,147 +81,163 @@ void SetBoxText(QLineEdit* edit, const Text& text)
     edit->setCursorPosition(0);
 }
 
-const char* const DisciplineCaptions[6] = {
-    "Downhill", "Slalom", "Giant Slalom", "Super-G", "Super Combined", "Kinder Kombi",
+// The points rows, in the order of the header's RaceType: caption and the start of the boxes' names.
+struct Discipline {
+    const char* caption;
+    const char* name;
 };
+const Discipline Disciplines[DisciplineCount] = {
+    {"Downhill", "downhill"}, {"Slalom", "slalom"},
+    {"Giant Slalom", "giantSlalom"}, {"Super-G", "superG"},
+    {"Super Combined", "superCombined"}, {"Kinder Kombi", "kinderKombi"},
+};
+
+QString NationalNumberCaption() { return QStringLiteral("National Number"); }
+QString NationalPointsCaption() { return QStringLiteral("National Points"); }
 
 // The list's heading row is the table's column header, so table row k shows
 // list row k + 1, which is competitor k + 1; 0 while no row is current.
-int CurrentListRow(const QTableWidget& compGrid)
+int CurrentListRow(const QTableWidget& list)
 {
-    return compGrid.currentRow() + 1;
+    return list.currentRow() + 1;
 }
 
 } // namespace
 
-QString CompetitorDialog::NationalNumberCaption() { return QStringLiteral("National Number"); }
-QString CompetitorDialog::NationalPointsCaption() { return QStringLiteral("National Points"); }
-
 CompetitorDialog::CompetitorDialog(MessageBoxes& boxes, QWidget* parent) : QDialog(parent), boxes_(boxes)
 {
-    setObjectName(QStringLiteral("EditQBCompForm"));
+    setObjectName(QStringLiteral("competitorDialog"));
     setWindowTitle(QStringLiteral("View Competitor Information"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
     setFont(DialogFont(font()));
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setGeometry(0, 0, ClientWidth, ClientHeight - BottomPanelHeight);
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setGeometry(0, ClientHeight - BottomPanelHeight, ClientWidth, BottomPanelHeight);
+    detailsPanel_ = new QFrame(this);
+    detailsPanel_->setObjectName(QStringLiteral("detailsPanel"));
+    detailsPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    detailsPanel_->setGeometry(0, 0, ClientWidth, ClientHeight - BottomPanelHeight);
+    buttonPanel_ = new QFrame(this);
+    buttonPanel_->setObjectName(QStringLiteral("buttonPanel"));
+    buttonPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    buttonPanel_->setGeometry(0, ClientHeight - BottomPanelHeight, ClientWidth, BottomPanelHeight);
 
-    // The field boxes, each with the label that names it standing to its left.
-    const auto field = [this](const char* name, const QString& caption, int labelLeft, int labelTop, int left,
+    // The field boxes, each with the label that names it standing to its left;
+    // "bib" names bibEdit and bibLabel.
+    const auto field = [this](const QString& name, const QString& caption, int labelLeft, int labelTop, int left,
                               int top, int width, int labelLeftLimit) {
-        QLineEdit* edit = AddEdit(Panel1, name, left, top, width, caption);
-        QLabel* label = AddLabel(Panel1, caption, labelLeft, labelTop, left, labelLeftLimit, edit);
+        QLineEdit* edit = AddEdit(detailsPanel_, name + QStringLiteral("Edit"), left, top, width, caption);
+        QLabel* label = addLabel(detailsPanel_, name, caption, labelLeft, labelTop, left, labelLeftLimit, edit);
         return std::pair{edit, label};
     };
-    Edit1 = field("Edit1", QStringLiteral("Bib Number"), 48, 12, 120, 8, 33, 2).first;
-    Edit2 = field("Edit2", QStringLiteral("Start Number"), 41, 36, 120, 32, 33, 2).first;
-    std::tie(Edit3, NationalNumberLabel) = field("Edit3", NationalNumberCaption(), 34, 60, 120, 56, 65, 2);
-    NationalNumberLabel->setObjectName(QStringLiteral("NationalNumberLabel"));
-    std::tie(Edit4, FISNumberLabel) = field("Edit4", QStringLiteral("FIS Number"), 47, 84, 120, 80, 65, 2);
-    FISNumberLabel->setObjectName(QStringLiteral("FISNumberLabel"));
-    Edit5 = field("Edit5", QStringLiteral("Name (LAST, First)"), 14, 108, 120, 104, 153, 2).first;
-    Edit6 = field("Edit6", QStringLiteral("Year of Birth (yyyy)"), 16, 132, 120, 128, 41, 2).first;
-    Edit7 = field("Edit7", QStringLiteral("Team/Area/Nation"), 13, 156, 120, 152, 49, 2).first;
-    Edit8 = field("Edit8", QStringLiteral("Club/Quota"), 48, 180, 120, 176, 49, 2).first;
-    Edit9 = field("Edit9", QStringLiteral("Class (eg J-1)"), 40, 204, 120, 200, 49, 2).first;
-    Edit10 = field("Edit10", QStringLiteral("Amount Paid"), 46, 252, 120, 248, 41, 2).first;
-    Edit10->setToolTip(QStringLiteral("Give amount paid or C for Comp"));
-    Edit11 = field("Edit11", QStringLiteral("Notes"), 78, 276, 120, 272, 201, 2).first;
+    bibEdit_ = field(QStringLiteral("bib"), QStringLiteral("Bib Number"), 48, 12, 120, 8, 33, 2).first;
+    startNumberEdit_ =
+        field(QStringLiteral("startNumber"), QStringLiteral("Start Number"), 41, 36, 120, 32, 33, 2).first;
+    std::tie(nationalNumberEdit_, nationalNumberLabel_) =
+        field(QStringLiteral("nationalNumber"), NationalNumberCaption(), 34, 60, 120, 56, 65, 2);
+    std::tie(fisNumberEdit_, fisNumberLabel_) =
+        field(QStringLiteral("fisNumber"), QStringLiteral("FIS Number"), 47, 84, 120, 80, 65, 2);
+    nameEdit_ = field(QStringLiteral("name"), QStringLiteral("Name (LAST, First)"), 14, 108, 120, 104, 153, 2).first;
+    yearOfBirthEdit_ =
+        field(QStringLiteral("yearOfBirth"), QStringLiteral("Year of Birth (yyyy)"), 16, 132, 120, 128, 41, 2).first;
+    teamEdit_ = field(QStringLiteral("team"), QStringLiteral("Team/Area/Nation"), 13, 156, 120, 152, 49, 2).first;
+    clubEdit_ = field(QStringLiteral("club"), QStringLiteral("Club/Quota"), 48, 180, 120, 176, 49, 2).first;
+    classEdit_ = field(QStringLiteral("class"), QStringLiteral("Class (eg J-1)"), 40, 204, 120, 200, 49, 2).first;
+    amountPaidEdit_ =
+        field(QStringLiteral("amountPaid"), QStringLiteral("Amount Paid"), 46, 252, 120, 248, 41, 2).first;
+    amountPaidEdit_->setToolTip(QStringLiteral("Give amount paid or C for Comp"));
+    notesEdit_ = field(QStringLiteral("notes"), QStringLiteral("Notes"), 78, 276, 120, 272, 201, 2).first;
 
+    // The rows of the two runs: result, and the gate and the rule of a disqualification.
     const QString resultHint =
         QStringLiteral("can be DNS, DNF, DSQ, S, F, Q or time as mm:ss.hh, sss.hh or mmsshh");
-    Edit12 = field("Edit12", QStringLiteral("1st Run Result"), 36, 300, 120, 296, 57, 2).first;
-    Edit12->setToolTip(resultHint);
-    Edit22 = AddEdit(Panel1, "Edit22", 240, 296, 25, QStringLiteral("1st Run Gate #"));
-    Run1GateLabel = AddLabel(Panel1, QStringLiteral("Gate #"), 192, 300, 240, 180, Edit22);
-    Run1GateLabel->setObjectName(QStringLiteral("Run1GateLabel"));
-    Run1DSQRuleEdit = AddEdit(Panel1, "Run1DSQRuleEdit", 380, 296, 73, QStringLiteral("1st Run rule number"));
-    Run1RuleLabel = AddLabel(Panel1, QStringLiteral("or, enter rule number"), 276, 300, 380, 268, Run1DSQRuleEdit);
-    Run1RuleLabel->setObjectName(QStringLiteral("Run1RuleLabel"));
-
-    std::tie(Edit13, Run2ResultLabel) = field("Edit13", QStringLiteral("2nd Run Result"), 32, 340, 120, 336, 57, 2);
-    Run2ResultLabel->setObjectName(QStringLiteral("Run2ResultLabel"));
-    Edit13->setToolTip(resultHint);
-    Edit23 = AddEdit(Panel1, "Edit23", 240, 336, 25, QStringLiteral("2nd Run Gate #"));
-    Run2GateLabel = AddLabel(Panel1, QStringLiteral("Gate #"), 192, 340, 240, 180, Edit23);
-    Run2GateLabel->setObjectName(QStringLiteral("Run2GateLabel"));
-    Run2DSQRuleEdit = AddEdit(Panel1, "Run2DSQRuleEdit", 380, 336, 73, QStringLiteral("2nd Run rule number"));
-    Run2RuleLabel = AddLabel(Panel1, QStringLiteral("or, enter rule number"), 276, 340, 380, 268, Run2DSQRuleEdit);
-    Run2RuleLabel->setObjectName(QStringLiteral("Run2RuleLabel"));
-    // The rule boxes are reached by a click or by Enter from the box before, never by Tab.
-    Run1DSQRuleEdit->setFocusPolicy(Qt::ClickFocus);
-    Run2DSQRuleEdit->setFocusPolicy(Qt::ClickFocus);
-
-    SnowSeedCheckBox = new QCheckBox(QStringLiteral("Snow Seed"), Panel1);
-    SnowSeedCheckBox->setObjectName(QStringLiteral("SnowSeedCheckBox"));
-    SnowSeedCheckBox->setAccessibleName(QStringLiteral("Snow Seed"));
-    // Right to left puts the caption left of the box.
-    SnowSeedCheckBox->setLayoutDirection(Qt::RightToLeft);
-    SnowSeedCheckBox->setGeometry(49, 380, 84, CheckBoxHeight);
-
-    // The points block: a heading row and one row per discipline.
-    NationalPointsLabel = AddLabel(Panel1, NationalPointsCaption(), 376, 104, 464, 276, nullptr);
-    NationalPointsLabel->setObjectName(QStringLiteral("NationalPointsLabel"));
-    FISPointsLabel = AddLabel(Panel1, QStringLiteral("FIS Points"), 464, 104, ClientWidth - 2, 464, nullptr);
-    FISPointsLabel->setObjectName(QStringLiteral("FISPointsLabel"));
-    const char* const nationalNames[6] = {"Edit14", "Edit15", "Edit16", "Edit17", "Edit24", "Edit25"};
-    const char* const fisNames[6] = {"Edit18", "Edit19", "Edit20", "Edit21", "Edit35", "Edit36"};
-    const int rowLabelLefts[6] = {327, 336, 308, 328, 289, 305};
-    const int rowLabelTops[6] = {132, 156, 180, 204, 229, 252};
-    const int rowTops[6] = {128, 152, 176, 200, 224, 248};
-    for (int i = 0; i < 6; ++i) {
-        const QString discipline = QLatin1String(DisciplineCaptions[i]);
-        NationalPointsEdits[i] = AddEdit(Panel1, nationalNames[i], 384, rowTops[i], 45,
-                                         discipline + QLatin1Char(' ') + NationalPointsCaption());
-        FisPointsEdits[i] = AddEdit(Panel1, fisNames[i], 472, rowTops[i], 45,
-                                    discipline + QStringLiteral(" FIS Points"));
-        DisciplineLabels[i] =
-            AddLabel(Panel1, discipline, rowLabelLefts[i], rowLabelTops[i], 384, 176, NationalPointsEdits[i]);
-        DisciplineLabels[i]->setObjectName(QStringLiteral("DisciplineLabel%1").arg(i + 1));
+    const char* const runNames[2] = {"run1", "run2"};
+    const QString runCaptions[2] = {QStringLiteral("1st Run"), QStringLiteral("2nd Run")};
+    const int resultLabelLefts[2] = {36, 32};
+    for (size_t i = 0; i < runBoxes_.size(); ++i) {
+        RunBoxes& run = runBoxes_[i];
+        const QString name = QLatin1String(runNames[i]);
+        run.top = i == 0 ? 296 : 336;
+        std::tie(run.resultEdit, run.resultLabel) =
+            field(name + QStringLiteral("Result"), runCaptions[i] + QStringLiteral(" Result"),
+                  resultLabelLefts[i], run.top + 4, 120, run.top, 57, 2);
+        run.resultEdit->setToolTip(resultHint);
+        run.gateEdit = AddEdit(detailsPanel_, name + QStringLiteral("GateEdit"), 240, run.top, 25,
+                               runCaptions[i] + QStringLiteral(" Gate #"));
+        run.gateLabel = addLabel(detailsPanel_, name + QStringLiteral("Gate"), QStringLiteral("Gate #"),
+                                 192, run.top + 4, 240, 180, run.gateEdit);
+        run.ruleEdit = AddEdit(detailsPanel_, name + QStringLiteral("RuleEdit"), 380, run.top, 73,
+                               runCaptions[i] + QStringLiteral(" rule number"));
+        run.ruleLabel = addLabel(detailsPanel_, name + QStringLiteral("Rule"),
+                                 QStringLiteral("or, enter rule number"), 276, run.top + 4, 380, 268, run.ruleEdit);
+        // The rule boxes are reached by a click or by Enter from the box before, never by Tab.
+        run.ruleEdit->setFocusPolicy(Qt::ClickFocus);
     }
 
-    OKButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"), Panel2);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setAccessibleName(QStringLiteral("OK"));
-    OKButton->setGeometry(72, 8, 75, 25);
-    PageUpButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), QString(), Panel2);
-    PageUpButton->setObjectName(QStringLiteral("PageUpButton"));
-    PageUpButton->setAccessibleName(QStringLiteral("Previous competitor"));
-    PageUpButton->setGeometry(472, 8, 25, 25);
-    PageDownButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), Panel2);
-    PageDownButton->setObjectName(QStringLiteral("PageDownButton"));
-    PageDownButton->setAccessibleName(QStringLiteral("Next competitor"));
-    PageDownButton->setGeometry(504, 8, 25, 25);
-    for (QPushButton* button : {OKButton, PageUpButton, PageDownButton}) {
+    snowSeedCheckBox_ = new QCheckBox(QStringLiteral("Snow Seed"), detailsPanel_);
+    snowSeedCheckBox_->setObjectName(QStringLiteral("snowSeedCheckBox"));
+    snowSeedCheckBox_->setAccessibleName(QStringLiteral("Snow Seed"));
+    // Right to left puts the caption left of the box.
+    snowSeedCheckBox_->setLayoutDirection(Qt::RightToLeft);
+    snowSeedCheckBox_->setGeometry(49, 380, 84, CheckBoxHeight);
+
+    // The points block: a heading row and one row per discipline.
+    nationalPointsLabel_ = addLabel(detailsPanel_, QStringLiteral("nationalPoints"), NationalPointsCaption(), 376,
+                                    104, 464, 276, nullptr);
+    fisPointsLabel_ = addLabel(detailsPanel_, QStringLiteral("fisPoints"), QStringLiteral("FIS Points"), 464, 104,
+                               ClientWidth - 2, 464, nullptr);
+    const int rowLabelLefts[DisciplineCount] = {327, 336, 308, 328, 289, 305};
+    const int rowLabelTops[DisciplineCount] = {132, 156, 180, 204, 229, 252};
+    const int rowTops[DisciplineCount] = {128, 152, 176, 200, 224, 248};
+    for (size_t i = 0; i < std::size(Disciplines); ++i) {
+        const QString caption = QLatin1String(Disciplines[i].caption);
+        const QString name = QLatin1String(Disciplines[i].name);
+        nationalPointsEdits_[i] = AddEdit(detailsPanel_, name + QStringLiteral("NationalPointsEdit"), 384,
+                                          rowTops[i], 45, caption + QLatin1Char(' ') + NationalPointsCaption());
+        fisPointsEdits_[i] = AddEdit(detailsPanel_, name + QStringLiteral("FisPointsEdit"), 472, rowTops[i], 45,
+                                     caption + QStringLiteral(" FIS Points"));
+        disciplineLabels_[i] = addLabel(detailsPanel_, name, caption, rowLabelLefts[i],
+                                        rowLabelTops[i], 384, 176, nationalPointsEdits_[i]);
+    }
+
+    okButton_ =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"), buttonPanel_);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setAccessibleName(QStringLiteral("OK"));
+    okButton_->setGeometry(72, 8, 75, 25);
+    pageUpButton_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), QString(), buttonPanel_);
+    pageUpButton_->setObjectName(QStringLiteral("pageUpButton"));
+    pageUpButton_->setAccessibleName(QStringLiteral("Previous competitor"));
+    pageUpButton_->setGeometry(472, 8, 25, 25);
+    pageDownButton_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), buttonPanel_);
+    pageDownButton_->setObjectName(QStringLiteral("pageDownButton"));
+    pageDownButton_->setAccessibleName(QStringLiteral("Next competitor"));
+    pageDownButton_->setGeometry(504, 8, 25, 25);
+    for (QPushButton* button : {okButton_, pageUpButton_, pageDownButton_}) {
         // No default button: Enter in a box moves on and never closes the dialog.
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    PageKeysLabel = AddLabel(Panel2, QStringLiteral("[PgUp]  [PgDn]"), 464, 33, ClientWidth - 2, 150, nullptr);
-    PageKeysLabel->setObjectName(QStringLiteral("PageKeysLabel"));
+    pageKeysLabel_ = addLabel(buttonPanel_, QStringLiteral("pageKeys"), QStringLiteral("[PgUp]  [PgDn]"), 464, 33,
+                              ClientWidth - 2, 150, nullptr);
 
-    tabOrder_ = {Edit5,  Edit6,  Edit7,  Edit8,  Edit9,  Edit10, Edit11, Edit12, Edit22, Edit13,
-                 Edit23, SnowSeedCheckBox, NationalPointsEdits[0], NationalPointsEdits[1],
-                 NationalPointsEdits[2], NationalPointsEdits[3], NationalPointsEdits[4],
-                 NationalPointsEdits[5], FisPointsEdits[0], FisPointsEdits[1], FisPointsEdits[2],
-                 FisPointsEdits[3], FisPointsEdits[4], FisPointsEdits[5], Edit1, Edit2, Edit3, Edit4,
-                 Run1DSQRuleEdit};
+    const RunBoxes& run1 = runBoxes_[0];
+    const RunBoxes& run2 = runBoxes_[1];
+    tabOrder_ = {nameEdit_,       yearOfBirthEdit_, teamEdit_,          clubEdit_,         classEdit_,
+                 amountPaidEdit_, notesEdit_,       run1.resultEdit,    run1.gateEdit,     run2.resultEdit,
+                 run2.gateEdit,   snowSeedCheckBox_};
+    for (QLineEdit* edit : nationalPointsEdits_)
+        tabOrder_ << edit;
+    for (QLineEdit* edit : fisPointsEdits_)
+        tabOrder_ << edit;
+    tabOrder_ << bibEdit_ << startNumberEdit_ << nationalNumberEdit_ << fisNumberEdit_ << run1.ruleEdit;
     QList<QWidget*> focusChain = tabOrder_;
-    focusChain << Run2DSQRuleEdit << OKButton << PageUpButton << PageDownButton;
-    for (int i = 1; i < focusChain.size(); ++i)
+    focusChain << run2.ruleEdit << okButton_ << pageUpButton_ << pageDownButton_;
+    for (qsizetype i = 1; i < focusChain.size(); ++i)
         setTabOrder(focusChain[i - 1], focusChain[i]);
 
     for (QWidget* control : focusChain) {
-        if (control == Run1DSQRuleEdit || control == Run2DSQRuleEdit)
+        if (control == run1.ruleEdit || control == run2.ruleEdit)
             continue;
         keyUpControls_ << control;
         if (qobject_cast<QLineEdit*>(control))
@@ -238,31 +246,30 @@ CompetitorDialog::CompetitorDialog(MessageBoxes& boxes, QWidget* parent) : QDial
     for (QObject* control : keyUpControls_)
         control->installEventFilter(this);
 
-    connect(OKButton, &QPushButton::clicked, this, &CompetitorDialog::OKButtonClick);
-    connect(PageUpButton, &QPushButton::clicked, this, &CompetitorDialog::PageUpButtonClick);
-    connect(PageDownButton, &QPushButton::clicked, this, &CompetitorDialog::PageDownButtonClick);
-
-    PageDownRequested = false;
-    PageUpRequested = false;
+    connect(okButton_, &QPushButton::clicked, this, &CompetitorDialog::onOkClicked);
+    connect(pageUpButton_, &QPushButton::clicked, this, &CompetitorDialog::onPageUpClicked);
+    connect(pageDownButton_, &QPushButton::clicked, this, &CompetitorDialog::onPageDownClicked);
 }
 
-QLabel* CompetitorDialog::AddLabel(QWidget* panel, const QString& caption, int left, int top, int rightLimit,
-                                  int leftLimit, QWidget* buddy)
+// name "bib" gives the label the object name bibLabel.
+QLabel* CompetitorDialog::addLabel(QWidget* panel, const QString& name, const QString& caption, int left, int top,
+                                   int rightLimit, int leftLimit, QWidget* buddy)
 {
     auto* label = new QLabel(caption, panel);
+    label->setObjectName(name + QStringLiteral("Label"));
     label->setTextFormat(Qt::PlainText);
     if (buddy)
         label->setBuddy(buddy);
     const LabelPlace place{label, left, top, rightLimit, leftLimit};
     labelPlaces_ << place;
-    PlaceLabel(place);
+    placeLabel(place);
     return label;
 }
 
 // A label stands at its position. A font wider than the one the positions were
 // drawn for would run it into its box: then it ends just before the box, and
 // when even that crowds the control on its left, its font gets smaller.
-void CompetitorDialog::PlaceLabel(const LabelPlace& place)
+void CompetitorDialog::placeLabel(const LabelPlace& place)
 {
     QLabel* label = place.label;
     label->setFont(font());
@@ -280,197 +287,179 @@ void CompetitorDialog::PlaceLabel(const LabelPlace& place)
     label->setGeometry(left, place.top, std::min(size.width(), end - left), size.height());
 }
 
-void CompetitorDialog::PlaceLabel(QLabel* label)
+void CompetitorDialog::placeLabel(QLabel* label)
 {
     for (const LabelPlace& place : labelPlaces_) {
         if (place.label == label)
-            PlaceLabel(place);
+            placeLabel(place);
     }
 }
 
-int CompetitorDialog::RunModal() { return exec(); }
+int CompetitorDialog::runModal() { return exec(); }
 
-void CompetitorDialog::showCompetitor(const RaceState& state, QTableWidget& compGrid)
+void CompetitorDialog::showCompetitor(const RaceState& state, QTableWidget& list)
 {
     // Every page is a new opening with a fresh copy.
-    while (OpenCompetitorInfo(state, compGrid) && PageCompetitorInfo(state, compGrid)) {
+    while (openSelectedRow(state, list) && selectPagedRow(state, list)) {
     }
 }
 
-bool CompetitorDialog::OpenCompetitorInfo(const RaceState& state, QTableWidget& compGrid)
+bool CompetitorDialog::openSelectedRow(const RaceState& state, QTableWidget& list)
 {
     if (!state.IsQB())
         return false;
     const QBRaceType& race = state.RaceData();
     const int sex = race.CurrentSex;
-    const int row = CurrentListRow(compGrid);
+    const int row = CurrentListRow(list);
     if (row < 1)
         return false;
     // Before a gender is chosen the index is out of range: the range error ends the opening.
     const SexType& block = race.SexData[sex];
     const int count = block.CompetitorCount;
     if (count == 0) {
-        boxes_.show(compGrid.window(), MessageBoxes::Kind::Warning, QStringLiteral("Warning"),
+        boxes_.show(list.window(), MessageBoxes::Kind::Warning, QStringLiteral("Warning"),
                     QStringLiteral("Sorry, no competitors yet!"));
         return false;
     }
     if (row > count)
         return false;
-    ShownCompetitor = block.Competitors[row];
-    FormShow(state);
-    CenterOnScreen();
-    RunModal();
+    shownCompetitor_ = block.Competitors[row];
+    pageDownRequested_ = false;
+    pageUpRequested_ = false;
+    showDetails(DescribeCompetitor(state, shownCompetitor_));
+    centerOnScreen();
+    runModal();
     return true;
 }
 
-bool CompetitorDialog::PageCompetitorInfo(const RaceState& state, QTableWidget& compGrid)
+// The client area, not the frame, is centred on the whole screen, so every
+// opening stands at the same place whether the frame is known yet or not.
+void CompetitorDialog::centerOnScreen()
+{
+    if (const QScreen* shownOn = screen())
+        move(shownOn->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+bool CompetitorDialog::selectPagedRow(const RaceState& state, QTableWidget& list)
 {
     // Read now, not when the dialog opened: the list may have grown or been re-sorted meanwhile.
     const QBRaceType& race = state.RaceData();
-    const int row = CurrentListRow(compGrid);
+    const int row = CurrentListRow(list);
     const int count = race.SexData[race.CurrentSex].CompetitorCount;
     int next = 0;
-    if (PageDownRequested) {
+    if (pageDownRequested_) {
         if (row >= count)
             return false;
         next = row + 1;
-    } else if (PageUpRequested) {
+    } else if (pageUpRequested_) {
         if (row <= 1)
             return false;
         next = row - 1;
     } else {
         return false;
     }
-    compGrid.setCurrentCell(next - 1, std::max(0, compGrid.currentColumn()));
+    list.setCurrentCell(next - 1, std::max(0, list.currentColumn()));
     return true;
 }
 
-void CompetitorDialog::CenterOnScreen()
+void CompetitorDialog::showDetails(const CompetitorDetails& details)
 {
-    if (const QScreen* shownOn = screen())
-        move(shownOn->geometry().center() - QPoint(width() / 2, height() / 2));
-}
+    nationalNumberLabel_->setText(NationalNumberCaption());
+    nationalPointsLabel_->setText(NationalPointsCaption());
+    placeLabel(nationalNumberLabel_);
+    placeLabel(nationalPointsLabel_);
 
-void CompetitorDialog::FormShow(const RaceState& state)
-{
-    PageDownRequested = false;
-    PageUpRequested = false;
+    SetBoxText(bibEdit_, details.Bib);
+    SetBoxText(startNumberEdit_, details.StartNumber);
+    SetBoxText(nationalNumberEdit_, details.NationalNumber);
+    SetBoxText(fisNumberEdit_, details.FisNumber);
+    SetBoxText(nameEdit_, details.Name);
+    SetBoxText(yearOfBirthEdit_, details.YearOfBirth);
+    SetBoxText(teamEdit_, details.Team);
+    SetBoxText(clubEdit_, details.Club);
+    SetBoxText(classEdit_, details.Class);
+    SetBoxText(amountPaidEdit_, details.AmountPaid);
+    SetBoxText(notesEdit_, details.Notes);
 
-    NationalNumberLabel->setText(NationalNumberCaption());
-    NationalPointsLabel->setText(NationalPointsCaption());
-    PlaceLabel(NationalNumberLabel);
-    PlaceLabel(NationalPointsLabel);
+    for (size_t i = 0; i < runBoxes_.size(); ++i)
+        showRun(runBoxes_[i], details.Runs[i]);
 
-    const QBCompetitorType& shown = ShownCompetitor;
-    SetBoxText(Edit1, shown.Bib);
-    SetBoxText(Edit2, shown.StartNumber);
-    SetBoxText(Edit3, shown.USSANumber);
-    SetBoxText(Edit4, shown.FISNumber);
-    SetBoxText(Edit5, shown.Name);
-    SetBoxText(Edit6, IntToTextOrBlank(shown.YearOfBirth, 0));
-    SetBoxText(Edit7, shown.Team);
-    SetBoxText(Edit8, TrimSpaces(shown.ClubQuota));
-    SetBoxText(Edit9, shown.CompClass);
-    SetBoxText(Edit10, shown.AmountPaid == CompAmountPaid ? Text(u"Comp") : FixedPointToText(shown.AmountPaid, 2));
-    SetBoxText(Edit11, shown.Notes);
-
-    ShowRunResults(state);
-
-    for (int i = 1; i <= 6; ++i) {
-        SetBoxText(NationalPointsEdits[i - 1], FixedPointToText(shown.UssaPoints[i], 2));
-        SetBoxText(FisPointsEdits[i - 1], FixedPointToText(shown.FisPoints[i], 2));
+    for (size_t i = 0; i < nationalPointsEdits_.size(); ++i) {
+        SetBoxText(nationalPointsEdits_[i], details.NationalPoints[i]);
+        SetBoxText(fisPointsEdits_[i], details.FisPoints[i]);
     }
-    SnowSeedCheckBox->setChecked(shown.SnowSeed);
+    snowSeedCheckBox_->setChecked(details.SnowSeed);
 
-    const HeaderDataType& header = CurrentHeader(state);
-    for (int i = 1; i <= 6; ++i)
-        DisciplineLabels[i - 1]->setEnabled(header.RaceType == i);
+    for (size_t i = 0; i < disciplineLabels_.size(); ++i)
+        disciplineLabels_[i]->setEnabled(details.DisciplineEnabled[i]);
 
-    const bool fis = IsFisRaceLevel(header.RaceLevel);
-    FISNumberLabel->setVisible(fis);
-    Edit4->setVisible(fis);
-    FISPointsLabel->setVisible(fis);
-    for (QLineEdit* edit : FisPointsEdits)
-        edit->setVisible(fis);
-    const bool twoRuns = header.NumRuns == 2;
-    Run2ResultLabel->setVisible(twoRuns);
-    Edit13->setVisible(twoRuns);
+    fisNumberLabel_->setVisible(details.FisShown);
+    fisNumberEdit_->setVisible(details.FisShown);
+    fisPointsLabel_->setVisible(details.FisShown);
+    for (QLineEdit* edit : fisPointsEdits_)
+        edit->setVisible(details.FisShown);
 
-    Edit5->setFocus(Qt::OtherFocusReason);
+    nameEdit_->setFocus(Qt::OtherFocusReason);
 }
 
-void CompetitorDialog::ShowRunResults(const RaceState& state)
+void CompetitorDialog::showRun(const RunBoxes& boxes, const RunDetails& run)
 {
-    const QBCompetitorType& shown = ShownCompetitor;
-
-    SetBoxText(Edit12, TrimSpaces(ResultText(state, shown, 1)));
-    const bool disqualified1 = RunStatus(state, shown, 1) == DisqualifiedStatus;
-    Run1GateLabel->setVisible(disqualified1);
-    Edit22->setVisible(disqualified1);
-    SetBoxText(Edit22, DecimalText(shown.Time[1].GateNumber));
-    PlaceLabel(Run1RuleLabel);
-    Run1DSQRuleEdit->setGeometry(380, 296, 73, EditHeight);
-    Run1RuleLabel->setVisible(disqualified1);
-    Run1DSQRuleEdit->setVisible(disqualified1);
-    SetBoxText(Run1DSQRuleEdit, shown.Time[1].DSQRule);
-
-    SetBoxText(Edit13, TrimSpaces(ResultText(state, shown, 2)));
-    const bool disqualified2 = RunStatus(state, shown, 2) == DisqualifiedStatus;
-    const bool twoRuns = CurrentHeader(state).NumRuns == 2;
-    Run2GateLabel->setVisible(disqualified2 && twoRuns);
-    Edit23->setVisible(disqualified2 && twoRuns);
-    SetBoxText(Edit23, DecimalText(shown.Time[2].GateNumber));
-    // The rule of a second-run disqualification shows even in a one-run race.
-    PlaceLabel(Run2RuleLabel);
-    Run2DSQRuleEdit->setGeometry(380, 336, 73, EditHeight);
-    Run2RuleLabel->setVisible(disqualified2);
-    Run2DSQRuleEdit->setVisible(disqualified2);
-    SetBoxText(Run2DSQRuleEdit, shown.Time[2].DSQRule);
+    SetBoxText(boxes.resultEdit, run.Result);
+    boxes.resultLabel->setVisible(run.ResultShown);
+    boxes.resultEdit->setVisible(run.ResultShown);
+    boxes.gateLabel->setVisible(run.GateShown);
+    boxes.gateEdit->setVisible(run.GateShown);
+    SetBoxText(boxes.gateEdit, run.GateNumber);
+    placeLabel(boxes.ruleLabel);
+    boxes.ruleEdit->setGeometry(380, boxes.top, 73, EditHeight);
+    boxes.ruleLabel->setVisible(run.RuleShown);
+    boxes.ruleEdit->setVisible(run.RuleShown);
+    SetBoxText(boxes.ruleEdit, run.DSQRule);
 }
 
-bool CompetitorDialog::CheckCompetitorName()
+bool CompetitorDialog::checkName()
 {
-    if (TrimSpaces(Edit5->text().toStdU16String()).empty()) {
+    if (TrimSpaces(nameEdit_->text().toStdU16String()).empty()) {
         boxes_.show(this, MessageBoxes::Kind::Warning, QStringLiteral("Warning"),
                     QStringLiteral("Cannot create a competitor without a name"));
-        PageDownRequested = false;
-        PageUpRequested = false;
+        pageDownRequested_ = false;
+        pageUpRequested_ = false;
         return false;
     }
     setResult(QDialog::Accepted);
     return true;
 }
 
-void CompetitorDialog::OKButtonClick()
+void CompetitorDialog::onOkClicked()
 {
-    if (!CheckCompetitorName()) {
+    if (!checkName()) {
         setResult(0);
         return;
     }
     accept();
 }
 
-void CompetitorDialog::PageUpButtonClick()
+void CompetitorDialog::onPageUpClicked()
 {
-    PageUpRequested = true;
-    OKButtonClick();
+    pageUpRequested_ = true;
+    onOkClicked();
 }
 
-void CompetitorDialog::PageDownButtonClick()
+void CompetitorDialog::onPageDownClicked()
 {
-    PageDownRequested = true;
-    OKButtonClick();
+    pageDownRequested_ = true;
+    onOkClicked();
 }
 
 void CompetitorDialog::reject()
 {
     // The close box never pages.
-    PageDownRequested = false;
-    PageUpRequested = false;
+    pageDownRequested_ = false;
+    pageUpRequested_ = false;
     QDialog::reject();
 }
 
-bool CompetitorDialog::Edit1KeyUp(QWidget* sender, const QKeyEvent& key)
+bool CompetitorDialog::onKeyReleased(QWidget* control, const QKeyEvent& key)
 {
     // A held key pages once, when it is let go.
     if (key.isAutoRepeat())
@@ -479,8 +468,8 @@ bool CompetitorDialog::Edit1KeyUp(QWidget* sender, const QKeyEvent& key)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         QWidget* remembered = focusWidget();
-        PageUpButton->setFocus(Qt::OtherFocusReason);
-        (key.key() == Qt::Key_PageUp ? PageUpButton : PageDownButton)->click();
+        pageUpButton_->setFocus(Qt::OtherFocusReason);
+        (key.key() == Qt::Key_PageUp ? pageUpButton_ : pageDownButton_)->click();
         // Back where it was, which matters when a blank name kept the dialog open.
         if (remembered)
             remembered->setFocus(Qt::OtherFocusReason);
@@ -488,7 +477,7 @@ bool CompetitorDialog::Edit1KeyUp(QWidget* sender, const QKeyEvent& key)
     }
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        const qsizetype at = tabOrder_.indexOf(sender);
+        const qsizetype at = tabOrder_.indexOf(control);
         if (at < 0)
             return false;
         for (qsizetype i = at + 1; i < tabOrder_.size(); ++i) {
@@ -512,7 +501,7 @@ bool CompetitorDialog::eventFilter(QObject* watched, QEvent* event)
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && enterDiscardingEdits_.contains(watched))
             return true;
-        if (watched == Edit1 && key->key() == Qt::Key_Space)
+        if (watched == bibEdit_ && key->key() == Qt::Key_Space)
             return true;
         // Enter on a focused button presses it, as it does in a native dialog.
         if (enter) {
@@ -522,7 +511,7 @@ bool CompetitorDialog::eventFilter(QObject* watched, QEvent* event)
             }
         }
     } else if (event->type() == QEvent::KeyRelease && keyUpControls_.contains(watched)) {
-        return Edit1KeyUp(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
+        return onKeyReleased(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The read-only competitor information dialog, created once and reused. Each
 // opening shows a private copy of one record; PgUp and PgDn close it and open
-// it again on the neighbouring row of the competitor grid.
+// it again on the neighbouring row of the competitor list.
 
 #include <QDialog>
 #include <QList>
 #include <array>
 
+#include "display/CompetitorDetails.h"
 #include "race/RaceTypes.h"
 
 class QCheckBox;
@@ -24,40 +25,49 @@ class CompetitorDialog : public QDialog {
 public:
     CompetitorDialog(MessageBoxes& boxes, QWidget* parent = nullptr);
 
-    // Opens the dialog for the selected row of compGrid (the double click of the list).
+    // Opens the dialog for the selected row of list (the double click of the list).
     // Throws RangeCheckError while no gender is chosen yet.
-    void showCompetitor(const RaceState& state, QTableWidget& compGrid);
-
-    // The captions of the national number and the national points heading.
-    static QString NationalNumberCaption();
-    static QString NationalPointsCaption();
-
-    QBCompetitorType ShownCompetitor;
-    bool PageDownRequested = false;
-    bool PageUpRequested = false;
+    void showCompetitor(const RaceState& state, QTableWidget& list);
 
 protected:
     // The modal run of one opening; returns the dialog's result. Tests replace it
     // to work the filled dialog without a nested event loop.
-    virtual int RunModal();
+    virtual int runModal();
+
+    // The copy the current opening shows, and the page a close asked for.
+    const QBCompetitorType& shownCompetitor() const { return shownCompetitor_; }
+    bool pageDownRequested() const { return pageDownRequested_; }
+    bool pageUpRequested() const { return pageUpRequested_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
+    // The boxes of one run, with the labels that name them.
+    struct RunBoxes {
+        QLineEdit* resultEdit = nullptr;
+        QLabel* resultLabel = nullptr;
+        QLineEdit* gateEdit = nullptr;
+        QLabel* gateLabel = nullptr;
+        QLineEdit* ruleEdit = nullptr;
+        QLabel* ruleLabel = nullptr;
+        int top = 0; // of the row's boxes
+    };
+
     // One opening: the checks, the copy and the modal run. False when nothing opened.
-    bool OpenCompetitorInfo(const RaceState& state, QTableWidget& compGrid);
+    bool openSelectedRow(const RaceState& state, QTableWidget& list);
     // After a close: selects the neighbouring row when a page was asked for and
     // there is one; true when the dialog is to open again.
-    bool PageCompetitorInfo(const RaceState& state, QTableWidget& compGrid);
-    void FormShow(const RaceState& state);
-    void ShowRunResults(const RaceState& state);
-    bool CheckCompetitorName();
-    void OKButtonClick();
-    void PageUpButtonClick();
-    void PageDownButtonClick();
-    bool Edit1KeyUp(QWidget* sender, const QKeyEvent& key);
-    void CenterOnScreen();
+    bool selectPagedRow(const RaceState& state, QTableWidget& list);
+    void showDetails(const CompetitorDetails& details);
+    void showRun(const RunBoxes& boxes, const RunDetails& run);
+    void centerOnScreen();
+    bool checkName();
+    void onOkClicked();
+    void onPageUpClicked();
+    void onPageDownClicked();
+    // The key release of a box, the check box or a button: pages, or moves on after Enter.
+    bool onKeyReleased(QWidget* control, const QKeyEvent& key);
 
     struct LabelPlace {
         QLabel* label;
@@ -66,52 +76,45 @@ private:
         int rightLimit; // where the box it names (or the next heading) begins
         int leftLimit;  // where the control left of it ends
     };
-    QLabel* AddLabel(QWidget* panel, const QString& caption, int left, int top, int rightLimit,
+    QLabel* addLabel(QWidget* panel, const QString& name, const QString& caption, int left, int top, int rightLimit,
                      int leftLimit, QWidget* buddy);
-    void PlaceLabel(const LabelPlace& place);
-    void PlaceLabel(QLabel* label);
+    void placeLabel(const LabelPlace& place);
+    void placeLabel(QLabel* label);
 
     MessageBoxes& boxes_;
+    QBCompetitorType shownCompetitor_;
+    bool pageDownRequested_ = false;
+    bool pageUpRequested_ = false;
 
-    QFrame* Panel1;
-    QFrame* Panel2;
+    QFrame* detailsPanel_;
+    QFrame* buttonPanel_;
 
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QLineEdit* Edit5;
-    QLineEdit* Edit6;
-    QLineEdit* Edit7;
-    QLineEdit* Edit8;
-    QLineEdit* Edit9;
-    QLineEdit* Edit10;
-    QLineEdit* Edit11;
-    QLineEdit* Edit12;
-    QLineEdit* Edit13;
-    QLineEdit* Edit22;
-    QLineEdit* Edit23;
-    QLineEdit* Run1DSQRuleEdit;
-    QLineEdit* Run2DSQRuleEdit;
-    QCheckBox* SnowSeedCheckBox;
-    std::array<QLineEdit*, 6> NationalPointsEdits{}; // Edit14..Edit17, Edit24, Edit25
-    std::array<QLineEdit*, 6> FisPointsEdits{};      // Edit18..Edit21, Edit35, Edit36
+    QLineEdit* bibEdit_;
+    QLineEdit* startNumberEdit_;
+    QLineEdit* nationalNumberEdit_;
+    QLineEdit* fisNumberEdit_;
+    QLineEdit* nameEdit_;
+    QLineEdit* yearOfBirthEdit_;
+    QLineEdit* teamEdit_;
+    QLineEdit* clubEdit_;
+    QLineEdit* classEdit_;
+    QLineEdit* amountPaidEdit_;
+    QLineEdit* notesEdit_;
+    std::array<RunBoxes, 2> runBoxes_;
+    QCheckBox* snowSeedCheckBox_;
+    std::array<QLineEdit*, DisciplineCount> nationalPointsEdits_{};
+    std::array<QLineEdit*, DisciplineCount> fisPointsEdits_{};
 
-    QLabel* NationalNumberLabel;
-    QLabel* FISNumberLabel;
-    QLabel* Run2ResultLabel;
-    QLabel* Run1GateLabel;
-    QLabel* Run1RuleLabel;
-    QLabel* Run2GateLabel;
-    QLabel* Run2RuleLabel;
-    QLabel* NationalPointsLabel;
-    QLabel* FISPointsLabel;
-    std::array<QLabel*, 6> DisciplineLabels{};
+    QLabel* nationalNumberLabel_;
+    QLabel* fisNumberLabel_;
+    QLabel* nationalPointsLabel_;
+    QLabel* fisPointsLabel_;
+    std::array<QLabel*, DisciplineCount> disciplineLabels_{};
 
-    QPushButton* OKButton;
-    QPushButton* PageUpButton;
-    QPushButton* PageDownButton;
-    QLabel* PageKeysLabel;
+    QPushButton* okButton_;
+    QPushButton* pageUpButton_;
+    QPushButton* pageDownButton_;
+    QLabel* pageKeysLabel_;
 
     QList<LabelPlace> labelPlaces_;
     QList<QWidget*> tabOrder_;      // the upper panel's order, which Enter follows too

@@ -69,22 +69,22 @@ void QtSortChoiceBox::SetCurrentText(const Text& text)
     box_.setCurrentIndex(box_.findText(ToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-CompetitorListView::CompetitorListView(QTableWidget& compGrid, QComboBox& sortComboBox,
+CompetitorListView::CompetitorListView(QTableWidget& table, QComboBox& sortBox,
                                        const std::array<QLabel*, 8>& raceInformationLabels,
                                        QLabel& summaryPanel, QLabel& clockPanel, RaceState& state)
-    : compGrid_(compGrid),
-      sortComboBox_(sortComboBox),
+    : table_(table),
+      sortBox_(sortBox),
       raceInformationLabels_(raceInformationLabels),
       summaryPanel_(summaryPanel),
       clockPanel_(clockPanel),
       state_(state),
-      sortBox_(sortComboBox),
-      list_(state, sortBox_),
+      sortChoices_(sortBox),
+      list_(state, sortChoices_),
       clock_([] { return QDateTime::currentDateTime(); })
 {
-    sortComboBox_.setEditable(false);
+    sortBox_.setEditable(false);
     // Owned by the box, so the filter lives exactly as long as the box.
-    sortComboBox_.installEventFilter(new KeyDiscarder(&sortComboBox_));
+    sortBox_.installEventFilter(new KeyDiscarder(&sortBox_));
     // Race texts come from the timing program: shown, never interpreted.
     for (QLabel* label : raceInformationLabels_)
         label->setTextFormat(Qt::PlainText);
@@ -110,8 +110,8 @@ void CompetitorListView::sortCompetitors() { list_.SortCompetitors(); }
 
 void CompetitorListView::refreshList()
 {
-    QtTextGrid grid(compGrid_, HeadingRow::ColumnHeader);
-    ApplyColumnWidths(list_.RefreshCompetitorList(grid, compGrid_.width()));
+    QtTextGrid grid(table_, HeadingRow::ColumnHeader);
+    applyColumnWidths(list_.RefreshCompetitorList(grid, table_.width()));
 }
 
 void CompetitorListView::showRaceInformation()
@@ -137,16 +137,16 @@ void CompetitorListView::showRaceInformation()
 void CompetitorListView::sizeColumns()
 {
     const int layout = list_.CurrentLayout();
-    ApplyColumnWidths(list_.SizeCompGridColumns(layout, compGrid_.width(), compGrid_.columnCount()));
+    applyColumnWidths(list_.ColumnWidths(layout, table_.width(), table_.columnCount()));
 }
 
-void CompetitorListView::ApplyColumnWidths(const std::vector<int>& widths)
+void CompetitorListView::applyColumnWidths(const std::vector<int>& widths)
 {
     for (size_t c = 0; c < widths.size(); ++c) {
         // A window narrower than the margin gives negative widths; a column cannot be narrower than nothing.
         const int width = std::max(widths[c], 0);
         const int column = static_cast<int>(c);
-        if (compGrid_.columnWidth(column) != width)
-            compGrid_.setColumnWidth(column, width);
+        if (table_.columnWidth(column) != width)
+            table_.setColumnWidth(column, width);
     }
 }

@@ -15,7 +15,7 @@ class QComboBox;
 class QLabel;
 class QTableWidget;
 
-// SortComboBox as the list logic sees it.
+// The "Sorted by" box as the list logic sees it.
 class QtSortChoiceBox : public SortChoiceBox {
 public:
     explicit QtSortChoiceBox(QComboBox& box) : box_(box) {}
@@ -31,9 +31,9 @@ class CompetitorListView {
 public:
     using Clock = std::function<QDateTime()>;
 
-    // raceInformationLabels are RIL1 .. RIL8; summaryPanel and clockPanel
-    // are the second and third panels of the status bar.
-    CompetitorListView(QTableWidget& compGrid, QComboBox& sortComboBox,
+    // raceInformationLabels are the eight lines of the Race Information tab;
+    // summaryPanel and clockPanel are the second and third panels of the status bar.
+    CompetitorListView(QTableWidget& table, QComboBox& sortBox,
                        const std::array<QLabel*, 8>& raceInformationLabels, QLabel& summaryPanel,
                        QLabel& clockPanel, RaceState& state);
     CompetitorListView(const CompetitorListView&) = delete;
@@ -47,23 +47,20 @@ public:
 
     // What a resize of the main window does to the list.
     void sizeColumns();
-    int CurrentLayout() { return list_.CurrentLayout(); }
 
     // The local time the status line shows; tests set a fixed one.
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
-    CompetitorList& List() { return list_; }
-
 private:
-    void ApplyColumnWidths(const std::vector<int>& widths);
+    void applyColumnWidths(const std::vector<int>& widths);
 
-    QTableWidget& compGrid_;
-    QComboBox& sortComboBox_;
+    QTableWidget& table_;
+    QComboBox& sortBox_;
     std::array<QLabel*, 8> raceInformationLabels_;
     QLabel& summaryPanel_;
     QLabel& clockPanel_;
     RaceState& state_;
-    QtSortChoiceBox sortBox_;
+    QtSortChoiceBox sortChoices_;
     CompetitorList list_;
     Clock clock_;
 };

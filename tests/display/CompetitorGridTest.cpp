@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/CompetitorList.h"
+#include "base/Errors.h"
 #include "display/ListRace.h"
 
 using namespace listtest;
@@ -121,10 +122,15 @@ TEST(CompetitorGrid, ColumnWidthsFromThePercentages)
     MemoryTextGrid grid;
     EXPECT_EQ(list.RefreshCompetitorList(grid, 1000),
               (std::vector<int>{67, 67, 192, 67, 67, 67, 96, 48, 96, 48, 96, 48}));
-    EXPECT_EQ(list.SizeCompGridColumns(1, 1000, 8), (std::vector<int>{96, 96, 192, 96, 96, 96, 144, 96}));
+    EXPECT_EQ(list.ColumnWidths(1, 1000, 8), (std::vector<int>{96, 96, 192, 96, 96, 96, 144, 96}));
     // A resize before the first refresh sizes the one column the grid has.
-    EXPECT_EQ(list.SizeCompGridColumns(2, 540, 1), (std::vector<int>{35}));
-    EXPECT_EQ(list.SizeCompGridColumns(2, 40, 12), std::vector<int>(12, 0));
+    EXPECT_EQ(list.ColumnWidths(2, 540, 1), (std::vector<int>{35}));
+    EXPECT_EQ(list.ColumnWidths(2, 40, 12), std::vector<int>(12, 0));
+    // The grid still has the two-run columns when a one-run header arrives: the extra ones get no width.
+    EXPECT_EQ(list.ColumnWidths(1, 1000, 10), (std::vector<int>{96, 96, 192, 96, 96, 96, 144, 96, 0, 0}));
+    EXPECT_EQ(list.ColumnWidths(3, 1000, 2), (std::vector<int>{0, 0}));
+    EXPECT_THROW(list.ColumnWidths(0, 1000, 2), RangeCheckError);
+    EXPECT_THROW(list.ColumnWidths(2, 1000, 51), RangeCheckError);
 }
 
 struct NoGenderCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/CompetitorList.h"
+#include "base/Errors.h"
 #include "display/ListRace.h"
 
 using namespace listtest;
@@ -13,16 +14,16 @@ struct ColumnRow {
     int32_t WidthPercent;
 };
 
-void ExpectLayout(const CompDisplayLayoutType& layout, const Text& name, const std::vector<ColumnRow>& columns)
+void ExpectLayout(int layout, const Text& name, const std::vector<ColumnRow>& columns)
 {
-    EXPECT_EQ(layout.LayoutName, name);
-    ASSERT_EQ(layout.ColumnCount, static_cast<int32_t>(columns.size()));
+    EXPECT_EQ(LayoutName(layout), name);
+    const std::vector<LayoutColumn> shown = LayoutColumns(ListColumns(), layout);
+    ASSERT_EQ(shown.size(), columns.size());
     for (size_t c = 0; c < columns.size(); ++c) {
         SCOPED_TRACE(c + 1);
-        const CompColType& column = layout.Columns[static_cast<int>(c) + 1];
-        EXPECT_EQ(column.Title, columns[c].Title);
-        EXPECT_EQ(column.FieldKey, columns[c].FieldKey);
-        EXPECT_EQ(column.WidthPercent, columns[c].WidthPercent);
+        EXPECT_EQ(Text(shown[c].Place.Heading), columns[c].Title);
+        EXPECT_EQ(Text(shown[c].Column->Key), columns[c].FieldKey);
+        EXPECT_EQ(shown[c].Place.WidthPercent, columns[c].WidthPercent);
     }
 }
 
@@ -36,8 +37,7 @@ const std::vector<Text> TwoRunChoices{u"Automatic", u"Bib",     u"Start #", u"Na
 
 TEST(CompetitorLayouts, BothLayoutsAsTabledAndTheRestEmpty)
 {
-    const CompDisplayLayoutsType layouts = BuildCompetitorLayouts();
-    ExpectLayout(layouts[1], u"Quenby Alpine Single Run",
+    ExpectLayout(1, u"Quenby Alpine Single Run",
                  {{u"Bib", u"Bib", 10},
                   {u"Start #", u"StartNumber", 10},
                   {u"Name", u"Name", 20},
@@ -46,7 +46,7 @@ TEST(CompetitorLayouts, BothLayoutsAsTabledAndTheRestEmpty)
                   {u"Class", u"Class", 10},
                   {u"Result", u"ResultRun1", 15},
                   {u"Rank", u"RankRun1", 10}});
-    ExpectLayout(layouts[2], u"Quenby Alpine Two Run",
+    ExpectLayout(2, u"Quenby Alpine Two Run",
                  {{u"Bib", u"Bib", 7},
                   {u"Start #", u"StartNumber", 7},
                   {u"Name", u"Name", 20},
@@ -60,7 +60,9 @@ TEST(CompetitorLayouts, BothLayoutsAsTabledAndTheRestEmpty)
                   {u"Combined", u"ResultCombined", 10},
                   {u"Rank", u"RankCombined", 5}});
     for (int i = 3; i <= 20; ++i)
-        EXPECT_EQ(layouts[i].ColumnCount, 0) << i;
+        EXPECT_TRUE(LayoutColumns(ListColumns(), i).empty()) << i;
+    for (int outside : {0, 21})
+        EXPECT_THROW(LayoutColumns(ListColumns(), outside), RangeCheckError) << outside;
 }
 
 struct LayoutCase {

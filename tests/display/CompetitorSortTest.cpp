@@ -318,16 +318,32 @@ void ByResult(RaceState& state, int kind)
     BubbleSort(state, keys);
 }
 
+// The layouts as first written: heading and key of each column.
+struct Column {
+    const char16_t* Title;
+    const char16_t* FieldKey;
+};
+const std::vector<Column> SingleRunColumns{
+    {u"Bib", u"Bib"},   {u"Start #", u"StartNumber"}, {u"Name", u"Name"},          {u"Team", u"Team"},
+    {u"Club", u"Club"}, {u"Class", u"Class"},         {u"Result", u"ResultRun1"}, {u"Rank", u"RankRun1"},
+};
+const std::vector<Column> TwoRunColumns{
+    {u"Bib", u"Bib"},           {u"Start #", u"StartNumber"}, {u"Name", u"Name"},
+    {u"Team", u"Team"},         {u"Club", u"Club"},           {u"Class", u"Class"},
+    {u"1st Run", u"ResultRun1"}, {u"Rank", u"RankRun1"},       {u"2nd Run", u"ResultRun2"},
+    {u"Rank", u"RankRun2"},     {u"Combined", u"ResultCombined"}, {u"Rank", u"RankCombined"},
+};
+
 void SortCompetitors(RaceState& state, const Text& choice)
 {
     if (state.ConnectedSoftware != u"QB" || !state.CurrentSexData())
         return;
-    const CompDisplayLayoutsType layouts = BuildCompetitorLayouts();
-    const CompDisplayLayoutType& layout = layouts[state.CurrentSexData()->NonComp.Header.NumRuns == 1 ? 1 : 2];
+    const std::vector<Column>& layout =
+        state.CurrentSexData()->NonComp.Header.NumRuns == 1 ? SingleRunColumns : TwoRunColumns;
     Text key;
-    for (int c = 1; c <= layout.ColumnCount && key.empty(); ++c) {
-        if (layout.Columns[c].Title == choice)
-            key = layout.Columns[c].FieldKey;
+    for (const Column& column : layout) {
+        if (key.empty() && column.Title == choice)
+            key = column.FieldKey;
     }
     if (key == u"Bib") return ByNumberText(state, &QBCompetitorType::Bib);
     if (key == u"StartNumber") return ByNumberText(state, &QBCompetitorType::StartNumber);

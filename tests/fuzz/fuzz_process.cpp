@@ -71,7 +71,7 @@ void RunDisplays(RaceState& state)
             // A bib or start number below the 32-bit range: the refresh stops, as designed.
         }
         list.RefreshCompetitorList(grid, 1000);
-        list.SizeCompGridColumns(layout, 30, grid.ColCount());
+        list.ColumnWidths(layout, 30, grid.ColCount());
     }
     ShowRaceInformation(state);
     UpdateTitleLine(state, LocalDateTime{2026, 12, 20, 15, 4, 5}, u"Sunday", u"Dec");

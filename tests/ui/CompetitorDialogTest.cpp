@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <array>
@@ -25,6 +26,9 @@ namespace {
 class ScriptedForm : public CompetitorDialog {
 public:
     using CompetitorDialog::CompetitorDialog;
+    using CompetitorDialog::pageDownRequested;
+    using CompetitorDialog::pageUpRequested;
+    using CompetitorDialog::shownCompetitor;
 
     // Runs at every opening (1, 2, ...) while the dialog is shown.
     std::function<void(ScriptedForm&, int opening)> script;
@@ -48,9 +52,9 @@ public:
     QString FocusName() const { return focusWidget() ? focusWidget()->objectName() : QString(); }
 
 protected:
-    int RunModal() override
+    int runModal() override
     {
-        openedNames.push_back(BoxText("Edit5"));
+        openedNames.push_back(BoxText("nameEdit"));
         show();
         // A fault that reopens for ever still ends.
         if (script && openedNames.size() <= 10)
@@ -146,25 +150,42 @@ TEST_F(CompetitorDialogTest, OpeningShowsTheRecord)
     c.Time[2].Status = 2;
 
     // A box another competitor's opening left focused does not keep the focus.
-    form.Part("Edit9")->setFocus();
+    form.Part("classEdit")->setFocus();
     OpenAndCheck([](ScriptedForm& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("View Competitor Information"));
         const std::pair<const char*, const char*> expected[] = {
-            {"Edit1", "17"},          {"Edit2", "23"},     {"Edit3", "E123456"},  {"Edit4", "6530011"},
-            {"Edit5", "SMITH, Anna"}, {"Edit6", "1987"},   {"Edit7", "USA"},      {"Edit8", "RMSC"},
-            {"Edit9", "J-1"},         {"Edit10", "12.50"}, {"Edit11", "late entry"},
-            {"Edit12", "45.67"},      {"Edit13", "DNF"},
-            {"Edit14", "10.05"},      {"Edit15", "20.05"}, {"Edit16", "30.05"},   {"Edit17", "40.05"},
-            {"Edit24", "50.05"},      {"Edit25", "60.05"},
-            {"Edit18", "20.50"},      {"Edit19", "40.50"}, {"Edit20", "60.50"},   {"Edit21", "80.50"},
-            {"Edit35", "100.50"},     {"Edit36", "120.50"},
+            {"bibEdit", "17"},
+            {"startNumberEdit", "23"},
+            {"nationalNumberEdit", "E123456"},
+            {"fisNumberEdit", "6530011"},
+            {"nameEdit", "SMITH, Anna"},
+            {"yearOfBirthEdit", "1987"},
+            {"teamEdit", "USA"},
+            {"clubEdit", "RMSC"},
+            {"classEdit", "J-1"},
+            {"amountPaidEdit", "12.50"},
+            {"notesEdit", "late entry"},
+            {"run1ResultEdit", "45.67"},
+            {"run2ResultEdit", "DNF"},
+            {"downhillNationalPointsEdit", "10.05"},
+            {"slalomNationalPointsEdit", "20.05"},
+            {"giantSlalomNationalPointsEdit", "30.05"},
+            {"superGNationalPointsEdit", "40.05"},
+            {"superCombinedNationalPointsEdit", "50.05"},
+            {"kinderKombiNationalPointsEdit", "60.05"},
+            {"downhillFisPointsEdit", "20.50"},
+            {"slalomFisPointsEdit", "40.50"},
+            {"giantSlalomFisPointsEdit", "60.50"},
+            {"superGFisPointsEdit", "80.50"},
+            {"superCombinedFisPointsEdit", "100.50"},
+            {"kinderKombiFisPointsEdit", "120.50"},
         };
         for (const auto& [box, text] : expected)
             EXPECT_EQ(f.BoxText(box), QLatin1String(text)) << box;
-        EXPECT_TRUE(qobject_cast<QCheckBox*>(f.Part("SnowSeedCheckBox"))->isChecked());
-        EXPECT_EQ(f.FocusName(), QStringLiteral("Edit5"));
+        EXPECT_TRUE(qobject_cast<QCheckBox*>(f.Part("snowSeedCheckBox"))->isChecked());
+        EXPECT_EQ(f.FocusName(), QStringLiteral("nameEdit"));
         // The focused name is selected whole, its beginning in view.
-        auto* name = qobject_cast<QLineEdit*>(f.Part("Edit5"));
+        auto* name = qobject_cast<QLineEdit*>(f.Part("nameEdit"));
         EXPECT_EQ(name->selectedText(), QStringLiteral("SMITH, Anna"));
         EXPECT_EQ(name->cursorPosition(), 0);
         for (QLineEdit* edit : f.findChildren<QLineEdit*>())
@@ -195,8 +216,8 @@ TEST_F(CompetitorDialogTest, AmountAndYearTexts)
         c.YearOfBirth = test.year;
         QString amountShown, yearShown;
         form.script = [&](ScriptedForm& f, int) {
-            amountShown = f.BoxText("Edit10");
-            yearShown = f.BoxText("Edit6");
+            amountShown = f.BoxText("amountPaidEdit");
+            yearShown = f.BoxText("yearOfBirthEdit");
         };
         Open(1);
         EXPECT_EQ(amountShown, QLatin1String(test.amountText));
@@ -215,11 +236,13 @@ TEST_F(CompetitorDialogTest, FisPartsFollowTheRaceLevel)
         SCOPED_TRACE(static_cast<int>(level));
         Header().RaceLevel = level;
         form.script = [&, shown = shown](ScriptedForm& f, int) {
-            for (const char* part : {"Edit4", "FISNumberLabel", "FISPointsLabel", "Edit18", "Edit19", "Edit20",
-                                     "Edit21", "Edit35", "Edit36"})
+            for (const char* part : {"fisNumberEdit", "fisNumberLabel", "fisPointsLabel", "downhillFisPointsEdit",
+                                     "slalomFisPointsEdit", "giantSlalomFisPointsEdit", "superGFisPointsEdit",
+                                     "superCombinedFisPointsEdit", "kinderKombiFisPointsEdit"})
                 EXPECT_EQ(f.Shown(part), shown) << part;
             // The national side stays whatever the level.
-            for (const char* part : {"Edit3", "NationalNumberLabel", "NationalPointsLabel", "Edit14", "Edit25"})
+            for (const char* part : {"nationalNumberEdit", "nationalNumberLabel", "nationalPointsLabel",
+                                     "downhillNationalPointsEdit", "kinderKombiNationalPointsEdit"})
                 EXPECT_TRUE(f.Shown(part)) << part;
         };
         Open(1);
@@ -236,8 +259,8 @@ TEST_F(CompetitorDialogTest, SecondRunPartsOnlyInATwoRunRace)
         SCOPED_TRACE(numRuns);
         Header().NumRuns = numRuns;
         form.script = [&, shown = shown](ScriptedForm& f, int) {
-            EXPECT_EQ(f.Shown("Edit13"), shown);
-            EXPECT_EQ(f.Shown("Run2ResultLabel"), shown);
+            EXPECT_EQ(f.Shown("run2ResultEdit"), shown);
+            EXPECT_EQ(f.Shown("run2ResultLabel"), shown);
         };
         Open(1);
     }
@@ -273,26 +296,27 @@ TEST_F(CompetitorDialogTest, DisqualificationParts)
         c.Time[1].Status = test.status1;
         c.Time[2].Status = test.status2;
         form.script = [&](ScriptedForm& f, int) {
-            EXPECT_EQ(f.Shown("Run1GateLabel"), test.run1Parts);
-            EXPECT_EQ(f.Shown("Edit22"), test.run1Parts);
-            EXPECT_EQ(f.Shown("Run1RuleLabel"), test.run1Parts);
-            EXPECT_EQ(f.Shown("Run1DSQRuleEdit"), test.run1Parts);
-            EXPECT_EQ(f.Shown("Edit13"), test.run2Result);
-            EXPECT_EQ(f.Shown("Run2GateLabel"), test.run2Gate);
-            EXPECT_EQ(f.Shown("Edit23"), test.run2Gate);
-            EXPECT_EQ(f.Shown("Run2RuleLabel"), test.run2Rule);
-            EXPECT_EQ(f.Shown("Run2DSQRuleEdit"), test.run2Rule);
+            EXPECT_EQ(f.Shown("run1GateLabel"), test.run1Parts);
+            EXPECT_EQ(f.Shown("run1GateEdit"), test.run1Parts);
+            EXPECT_EQ(f.Shown("run1RuleLabel"), test.run1Parts);
+            EXPECT_EQ(f.Shown("run1RuleEdit"), test.run1Parts);
+            EXPECT_EQ(f.Shown("run2ResultEdit"), test.run2Result);
+            EXPECT_EQ(f.Shown("run2GateLabel"), test.run2Gate);
+            EXPECT_EQ(f.Shown("run2GateEdit"), test.run2Gate);
+            EXPECT_EQ(f.Shown("run2RuleLabel"), test.run2Rule);
+            EXPECT_EQ(f.Shown("run2RuleEdit"), test.run2Rule);
             if (test.run1Parts) {
-                EXPECT_EQ(f.BoxText("Edit12"), QStringLiteral("DSQ"));
-                EXPECT_EQ(f.BoxText("Edit22"), QStringLiteral("12"));
-                EXPECT_EQ(f.BoxText("Run1DSQRuleEdit"), QStringLiteral("614.3"));
+                EXPECT_EQ(f.BoxText("run1ResultEdit"), QStringLiteral("DSQ"));
+                EXPECT_EQ(f.BoxText("run1GateEdit"), QStringLiteral("12"));
+                EXPECT_EQ(f.BoxText("run1RuleEdit"), QStringLiteral("614.3"));
             }
             if (test.run2Rule) {
-                EXPECT_EQ(f.BoxText("Run2DSQRuleEdit"), QStringLiteral("628.2"));
-                EXPECT_EQ(f.Part("Run2DSQRuleEdit")->geometry(), QRect(380, 336, 73, 21));
+                EXPECT_EQ(f.BoxText("run2RuleEdit"), QStringLiteral("628.2"));
+                EXPECT_EQ(f.Part("run2RuleEdit")->geometry(), QRect(380, 336, 73, 21));
             }
-            if (test.run2Gate)
-                EXPECT_EQ(f.BoxText("Edit23"), QStringLiteral("31"));
+            if (test.run2Gate) {
+                EXPECT_EQ(f.BoxText("run2GateEdit"), QStringLiteral("31"));
+            }
         };
         Open(1);
     }
@@ -307,8 +331,10 @@ TEST_F(CompetitorDialogTest, OnlyTheRaceTypesDisciplineLabelIsEnabled)
         form.script = [&](ScriptedForm& f, int) {
             const char* captions[] = {"Downhill", "Slalom", "Giant Slalom", "Super-G", "Super Combined",
                                       "Kinder Kombi"};
+            const char* names[] = {"downhillLabel", "slalomLabel", "giantSlalomLabel", "superGLabel",
+                                   "superCombinedLabel", "kinderKombiLabel"};
             for (int i = 1; i <= 6; ++i) {
-                const QString name = QStringLiteral("DisciplineLabel%1").arg(i);
+                const QString name = QLatin1String(names[i - 1]);
                 auto* label = qobject_cast<QLabel*>(f.Part(name));
                 EXPECT_EQ(label->text(), QLatin1String(captions[i - 1]));
                 EXPECT_EQ(label->isEnabled(), i == raceType) << captions[i - 1];
@@ -317,6 +343,80 @@ TEST_F(CompetitorDialogTest, OnlyTheRaceTypesDisciplineLabelIsEnabled)
         };
         Open(1);
     }
+}
+
+// What a screen reader hears for each box, and the label that names it.
+TEST_F(CompetitorDialogTest, EveryBoxHasItsAccessibleNameAndItsLabel)
+{
+    struct Case {
+        const char* box;
+        const char* accessibleName;
+        const char* label; // nullptr: no label names the box
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"bibEdit", "Bib Number", "bibLabel", "Bib Number"},
+        {"startNumberEdit", "Start Number", "startNumberLabel", "Start Number"},
+        {"nationalNumberEdit", "National Number", "nationalNumberLabel", "National Number"},
+        {"fisNumberEdit", "FIS Number", "fisNumberLabel", "FIS Number"},
+        {"nameEdit", "Name (LAST, First)", "nameLabel", "Name (LAST, First)"},
+        {"yearOfBirthEdit", "Year of Birth (yyyy)", "yearOfBirthLabel", "Year of Birth (yyyy)"},
+        {"teamEdit", "Team/Area/Nation", "teamLabel", "Team/Area/Nation"},
+        {"clubEdit", "Club/Quota", "clubLabel", "Club/Quota"},
+        {"classEdit", "Class (eg J-1)", "classLabel", "Class (eg J-1)"},
+        {"amountPaidEdit", "Amount Paid", "amountPaidLabel", "Amount Paid"},
+        {"notesEdit", "Notes", "notesLabel", "Notes"},
+        {"run1ResultEdit", "1st Run Result", "run1ResultLabel", "1st Run Result"},
+        {"run1GateEdit", "1st Run Gate #", "run1GateLabel", "Gate #"},
+        {"run1RuleEdit", "1st Run rule number", "run1RuleLabel", "or, enter rule number"},
+        {"run2ResultEdit", "2nd Run Result", "run2ResultLabel", "2nd Run Result"},
+        {"run2GateEdit", "2nd Run Gate #", "run2GateLabel", "Gate #"},
+        {"run2RuleEdit", "2nd Run rule number", "run2RuleLabel", "or, enter rule number"},
+        {"downhillNationalPointsEdit", "Downhill National Points", "downhillLabel", "Downhill"},
+        {"slalomNationalPointsEdit", "Slalom National Points", "slalomLabel", "Slalom"},
+        {"giantSlalomNationalPointsEdit", "Giant Slalom National Points", "giantSlalomLabel", "Giant Slalom"},
+        {"superGNationalPointsEdit", "Super-G National Points", "superGLabel", "Super-G"},
+        {"superCombinedNationalPointsEdit", "Super Combined National Points", "superCombinedLabel", "Super Combined"},
+        {"kinderKombiNationalPointsEdit", "Kinder Kombi National Points", "kinderKombiLabel", "Kinder Kombi"},
+        {"downhillFisPointsEdit", "Downhill FIS Points", nullptr, nullptr},
+        {"slalomFisPointsEdit", "Slalom FIS Points", nullptr, nullptr},
+        {"giantSlalomFisPointsEdit", "Giant Slalom FIS Points", nullptr, nullptr},
+        {"superGFisPointsEdit", "Super-G FIS Points", nullptr, nullptr},
+        {"superCombinedFisPointsEdit", "Super Combined FIS Points", nullptr, nullptr},
+        {"kinderKombiFisPointsEdit", "Kinder Kombi FIS Points", nullptr, nullptr},
+        {"snowSeedCheckBox", "Snow Seed", nullptr, nullptr},
+        {"okButton", "OK", nullptr, nullptr},
+        {"pageUpButton", "Previous competitor", nullptr, nullptr},
+        {"pageDownButton", "Next competitor", nullptr, nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.box);
+        QWidget* box = form.Part(test.box);
+        EXPECT_EQ(box->accessibleName(), QLatin1String(test.accessibleName));
+        if (!test.label)
+            continue;
+        auto* label = qobject_cast<QLabel*>(form.Part(test.label));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QLatin1String(test.caption));
+        EXPECT_EQ(label->buddy(), box);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+}
+
+TEST_F(CompetitorDialogTest, EveryOpeningStandsCentredOnTheScreen)
+{
+    AddAlphaBravoCharlie();
+    std::vector<QPoint> places;
+    QPoint centred;
+    form.script = [&](ScriptedForm& f, int) {
+        places.push_back(f.pos());
+        centred = f.screen()->geometry().center() - QPoint(552 / 2, 454 / 2);
+        QTest::keyRelease(f.Part("nameEdit"), Qt::Key_PageDown);
+    };
+    Open(1);
+    ASSERT_EQ(places.size(), 3u);
+    for (const QPoint& place : places)
+        EXPECT_EQ(place, centred);
 }
 
 // Paging over ALPHA, BRAVO, CHARLIE; the action runs in every opening.
@@ -338,17 +438,17 @@ TEST_F(CompetitorDialogTest, Paging)
         bool firstStaysOpen;
     };
     const Case cases[] = {
-        {"PgDn in the middle", 2, release("Edit7", Qt::Key_PageDown), {"BRAVO", "CHARLIE"}, 3, false},
-        {"PgUp in the middle", 2, release("Edit7", Qt::Key_PageUp), {"BRAVO", "ALPHA"}, 1, false},
-        {"PgDn on the last row", 3, release("Edit5", Qt::Key_PageDown), {"CHARLIE"}, 3, false},
-        {"PgUp on the first row", 1, release("Edit5", Qt::Key_PageUp), {"ALPHA"}, 1, false},
-        {"next button", 1, click("PageDownButton"), {"ALPHA", "BRAVO", "CHARLIE"}, 3, false},
-        {"previous button", 3, click("PageUpButton"), {"CHARLIE", "BRAVO", "ALPHA"}, 1, false},
-        {"PgDn in the check box", 1, release("SnowSeedCheckBox", Qt::Key_PageDown), {"ALPHA", "BRAVO", "CHARLIE"}, 3,
+        {"PgDn in the middle", 2, release("teamEdit", Qt::Key_PageDown), {"BRAVO", "CHARLIE"}, 3, false},
+        {"PgUp in the middle", 2, release("teamEdit", Qt::Key_PageUp), {"BRAVO", "ALPHA"}, 1, false},
+        {"PgDn on the last row", 3, release("nameEdit", Qt::Key_PageDown), {"CHARLIE"}, 3, false},
+        {"PgUp on the first row", 1, release("nameEdit", Qt::Key_PageUp), {"ALPHA"}, 1, false},
+        {"next button", 1, click("pageDownButton"), {"ALPHA", "BRAVO", "CHARLIE"}, 3, false},
+        {"previous button", 3, click("pageUpButton"), {"CHARLIE", "BRAVO", "ALPHA"}, 1, false},
+        {"PgDn in the check box", 1, release("snowSeedCheckBox", Qt::Key_PageDown), {"ALPHA", "BRAVO", "CHARLIE"}, 3,
          false},
-        {"PgDn on the OK button", 2, release("OKButton", Qt::Key_PageDown), {"BRAVO", "CHARLIE"}, 3, false},
-        {"PgDn in a rule box", 2, release("Run1DSQRuleEdit", Qt::Key_PageDown), {"BRAVO"}, 2, true},
-        {"OK", 2, click("OKButton"), {"BRAVO"}, 2, false},
+        {"PgDn on the OK button", 2, release("okButton", Qt::Key_PageDown), {"BRAVO", "CHARLIE"}, 3, false},
+        {"PgDn in a rule box", 2, release("run1RuleEdit", Qt::Key_PageDown), {"BRAVO"}, 2, true},
+        {"OK", 2, click("okButton"), {"BRAVO"}, 2, false},
         {"close box", 2, [](ScriptedForm& f) { f.close(); }, {"BRAVO"}, 2, false},
     };
     AddAlphaBravoCharlie();
@@ -376,7 +476,7 @@ TEST_F(CompetitorDialogTest, PagingCountsTheCompetitorsAddedWhileOpen)
     form.script = [&](ScriptedForm& f, int opening) {
         if (opening == 1) {
             AddCompetitor(u"CHARLIE"); // a poll behind the dialog
-            QTest::keyRelease(f.Part("Edit5"), Qt::Key_PageDown);
+            QTest::keyRelease(f.Part("nameEdit"), Qt::Key_PageDown);
         }
     };
     Open(2);
@@ -391,12 +491,12 @@ TEST_F(CompetitorDialogTest, TheCopyDoesNotFollowTheRecordButTheNextOpeningDoes)
         if (opening == 1) {
             Competitor(1).Name = u"CHANGED";
             Competitor(1).AmountPaid = 999;
-            EXPECT_EQ(f.ShownCompetitor.Name, Text(u"ALPHA"));
-            EXPECT_EQ(f.BoxText("Edit5"), QStringLiteral("ALPHA"));
-            EXPECT_EQ(f.BoxText("Edit10"), QStringLiteral("0.00"));
-            QTest::keyRelease(f.Part("Edit5"), Qt::Key_PageDown);
+            EXPECT_EQ(f.shownCompetitor().Name, Text(u"ALPHA"));
+            EXPECT_EQ(f.BoxText("nameEdit"), QStringLiteral("ALPHA"));
+            EXPECT_EQ(f.BoxText("amountPaidEdit"), QStringLiteral("0.00"));
+            QTest::keyRelease(f.Part("nameEdit"), Qt::Key_PageDown);
         } else if (opening == 2) {
-            QTest::keyRelease(f.Part("Edit5"), Qt::Key_PageUp);
+            QTest::keyRelease(f.Part("nameEdit"), Qt::Key_PageUp);
         }
     };
     Open(1);
@@ -411,7 +511,7 @@ TEST_F(CompetitorDialogTest, PagingTakesWhateverTheSelectedRowHoldsAfterTheClose
     form.script = [&](ScriptedForm& f, int opening) {
         if (opening == 1) {
             std::swap(Competitor(1), Competitor(2)); // a re-sort behind the dialog
-            QTest::keyRelease(f.Part("Edit5"), Qt::Key_PageDown);
+            QTest::keyRelease(f.Part("nameEdit"), Qt::Key_PageDown);
         }
     };
     Open(1);
@@ -425,14 +525,14 @@ TEST_F(CompetitorDialogTest, BlankNameKeepsTheDialogOpenAndDropsThePage)
     AddCompetitor(u"CHARLIE");
     bool checked = false;
     form.script = [&](ScriptedForm& f, int) {
-        f.Part("Edit7")->setFocus();
-        QTest::keyRelease(f.Part("Edit7"), Qt::Key_PageDown);
+        f.Part("teamEdit")->setFocus();
+        QTest::keyRelease(f.Part("teamEdit"), Qt::Key_PageDown);
         EXPECT_TRUE(f.isVisible());
-        EXPECT_FALSE(f.PageDownRequested);
-        EXPECT_EQ(f.FocusName(), QStringLiteral("Edit7"));
-        qobject_cast<QPushButton*>(f.Part("PageUpButton"))->click();
-        EXPECT_FALSE(f.PageUpRequested);
-        qobject_cast<QPushButton*>(f.Part("OKButton"))->click();
+        EXPECT_FALSE(f.pageDownRequested());
+        EXPECT_EQ(f.FocusName(), QStringLiteral("teamEdit"));
+        qobject_cast<QPushButton*>(f.Part("pageUpButton"))->click();
+        EXPECT_FALSE(f.pageUpRequested());
+        qobject_cast<QPushButton*>(f.Part("okButton"))->click();
         EXPECT_TRUE(f.isVisible());
         checked = true;
     };
@@ -454,12 +554,12 @@ TEST_F(CompetitorDialogTest, SnowSeedClickChangesOnlyTheBox)
     AddCompetitor(u"BRAVO").SnowSeed = true;
     std::vector<bool> checkedAtOpening;
     form.script = [&](ScriptedForm& f, int opening) {
-        auto* box = qobject_cast<QCheckBox*>(f.Part("SnowSeedCheckBox"));
+        auto* box = qobject_cast<QCheckBox*>(f.Part("snowSeedCheckBox"));
         checkedAtOpening.push_back(box->isChecked());
         if (opening == 1) {
             QTest::mouseClick(box, Qt::LeftButton);
             EXPECT_TRUE(box->isChecked());
-            EXPECT_FALSE(f.ShownCompetitor.SnowSeed);
+            EXPECT_FALSE(f.shownCompetitor().SnowSeed);
             QTest::keyRelease(box, Qt::Key_PageDown);
         } else if (opening == 2) {
             QTest::keyRelease(box, Qt::Key_PageUp);
@@ -525,18 +625,18 @@ TEST_F(CompetitorDialogTest, EnterMovesToTheNextVisibleBox)
         const char* to;
     };
     const Case cases[] = {
-        {"Edit11", 2, u'F', 1, "Edit12"},
-        {"Edit12", 2, u'F', 1, "Edit13"},
-        {"Edit12", 1, u'F', 1, "SnowSeedCheckBox"},
-        {"Edit12", 2, u'F', 4, "Edit22"},
-        {"Edit25", 2, u'U', 1, "Edit1"},
-        {"Edit25", 2, u'F', 1, "Edit18"},
-        {"SnowSeedCheckBox", 2, u'F', 1, "Edit14"},
-        {"Edit4", 2, u'F', 4, "Run1DSQRuleEdit"},
-        {"Edit4", 2, u'F', 1, "Edit4"},
-        {"Edit3", 2, u'U', 1, "Edit3"},
-        {"Run1DSQRuleEdit", 2, u'F', 4, "Run1DSQRuleEdit"},
-        {"OKButton", 2, u'F', 1, "OKButton"},
+        {"notesEdit", 2, u'F', 1, "run1ResultEdit"},
+        {"run1ResultEdit", 2, u'F', 1, "run2ResultEdit"},
+        {"run1ResultEdit", 1, u'F', 1, "snowSeedCheckBox"},
+        {"run1ResultEdit", 2, u'F', 4, "run1GateEdit"},
+        {"kinderKombiNationalPointsEdit", 2, u'U', 1, "bibEdit"},
+        {"kinderKombiNationalPointsEdit", 2, u'F', 1, "downhillFisPointsEdit"},
+        {"snowSeedCheckBox", 2, u'F', 1, "downhillNationalPointsEdit"},
+        {"fisNumberEdit", 2, u'F', 4, "run1RuleEdit"},
+        {"fisNumberEdit", 2, u'F', 1, "fisNumberEdit"},
+        {"nationalNumberEdit", 2, u'U', 1, "nationalNumberEdit"},
+        {"run1RuleEdit", 2, u'F', 4, "run1RuleEdit"},
+        {"okButton", 2, u'F', 1, "okButton"},
     };
     QBCompetitorType& c = AddCompetitor(u"ALPHA");
     for (const Case& test : cases) {
@@ -552,8 +652,9 @@ TEST_F(CompetitorDialogTest, EnterMovesToTheNextVisibleBox)
         };
         Open(1);
         ASSERT_EQ(form.openAfterScript.size(), 1u);
-        if (std::string(test.from) != "OKButton")
+        if (std::string(test.from) != "okButton") {
             EXPECT_TRUE(form.openAfterScript[0]) << "Enter in a box never closes the dialog";
+        }
     }
 }
 
@@ -561,8 +662,8 @@ TEST_F(CompetitorDialogTest, EnterOnTheOKButtonPressesIt)
 {
     AddCompetitor(u"ALPHA");
     form.script = [&](ScriptedForm& f, int) {
-        f.Part("OKButton")->setFocus();
-        QTest::keyClick(f.Part("OKButton"), Qt::Key_Return);
+        f.Part("okButton")->setFocus();
+        QTest::keyClick(f.Part("okButton"), Qt::Key_Return);
     };
     Open(1);
     EXPECT_EQ(form.openAfterScript, std::vector<bool>{false});
@@ -571,12 +672,39 @@ TEST_F(CompetitorDialogTest, EnterOnTheOKButtonPressesIt)
 TEST_F(CompetitorDialogTest, TabOrderSkipsTheRuleBoxes)
 {
     const char* const expected[] = {
-        "Edit5",  "Edit6",  "Edit7",  "Edit8",  "Edit9",  "Edit10", "Edit11", "Edit12",
-        "Edit22", "Edit13", "Edit23", "SnowSeedCheckBox", "Edit14", "Edit15", "Edit16", "Edit17",
-        "Edit24", "Edit25", "Edit18", "Edit19", "Edit20", "Edit21", "Edit35", "Edit36",
-        "Edit1",  "Edit2",  "Edit3",  "Edit4",  "OKButton", "PageUpButton", "PageDownButton",
+        "nameEdit",
+        "yearOfBirthEdit",
+        "teamEdit",
+        "clubEdit",
+        "classEdit",
+        "amountPaidEdit",
+        "notesEdit",
+        "run1ResultEdit",
+        "run1GateEdit",
+        "run2ResultEdit",
+        "run2GateEdit",
+        "snowSeedCheckBox",
+        "downhillNationalPointsEdit",
+        "slalomNationalPointsEdit",
+        "giantSlalomNationalPointsEdit",
+        "superGNationalPointsEdit",
+        "superCombinedNationalPointsEdit",
+        "kinderKombiNationalPointsEdit",
+        "downhillFisPointsEdit",
+        "slalomFisPointsEdit",
+        "giantSlalomFisPointsEdit",
+        "superGFisPointsEdit",
+        "superCombinedFisPointsEdit",
+        "kinderKombiFisPointsEdit",
+        "bibEdit",
+        "startNumberEdit",
+        "nationalNumberEdit",
+        "fisNumberEdit",
+        "okButton",
+        "pageUpButton",
+        "pageDownButton",
     };
-    QWidget* start = form.Part("Edit5");
+    QWidget* start = form.Part("nameEdit");
     std::vector<QString> order;
     QWidget* at = start;
     for (int step = 0; step < 500; ++step) {
