@@ -229,9 +229,9 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     if (!logData->isChecked())
         Fail("LogData starts unchecked");
 
-    client.SetHost(QStringLiteral("127.0.0.1"));
-    client.SetPort(port);
-    client.Connect();
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(port);
+    client.connectToHost();
     bool timedOut = false;
     QTimer::singleShot(PollWaitMs, &loop, [&] {
         timedOut = true;
@@ -258,7 +258,7 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
             Fail("log line " + std::to_string(i + 2) + " differs from reply " + std::to_string(i + 1) + ": "
                  + got.left(80).toStdString());
     }
-    client.Disconnect();
+    client.disconnectFromHost();
     return result;
 }
 

@@ -212,8 +212,8 @@ void ConnectWindow::onShown()
 {
     QElapsedTimer splashStart;
     splashStart.start();
-    addressEdit_->setText(client_.Host());
-    portEdit_->setText(QString::number(client_.Port()));
+    addressEdit_->setText(client_.host());
+    portEdit_->setText(QString::number(client_.port()));
     loadConnectSettings();
     if (!aboutBox_)
         return;
@@ -246,19 +246,19 @@ void ConnectWindow::waitForSplashEnd(const QElapsedTimer& splashStart)
 void ConnectWindow::onConnectClicked()
 {
     // An attempt, or the first poll of a session, is still under way.
-    if (!client_.IsIdle())
+    if (!client_.isIdle())
         return;
     statusPanel_->setText(QStringLiteral("Attempting to connect... please wait"));
     statusPanel_->show();
     infoLabel_->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     saveConnectSettings();
-    client_.SetHost(addressEdit_->text());
+    client_.setHost(addressEdit_->text());
     const int32_t port = TextToInt32(portEdit_->text().toStdU16String());
     if (port < 0 || port > 65535)
         throw RangeCheckError();
-    client_.SetPort(port);
-    client_.Connect();
+    client_.setPort(port);
+    client_.connectToHost();
 }
 
 void ConnectWindow::onExplanationClicked()

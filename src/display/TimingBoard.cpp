@@ -65,7 +65,7 @@ TimingUpdate TimingBoard::UpdateTimingScreen()
     for (int i = 1; i <= 5; ++i)
         ShowTimingRow(leaders[i], 14 + i, runs);
 
-    update.Panel = DNFPanel();
+    update.Panel = DnfPanel();
     return update;
 }
 
@@ -192,9 +192,9 @@ void TimingBoard::ShowTimingRow(const TimingLeaderType& leader, int row, int run
     }
 }
 
-DNFPanelState TimingBoard::DNFPanel() const
+DnfPanelState TimingBoard::DnfPanel() const
 {
-    DNFPanelState panel;
+    DnfPanelState panel;
     if (state_.DNFBib.empty())
         return panel;
     panel.Visible = true;

@@ -46,15 +46,15 @@ struct TimingLayout {
     int PanelTop = 0;
 };
 
-struct DNFPanelState {
+struct DnfPanelState {
     bool Visible = false;
     Text Caption; // meaningful only while visible
-    bool operator==(const DNFPanelState&) const = default;
+    bool operator==(const DnfPanelState&) const = default;
 };
 
 struct TimingUpdate {
     bool HeadingsSet = false; // the grid changed shape: lay it out again
-    DNFPanelState Panel;
+    DnfPanelState Panel;
 };
 
 class TimingBoard {
@@ -71,7 +71,7 @@ public:
     TimingLeadersType ComputeLeaders() const;
     void ShowTimingRow(const TimingDataLineType& line, int row, int runs);
     void ShowTimingRow(const TimingLeaderType& leader, int row, int runs);
-    DNFPanelState DNFPanel() const;
+    DnfPanelState DnfPanel() const;
 
 private:
     // Competitor index of the current gender, nullptr when there is none.

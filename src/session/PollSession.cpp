@@ -20,7 +20,7 @@ void PollSession::start()
     running_ = true;
     ++serial_;
     try {
-        client_.WriteLine(RequestLine(lastSequence_));
+        client_.writeLine(RequestLine(lastSequence_));
     } catch (...) {
         end(std::current_exception());
         return;
@@ -39,14 +39,14 @@ void PollSession::pump()
 {
     try {
         while (running_) {
-            const std::optional<std::string> line = client_.TakeLine();
+            const std::optional<std::string> line = client_.takeLine();
             if (!line)
                 return;
             if (!handleLine(*line)) {
                 end(nullptr);
                 return;
             }
-            client_.WriteLine(RequestLine(lastSequence_));
+            client_.writeLine(RequestLine(lastSequence_));
         }
     } catch (...) {
         end(std::current_exception());

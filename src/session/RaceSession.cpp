@@ -70,13 +70,13 @@ void RaceSession::reconnect()
         return;
     reconnecting_ = true;
     emit reconnectStarted();
-    if (!client_.IsIdle())
-        client_.Disconnect();
+    if (!client_.isIdle())
+        client_.disconnectFromHost();
     // The database is emptied on connecting, so the catch-up starts from
     // the beginning again.
     lastSequence_ = 0;
     try {
-        client_.Connect();
+        client_.connectToHost();
     } catch (...) {
         failReconnect(std::current_exception());
     }
@@ -84,7 +84,7 @@ void RaceSession::reconnect()
 
 void RaceSession::closeConnection()
 {
-    client_.Disconnect();
+    client_.disconnectFromHost();
 }
 
 void RaceSession::onConnected()
@@ -142,7 +142,7 @@ void RaceSession::onPollFailed(std::exception_ptr error)
     const QTime lostAt = QTime::currentTime();
     if (firstPoll_ && reconnecting_) {
         firstPoll_ = false;
-        client_.Disconnect();
+        client_.disconnectFromHost();
         failReconnect(error);
         return;
     }
@@ -150,7 +150,7 @@ void RaceSession::onPollFailed(std::exception_ptr error)
         // The session never started: the connection closes again and the
         // connect window reports why.
         firstPoll_ = false;
-        client_.Disconnect();
+        client_.disconnectFromHost();
         if (connectWindow_) {
             connectWindow_->showConnectError(error);
             return;
@@ -170,5 +170,5 @@ QString RaceSession::addressText() const
 {
     if (connectWindow_)
         return connectWindow_->addressText();
-    return client_.Host();
+    return client_.host();
 }

@@ -23,12 +23,12 @@ TimingClient::TimingClient(QObject* parent) : QObject(parent), socket_(new QTcpS
     connectTimer_.setSingleShot(true);
     connectTimer_.setInterval(ConnectTimeoutMs);
 
-    connect(socket_, &QAbstractSocket::stateChanged, this, &TimingClient::OnStateChanged);
-    connect(socket_, &QAbstractSocket::connected, this, &TimingClient::OnConnected);
-    connect(socket_, &QAbstractSocket::errorOccurred, this, &TimingClient::OnSocketError);
-    connect(socket_, &QAbstractSocket::disconnected, this, &TimingClient::OnSocketDisconnected);
-    connect(socket_, &QIODevice::readyRead, this, &TimingClient::OnReadyRead);
-    connect(&connectTimer_, &QTimer::timeout, this, &TimingClient::OnConnectTimeout);
+    connect(socket_, &QAbstractSocket::stateChanged, this, &TimingClient::onStateChanged);
+    connect(socket_, &QAbstractSocket::connected, this, &TimingClient::onConnected);
+    connect(socket_, &QAbstractSocket::errorOccurred, this, &TimingClient::onSocketError);
+    connect(socket_, &QAbstractSocket::disconnected, this, &TimingClient::onSocketDisconnected);
+    connect(socket_, &QIODevice::readyRead, this, &TimingClient::onReadyRead);
+    connect(&connectTimer_, &QTimer::timeout, this, &TimingClient::onConnectTimeout);
 }
 
 TimingClient::~TimingClient()
@@ -38,7 +38,7 @@ TimingClient::~TimingClient()
     socket_->abort();
 }
 
-void TimingClient::Connect()
+void TimingClient::connectToHost()
 {
     if (host_.isEmpty() || port_ == 0)
         throw EmptyError();
@@ -53,7 +53,7 @@ void TimingClient::Connect()
                            QAbstractSocket::IPv4Protocol);
 }
 
-void TimingClient::Disconnect()
+void TimingClient::disconnectFromHost()
 {
     const bool wasOpen = state_ == State::Open;
     connectTimer_.stop();
@@ -63,18 +63,18 @@ void TimingClient::Disconnect()
     socket_->disconnectFromHost();
 }
 
-void TimingClient::WriteLine(const std::string& bytes)
+void TimingClient::writeLine(const std::string& bytes)
 {
     if (brokenBy_)
         std::rethrow_exception(brokenBy_);
     if (state_ != State::Open)
         throw ConnectionClosedError();
     if (socket_->write(bytes.data(), static_cast<qint64>(bytes.size())) < 0)
-        std::rethrow_exception(ErrorFor(socket_->error()));
+        std::rethrow_exception(errorFor(socket_->error()));
     socket_->flush();
 }
 
-std::optional<std::string> TimingClient::TakeLine()
+std::optional<std::string> TimingClient::takeLine()
 {
     for (;;) {
         if (std::optional<std::string> line = reader_.TakeLine())
@@ -82,7 +82,7 @@ std::optional<std::string> TimingClient::TakeLine()
         if (incomingStart_ >= incoming_.size()) {
             if (socket_->bytesAvailable() <= 0)
                 break;
-            ReadAvailable();
+            readAvailable();
             continue;
         }
         // The bytes before the LF go in on their own, so the reader's length
@@ -102,7 +102,7 @@ std::optional<std::string> TimingClient::TakeLine()
     return std::nullopt;
 }
 
-int TimingClient::SocketErrorNumber(QAbstractSocket::SocketError error)
+int TimingClient::socketErrorNumber(QAbstractSocket::SocketError error)
 {
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
@@ -134,14 +134,14 @@ int TimingClient::SocketErrorNumber(QAbstractSocket::SocketError error)
     }
 }
 
-void TimingClient::OnStateChanged(QAbstractSocket::SocketState socketState)
+void TimingClient::onStateChanged(QAbstractSocket::SocketState socketState)
 {
     // The time-out covers the connect itself; resolving a name has its own.
     if (state_ == State::Connecting && socketState == QAbstractSocket::ConnectingState)
         connectTimer_.start();
 }
 
-void TimingClient::OnConnected()
+void TimingClient::onConnected()
 {
     if (state_ != State::Connecting)
         return;
@@ -151,43 +151,43 @@ void TimingClient::OnConnected()
     emit connected();
 }
 
-void TimingClient::OnConnectTimeout()
+void TimingClient::onConnectTimeout()
 {
     if (state_ == State::Connecting)
-        FailConnect(std::make_exception_ptr(ConnectTimeoutError()));
+        failConnect(std::make_exception_ptr(ConnectTimeoutError()));
 }
 
-void TimingClient::OnSocketError(QAbstractSocket::SocketError error)
+void TimingClient::onSocketError(QAbstractSocket::SocketError error)
 {
     if (state_ == State::Connecting) {
-        FailConnect(ErrorFor(error));
+        failConnect(errorFor(error));
         return;
     }
     if (state_ != State::Open || brokenBy_)
         return;
-    ReadAvailable();
-    brokenBy_ = ErrorFor(error);
+    readAvailable();
+    brokenBy_ = errorFor(error);
     emit readable();
 }
 
-void TimingClient::OnSocketDisconnected()
+void TimingClient::onSocketDisconnected()
 {
     if (state_ != State::Open || brokenBy_)
         return;
-    ReadAvailable();
+    readAvailable();
     brokenBy_ = std::make_exception_ptr(ConnectionClosedError());
     emit readable();
 }
 
-void TimingClient::OnReadyRead()
+void TimingClient::onReadyRead()
 {
     if (state_ != State::Open)
         return;
-    ReadAvailable();
+    readAvailable();
     emit readable();
 }
 
-void TimingClient::ReadAvailable()
+void TimingClient::readAvailable()
 {
     // Once the connection has ended what the socket holds is all there is.
     const bool ended = brokenBy_ != nullptr || socket_->state() != QAbstractSocket::ConnectedState;
@@ -205,7 +205,7 @@ void TimingClient::ReadAvailable()
     incoming_.append(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-void TimingClient::FailConnect(std::exception_ptr error)
+void TimingClient::failConnect(std::exception_ptr error)
 {
     connectTimer_.stop();
     state_ = State::Idle;
@@ -222,10 +222,10 @@ void TimingClient::FailConnect(std::exception_ptr error)
         Qt::QueuedConnection);
 }
 
-std::exception_ptr TimingClient::ErrorFor(QAbstractSocket::SocketError error) const
+std::exception_ptr TimingClient::errorFor(QAbstractSocket::SocketError error) const
 {
     if (error == QAbstractSocket::RemoteHostClosedError)
         return std::make_exception_ptr(ConnectionClosedError());
     return std::make_exception_ptr(
-        SocketError(SocketErrorNumber(error), socket_->errorString().toStdString()));
+        SocketError(socketErrorNumber(error), socket_->errorString().toStdString()));
 }

@@ -26,35 +26,35 @@ public:
     explicit TimingClient(QObject* parent = nullptr);
     ~TimingClient() override;
 
-    QString Host() const { return host_; }
-    void SetHost(const QString& host) { host_ = host; }
-    int Port() const { return port_; }
-    void SetPort(int port) { port_ = port; }
+    QString host() const { return host_; }
+    void setHost(const QString& host) { host_ = host; }
+    int port() const { return port_; }
+    void setPort(int port) { port_ = port; }
 
-    // Starts connecting to Host():Port(). Throws EmptyError for an empty host
+    // Starts connecting to host():Port(). Throws EmptyError for an empty host
     // or port 0, before any network activity; otherwise ends in connected()
     // or, from the event loop, connectFailed().
-    void Connect();
+    void connectToHost();
     // Closes the connection. disconnected() is raised first, while the
     // connection is still open, when there was one.
-    void Disconnect();
+    void disconnectFromHost();
 
     // Neither connecting nor connected.
-    bool IsIdle() const { return state_ == State::Idle; }
-    bool IsConnected() const { return state_ == State::Open; }
+    bool isIdle() const { return state_ == State::Idle; }
+    bool isConnected() const { return state_ == State::Open; }
 
     // Writes one request line in one go. Throws the connection's error when
     // it has broken or closed.
-    void WriteLine(const std::string& bytes);
+    void writeLine(const std::string& bytes);
     // The next whole reply line, when one has arrived. Once the lines that
     // arrived are used up, a closed or broken connection throws its error
     // (ConnectionClosedError, SocketError); a line over the length limit
     // throws MaxLineLengthError.
-    std::optional<std::string> TakeLine();
+    std::optional<std::string> takeLine();
 
     // The number the error text of a socket failure carries: the Winsock
     // number of the same failure, so the texts read as users know them.
-    static int SocketErrorNumber(QAbstractSocket::SocketError error);
+    static int socketErrorNumber(QAbstractSocket::SocketError error);
 
 signals:
     void connected();
@@ -66,15 +66,15 @@ signals:
 private:
     enum class State { Idle, Connecting, Open };
 
-    void OnStateChanged(QAbstractSocket::SocketState socketState);
-    void OnConnected();
-    void OnConnectTimeout();
-    void OnSocketError(QAbstractSocket::SocketError error);
-    void OnSocketDisconnected();
-    void OnReadyRead();
-    void ReadAvailable();
-    void FailConnect(std::exception_ptr error);
-    std::exception_ptr ErrorFor(QAbstractSocket::SocketError error) const;
+    void onStateChanged(QAbstractSocket::SocketState socketState);
+    void onConnected();
+    void onConnectTimeout();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onSocketDisconnected();
+    void onReadyRead();
+    void readAvailable();
+    void failConnect(std::exception_ptr error);
+    std::exception_ptr errorFor(QAbstractSocket::SocketError error) const;
 
     QString host_ = DefaultHost;
     int port_ = DefaultPort;

@@ -136,7 +136,7 @@ void TimingBoardView::applyLayout(const TimingLayout& layout)
     dnfPanel_.move(origin + QPoint(layout.PanelLeft, layout.PanelTop));
 }
 
-void TimingBoardView::applyPanel(const DNFPanelState& panel)
+void TimingBoardView::applyPanel(const DnfPanelState& panel)
 {
     if (!panel.Visible) {
         dnfPanel_.hide();

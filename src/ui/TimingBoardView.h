@@ -30,7 +30,7 @@ public:
 
     TimingGeometry geometry() const;
     void applyLayout(const TimingLayout& layout);
-    void applyPanel(const DNFPanelState& panel);
+    void applyPanel(const DnfPanelState& panel);
 
 private:
     QTableWidget& grid_;

@@ -95,7 +95,7 @@ TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         unused = probe.serverPort();
     }
-    client.SetPort(unused);
+    client.setPort(unused);
     Child<QPushButton>(Banner(), "reconnectButton").click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 5000));
     QTest::qWait(100);

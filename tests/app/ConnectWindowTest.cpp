@@ -179,9 +179,9 @@ TEST_F(ConnectWindowTest, ConnectButtonStoresWhatWasTypedThenConnectsOrFails)
             EXPECT_EQ(boxes.shown[0].kind, MessageBoxes::Kind::Error);
             EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Glidepane"));
             EXPECT_EQ(boxes.shown[0].text, QString::fromLatin1(c.boxText));
-            EXPECT_TRUE(client.IsIdle());
+            EXPECT_TRUE(client.isIdle());
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return client.IsConnected(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return client.isConnected(); }, 5000));
             EXPECT_TRUE(boxes.shown.empty());
         }
         EXPECT_EQ(fake.connections - connectionsBefore, c.reachesTheFake ? 1 : 0);
@@ -191,7 +191,7 @@ TEST_F(ConnectWindowTest, ConnectButtonStoresWhatWasTypedThenConnectsOrFails)
         QSettings store = Store();
         EXPECT_EQ(store.value(QStringLiteral("IP")).toString(), c.ip);
         EXPECT_EQ(store.value(QStringLiteral("Port")).toString(), c.port);
-        client.Disconnect();
+        client.disconnectFromHost();
     }
 }
 

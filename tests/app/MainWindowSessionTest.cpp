@@ -19,12 +19,12 @@
 namespace {
 using Answer = FakeTimingProgram::Answer;
 
-class MainFormSession : public ::testing::Test, public MainWindowHarness {
+class MainWindowSession : public ::testing::Test, public MainWindowHarness {
 protected:
     QTimer& RefreshTimer() { return Widget<QTimer>("refreshTimer"); }
 };
 
-TEST_F(MainFormSession, FirstPollCatchesUpThenTheMainWindowTakesOver)
+TEST_F(MainWindowSession, FirstPollCatchesUpThenTheMainWindowTakesOver)
 {
     fake.Script({FakeTimingProgram::Reply("1|a"), FakeTimingProgram::Reply("2|b"), FakeTimingProgram::Reply("3|c"),
                  FakeTimingProgram::Reply("4|d"), FakeTimingProgram::Reply("5|e"), FakeTimingProgram::Reply("5")});
@@ -49,7 +49,7 @@ TEST_F(MainFormSession, FirstPollCatchesUpThenTheMainWindowTakesOver)
     EXPECT_EQ(fake.requests.at(6), QByteArray("5\r\n"));
 }
 
-TEST_F(MainFormSession, OlderLongReplyGoesThroughTheMessageProcessor)
+TEST_F(MainWindowSession, OlderLongReplyGoesThroughTheMessageProcessor)
 {
     fake.Script({FakeTimingProgram::Reply("5|x"), FakeTimingProgram::Reply("2|Software|<Software>QB</Software>")});
     Connect();
@@ -62,7 +62,7 @@ TEST_F(MainFormSession, OlderLongReplyGoesThroughTheMessageProcessor)
               QStringLiteral("Skarvin Glidepane     Version 1.00 rev 2     connected to Quenby Software on 127.0.0.1"));
 }
 
-TEST_F(MainFormSession, FailedFirstPollClosesAndReportsThroughTheConnectWindow)
+TEST_F(MainWindowSession, FailedFirstPollClosesAndReportsThroughTheConnectWindow)
 {
     fake.Script({FakeTimingProgram::Close()});
     Connect();
@@ -73,11 +73,11 @@ TEST_F(MainFormSession, FailedFirstPollClosesAndReportsThroughTheConnectWindow)
     EXPECT_FALSE(connectWindow.hidden);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(PollTimer().isActive());
-    EXPECT_TRUE(client.IsIdle());
+    EXPECT_TRUE(client.isIdle());
     EXPECT_EQ(LogLines(), QStringList({"connected", "disconnected"}));
 }
 
-TEST_F(MainFormSession, WindowAnswersWhileTheReplyIsWithheld)
+TEST_F(MainWindowSession, WindowAnswersWhileTheReplyIsWithheld)
 {
     struct Recorder : QObject {
         bool seen = false;
@@ -118,9 +118,9 @@ const PollFailureCase PollFailureCases[] = {
      "Range check error."},
 };
 
-class MainFormPollFailure : public MainFormSession, public ::testing::WithParamInterface<PollFailureCase> {};
+class MainWindowPollFailure : public MainWindowSession, public ::testing::WithParamInterface<PollFailureCase> {};
 
-TEST_P(MainFormPollFailure, StopsPollingForGoodAndTheWindowStaysUsable)
+TEST_P(MainWindowPollFailure, StopsPollingForGoodAndTheWindowStaysUsable)
 {
     fake.Script({FakeTimingProgram::Reply("1|a"), FakeTimingProgram::Reply("1"), GetParam().answer});
     Connect();
@@ -145,10 +145,10 @@ TEST_P(MainFormPollFailure, StopsPollingForGoodAndTheWindowStaysUsable)
     EXPECT_EQ(LogLines().last(), QStringLiteral("disconnected"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, MainFormPollFailure, ::testing::ValuesIn(PollFailureCases),
+INSTANTIATE_TEST_SUITE_P(Causes, MainWindowPollFailure, ::testing::ValuesIn(PollFailureCases),
                          [](const ::testing::TestParamInfo<PollFailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MainFormSession, ClosingDisconnectsAndEndsTheProgram)
+TEST_F(MainWindowSession, ClosingDisconnectsAndEndsTheProgram)
 {
     fake.Script({FakeTimingProgram::Reply("1|a"), FakeTimingProgram::Reply("1")});
     Connect();
@@ -157,11 +157,11 @@ TEST_F(MainFormSession, ClosingDisconnectsAndEndsTheProgram)
     form->close();
     EXPECT_EQ(terminations, 1);
     EXPECT_FALSE(PollTimer().isActive());
-    EXPECT_TRUE(client.IsIdle());
+    EXPECT_TRUE(client.isIdle());
     EXPECT_EQ(LogLines(), QStringList({"connected", "1|a", "1", "disconnected"}));
 }
 
-TEST_F(MainFormSession, SecondStatusPanelFollowsTheWindowWidth)
+TEST_F(MainWindowSession, SecondStatusPanelFollowsTheWindowWidth)
 {
     QLabel& first = Widget<QLabel>("statusPanel0");
     QLabel& second = Widget<QLabel>("statusPanel1");
@@ -195,7 +195,7 @@ TEST_F(MainFormSession, SecondStatusPanelFollowsTheWindowWidth)
     EXPECT_GE(clock.contentsRect().width(), clock.fontMetrics().horizontalAdvance(longestClock.trimmed()));
 }
 
-TEST_F(MainFormSession, SortChoiceChangesOnlyByPickingFromTheList)
+TEST_F(MainWindowSession, SortChoiceChangesOnlyByPickingFromTheList)
 {
     QComboBox& sortBox = Widget<QComboBox>("sortBox");
     form->show();

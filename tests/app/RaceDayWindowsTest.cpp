@@ -108,9 +108,9 @@ protected:
 
     void ConnectAndCatchUp()
     {
-        client.SetHost(QStringLiteral("127.0.0.1"));
-        client.SetPort(fake.Port());
-        client.Connect();
+        client.setHost(QStringLiteral("127.0.0.1"));
+        client.setPort(fake.Port());
+        client.connectToHost();
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 5000));
     }
 
@@ -449,9 +449,9 @@ TEST_F(RaceDay, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewError)
     QList<FakeTimingProgram::Answer> script = RaceOpening();
     script << FakeTimingProgram::Close();
     gone->Script(script);
-    client.SetHost(QStringLiteral("127.0.0.1"));
-    client.SetPort(gone->Port());
-    client.Connect();
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(gone->Port());
+    client.connectToHost();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Banner().isVisible(); }, 5000));
     gone.reset(); // nothing listens on the port any more
 

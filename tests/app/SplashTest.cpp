@@ -99,7 +99,7 @@ TEST_F(SplashTest, ChoosingTheDownloadEndsTheProgramWithoutConnecting)
     ASSERT_EQ(browser.opened.size(), 1u);
     EXPECT_TRUE(browser.opened[0].toString().endsWith(QStringLiteral("/software.php")));
     EXPECT_FALSE(about.isVisible());
-    EXPECT_TRUE(client.IsIdle());
+    EXPECT_TRUE(client.isIdle());
 }
 
 } // namespace

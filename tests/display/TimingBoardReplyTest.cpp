@@ -20,7 +20,7 @@ public:
         ++Updates;
     }
 
-    DNFPanelState Panel;
+    DnfPanelState Panel;
     int Updates = 0;
 
 private:
@@ -61,7 +61,7 @@ TEST(TimingBoardReplies, CourseMessagesFillTheSectionsAndTheAnnouncement)
     // The first on-course element has no row on the board.
     for (int row = 0; row < grid.RowCount(); ++row)
         EXPECT_NE(grid.Cell(0, row), u"17") << "row " << row;
-    EXPECT_EQ(host.Panel, (DNFPanelState{true, u"Bib 31  --->  DNF"}));
+    EXPECT_EQ(host.Panel, (DnfPanelState{true, u"Bib 31  --->  DNF"}));
 
     SplitReply(u"41|SCourse", *reply);
     ProcessReplyFor(*reply, state, host);

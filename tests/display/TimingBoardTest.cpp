@@ -174,7 +174,7 @@ TEST_F(Board, NoRunsYetKeepsTheNotStartedCell)
         EXPECT_EQ(Col0(0), u"Timing hasn't started yet");
         // The bib is only looked up in the current gender's block.
         const bool lookedUp = c.currentSex == 1;
-        EXPECT_EQ(update.Panel, (DNFPanelState{true, lookedUp ? u"Bib 7, Anna Berg  --->  DNF" : u"Bib 7  --->  DNF"}));
+        EXPECT_EQ(update.Panel, (DnfPanelState{true, lookedUp ? u"Bib 7, Anna Berg  --->  DNF" : u"Bib 7  --->  DNF"}));
         EXPECT_EQ(timing.ComputeLeaders()[1].Index, lookedUp ? 1 : 0);
     }
 }
@@ -379,7 +379,7 @@ TEST_F(Board, DNFPanelAnnouncesTheBibWithTheNameWhenKnown)
     Add("A7", "Anna Berg");
     struct Case {
         const char* dnfBib;
-        DNFPanelState expected;
+        DnfPanelState expected;
     };
     const Case cases[] = {
         {"a7", {true, u"Bib a7, Anna Berg  --->  DNF"}},

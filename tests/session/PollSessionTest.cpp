@@ -68,9 +68,9 @@ protected:
     void ConnectToFake()
     {
         QSignalSpy connected(&client, &TimingClient::connected);
-        client.SetHost(QStringLiteral("127.0.0.1"));
-        client.SetPort(fake.Port());
-        client.Connect();
+        client.setHost(QStringLiteral("127.0.0.1"));
+        client.setPort(fake.Port());
+        client.connectToHost();
         ASSERT_TRUE(connected.wait(5000));
     }
 
@@ -137,9 +137,9 @@ TEST(PollSessionFraming, ReplyInPiecesAndLineSentAhead)
         return FakeTimingProgram::Hang();
     });
     QSignalSpy connected(&client, &TimingClient::connected);
-    client.SetHost(QStringLiteral("127.0.0.1"));
-    client.SetPort(fake.Port());
-    client.Connect();
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(fake.Port());
+    client.connectToHost();
     ASSERT_TRUE(connected.wait(5000));
 
     int64_t lastSequence = 0;

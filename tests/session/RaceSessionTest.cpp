@@ -72,9 +72,9 @@ protected:
 
     void Connect()
     {
-        client.SetHost(QStringLiteral("127.0.0.1"));
-        client.SetPort(fake.Port());
-        client.Connect();
+        client.setHost(QStringLiteral("127.0.0.1"));
+        client.setPort(fake.Port());
+        client.connectToHost();
     }
     bool Saw(const QString& event, int timeoutMs = 5000)
     {
@@ -157,7 +157,7 @@ TEST_F(RaceSessionTest, WithoutAConnectWindowTheClientSpeaksForIt)
     EXPECT_EQ(events.events.filter(QStringLiteral("caption ")),
               QStringList({"caption " + QString::fromStdU16String(ConnectedCaption(u"127.0.0.1"))}));
     EXPECT_TRUE(events.events.filter(QStringLiteral("status ")).isEmpty());
-    EXPECT_TRUE(client.IsIdle());
+    EXPECT_TRUE(client.isIdle());
 }
 
 // The session outlives every window: replies keep coming after the main

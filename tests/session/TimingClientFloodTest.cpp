@@ -23,9 +23,9 @@ TEST(TimingClientFlood, UnaskedBytesAreHeldBackAndStillComeInOrder)
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     TimingClient client;
     QSignalSpy connected(&client, &TimingClient::connected);
-    client.SetHost(QStringLiteral("127.0.0.1"));
-    client.SetPort(server.serverPort());
-    client.Connect();
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(server.serverPort());
+    client.connectToHost();
     ASSERT_TRUE(connected.wait(5000));
     ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
     QTcpSocket* peer = server.nextPendingConnection();
@@ -50,7 +50,7 @@ TEST(TimingClientFlood, UnaskedBytesAreHeldBackAndStillComeInOrder)
     int taken = 0;
     const QDeadlineTimer deadline(20'000);
     while (taken < Wanted && !deadline.hasExpired()) {
-        std::optional<std::string> line = client.TakeLine();
+        std::optional<std::string> line = client.takeLine();
         if (!line) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             continue;
@@ -59,7 +59,7 @@ TEST(TimingClientFlood, UnaskedBytesAreHeldBackAndStillComeInOrder)
         ++taken;
     }
     EXPECT_EQ(taken, Wanted);
-    client.Disconnect();
+    client.disconnectFromHost();
 }
 
 } // namespace

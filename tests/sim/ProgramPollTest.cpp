@@ -30,9 +30,9 @@ protected:
         server = std::make_unique<TimingSimServer>(journal, faults);
         ASSERT_TRUE(server->Listen(QHostAddress::LocalHost, 0));
         QSignalSpy connected(&client, &TimingClient::connected);
-        client.SetHost(QStringLiteral("127.0.0.1"));
-        client.SetPort(server->ServerPort());
-        client.Connect();
+        client.setHost(QStringLiteral("127.0.0.1"));
+        client.setPort(server->ServerPort());
+        client.connectToHost();
         ASSERT_TRUE(WaitUntil([&] { return connected.count() > 0; }, RawClient::WaitMs));
         poll = std::make_unique<PollSession>(
             client, lastSequence, [this](const Text&) { ++logged; },
@@ -118,8 +118,8 @@ TEST_F(ProgramPoll, EachFaultEndsThePollAsIntended)
         EXPECT_EQ(lastSequence, RequestedSequence(tenth.substr(0, tenth.find('|'))));
         EXPECT_EQ(logged, c.logged);
 
-        client.Disconnect();
-        (void)WaitUntil([this] { return client.IsIdle(); }, RawClient::WaitMs);
+        client.disconnectFromHost();
+        (void)WaitUntil([this] { return client.isIdle(); }, RawClient::WaitMs);
         poll.reset();
         outcome.reset();
         lastSequence = 0;

@@ -49,9 +49,9 @@ MainWindowHarness::~MainWindowHarness()
 
 void MainWindowHarness::Connect()
 {
-    client.SetHost(QStringLiteral("127.0.0.1"));
-    client.SetPort(fake.Port());
-    client.Connect();
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(fake.Port());
+    client.connectToHost();
 }
 
 bool MainWindowHarness::FirstPollEnds()

@@ -360,7 +360,7 @@ TEST_P(HostileTimingProgram, EndsAsPromisedWithTheRaceAsApplied)
 
     h.form->close();
     EXPECT_EQ(h.terminations, 1);
-    EXPECT_TRUE(h.client.IsIdle());
+    EXPECT_TRUE(h.client.isIdle());
     EXPECT_EQ(h.LogLines().last(), QStringLiteral("disconnected"));
 }
 
@@ -386,7 +386,7 @@ TEST(HostileTimingProgramAtConnect, PeerThatNeverAnswersFreezesNothing)
 
     h.form->close();
     EXPECT_EQ(h.terminations, 1);
-    EXPECT_TRUE(h.client.IsIdle());
+    EXPECT_TRUE(h.client.isIdle());
     EXPECT_FALSE(h.session.isPolling());
     EXPECT_EQ(h.LogLines(), QStringList({"connected", "disconnected"}));
 }
