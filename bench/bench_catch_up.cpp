@@ -219,7 +219,7 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     QObject::connect(&session, &RaceSession::lineReceived, &viewData, &RawDataWindow::appendLine);
     MainWindow form(boxes, session, settings);
     MainWindow::Partners partners;
-    partners.viewData = &viewData;
+    partners.rawDataWindow = &viewData;
     form.setPartners(partners);
     form.setTerminate([] {});
     const QCheckBox* logData = viewData.findChild<QCheckBox*>(QStringLiteral("logDataBox"));

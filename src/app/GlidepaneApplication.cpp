@@ -25,9 +25,9 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
     session_.setConnectWindow(connectWindow_.get());
     QObject::connect(&session_, &RaceSession::lineReceived, rawDataWindow_.get(), &RawDataWindow::appendLine);
     MainWindow::Partners partners;
-    partners.viewData = rawDataWindow_.get();
-    partners.aboutBox = aboutBox_.get();
-    partners.competitorInfo = competitorDialog_.get();
+    partners.rawDataWindow = rawDataWindow_.get();
+    partners.aboutDialog = aboutBox_.get();
+    partners.competitorDialog = competitorDialog_.get();
     mainWindow_->setPartners(partners);
 }
 

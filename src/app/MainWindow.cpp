@@ -246,8 +246,8 @@ void MainWindow::onTabChanged(int index)
 
 void MainWindow::onCompetitorActivated()
 {
-    if (partners_.competitorInfo)
-        partners_.competitorInfo->showCompetitor(session_.state(), competitorsPage_->list());
+    if (partners_.competitorDialog)
+        partners_.competitorDialog->showCompetitor(session_.state(), competitorsPage_->list());
 }
 
 void MainWindow::onRefreshTimer()
@@ -266,8 +266,8 @@ void MainWindow::onExit()
 
 void MainWindow::onAbout()
 {
-    if (partners_.aboutBox)
-        ShowAndActivate(*partners_.aboutBox);
+    if (partners_.aboutDialog)
+        ShowAndActivate(*partners_.aboutDialog);
 }
 
 void MainWindow::onChangeList()
@@ -277,8 +277,8 @@ void MainWindow::onChangeList()
 
 void MainWindow::onViewData()
 {
-    if (partners_.viewData)
-        ShowAndActivate(*partners_.viewData);
+    if (partners_.rawDataWindow)
+        ShowAndActivate(*partners_.rawDataWindow);
 }
 
 void MainWindow::onReconnectClicked()

@@ -36,9 +36,9 @@ public:
 
     // The windows created after this one.
     struct Partners {
-        RawDataWindow* viewData = nullptr;
-        AboutDialog* aboutBox = nullptr;
-        CompetitorDialog* competitorInfo = nullptr;
+        RawDataWindow* rawDataWindow = nullptr;
+        AboutDialog* aboutDialog = nullptr;
+        CompetitorDialog* competitorDialog = nullptr;
     };
     void setPartners(const Partners& partners);
     // What ends the program; by default the application's event loop ends.

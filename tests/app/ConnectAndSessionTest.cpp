@@ -43,7 +43,7 @@ protected:
         mainForm = std::make_unique<MainWindow>(boxes, session, settings);
         mainForm->setTerminate([this] { ++terminations; });
         MainWindow::Partners partners;
-        partners.viewData = &viewData;
+        partners.rawDataWindow = &viewData;
         mainForm->setPartners(partners);
         connectForm->show();
         Child<QLineEdit>(*connectForm, "addressEdit").setText(QStringLiteral("127.0.0.1"));

@@ -37,7 +37,7 @@ MainWindowHarness::MainWindowHarness() : session(client, settings.auditKey())
     QObject::connect(&session, &RaceSession::lineReceived, &viewData, &RawDataWindow::appendLine);
     form = std::make_unique<MainWindow>(boxes, session, settings);
     MainWindow::Partners partners;
-    partners.viewData = &viewData;
+    partners.rawDataWindow = &viewData;
     form->setPartners(partners);
     form->setTerminate([this] { ++terminations; });
 }
