@@ -89,7 +89,7 @@ void restoreNormalPalette(QWidget& widget)
 
 } // namespace
 
-void applyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast)
+void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast)
 {
     auto* contrast = dynamic_cast<ContrastDelegate*>(grid.itemDelegate());
     if (highContrast) {
@@ -182,7 +182,7 @@ void BoardWindow::showRace(const RaceState& state)
 void BoardWindow::setHighContrast(bool on)
 {
     highContrast_ = on;
-    applyBoardContrast(*grid_, *dnfPanel_, on);
+    ApplyBoardContrast(*grid_, *dnfPanel_, on);
 }
 
 bool BoardWindow::handleKey(int key)

@@ -19,7 +19,7 @@ class TimingBoardView;
 
 // White and yellow on black with dark grey lines, for projectors and
 // sunlight; off gives the grid back its own look.
-void applyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast);
+void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast);
 
 class BoardWindow : public QWidget {
     Q_OBJECT

@@ -92,7 +92,7 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     list_->setColumnWidth(0, 5);
     // The heading row stays in view above the competitors as they scroll.
     QtTextGrid(*list_, HeadingRow::ColumnHeader).SetRowCount(2);
-    showHeadingRowAsColumnHeader(*list_, 20);
+    ShowHeadingRowAsColumnHeader(*list_, 20);
     list_->setToolTip(QStringLiteral("Double Click to view full competitor information"));
     // A text too wide for its column is clipped, never shortened to "…".
     list_->setTextElideMode(Qt::ElideNone);

@@ -65,7 +65,7 @@ void QtTextGrid::SetCell(int col, int row, const Text& text)
     table_.setItem(tableRow, col, newCellItem(value));
 }
 
-void showHeadingRowAsColumnHeader(QTableWidget& table, int rowHeight)
+void ShowHeadingRowAsColumnHeader(QTableWidget& table, int rowHeight)
 {
     QHeaderView& header = *table.horizontalHeader();
     header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -34,4 +34,4 @@ private:
 
 // Shows the table's column header as the heading row of a QtTextGrid made
 // with HeadingRow::ColumnHeader: as high as a row, left-aligned, fixed.
-void showHeadingRowAsColumnHeader(QTableWidget& table, int rowHeight);
+void ShowHeadingRowAsColumnHeader(QTableWidget& table, int rowHeight);

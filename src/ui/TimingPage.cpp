@@ -64,7 +64,7 @@ void TimingPage::relayout()
 
 void TimingPage::setHighContrast(bool on)
 {
-    applyBoardContrast(*board_, *dnfPanel_, on);
+    ApplyBoardContrast(*board_, *dnfPanel_, on);
 }
 
 bool TimingPage::eventFilter(QObject* watched, QEvent* event)
