@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/Child.h"
 #include "about/AboutWidgets.h"
 #include "about/AboutDialog.h"
 #include "about/UpdateOfferDialog.h"
@@ -21,16 +22,6 @@
 #include "support/TestSettings.h"
 
 namespace {
-// A window's part by its object name; a missing one fails the test.
-template <typename T>
-T& Part(const QObject& window, const char* name)
-{
-    T* part = window.findChild<T*>(QString::fromLatin1(name));
-    if (!part)
-        throw std::runtime_error(std::string("no part named ") + name);
-    return *part;
-}
-
 class AboutWindowsTest : public ::testing::Test {
 protected:
     AboutWindowsTest() { ClearTestSettings(); }
@@ -77,12 +68,12 @@ TEST_F(AboutWindowsTest, AboutBoxShowsTheVersionTexts)
     };
     for (const auto& [name, text] : labels) {
         SCOPED_TRACE(text);
-        const QLabel& label = Part<QLabel>(about, name);
+        const QLabel& label = Child<QLabel>(about, name);
         EXPECT_EQ(label.text(), QString::fromLatin1(text));
         EXPECT_EQ(label.textFormat(), Qt::PlainText);
     }
-    EXPECT_TRUE(Part<LinkLabel>(about, "makerSiteLink").font().underline());
-    EXPECT_TRUE(Part<QPushButton>(about, "okButton").isDefault());
+    EXPECT_TRUE(Child<LinkLabel>(about, "makerSiteLink").font().underline());
+    EXPECT_TRUE(Child<QPushButton>(about, "okButton").isDefault());
 }
 
 TEST_F(AboutWindowsTest, LinksOpenTheirAddressesByMouseAndKeyboard)
@@ -95,8 +86,8 @@ TEST_F(AboutWindowsTest, LinksOpenTheirAddressesByMouseAndKeyboard)
     AboutDialog about(browser, settings);
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
-    auto& makerSite = Part<LinkLabel>(about, "makerSiteLink");
-    auto& liveResults = Part<LinkLabel>(about, "liveResultsLink");
+    auto& makerSite = Child<LinkLabel>(about, "makerSiteLink");
+    auto& liveResults = Child<LinkLabel>(about, "liveResultsLink");
     EXPECT_EQ(makerSite.text(), QStringLiteral("maker.example"));
     EXPECT_EQ(liveResults.text(), QStringLiteral("results.example"));
 
@@ -114,7 +105,7 @@ TEST_F(AboutWindowsTest, LinksOpenTheirAddressesByMouseAndKeyboard)
 TEST_F(AboutWindowsTest, SplashHidesOkUntilItEnds)
 {
     AboutDialog about(browser, settings);
-    auto& ok = Part<QPushButton>(about, "okButton");
+    auto& ok = Child<QPushButton>(about, "okButton");
     about.showAsSplash();
     EXPECT_TRUE(about.isVisible());
     EXPECT_FALSE(ok.isVisible());
@@ -152,12 +143,12 @@ TEST_F(AboutWindowsTest, ChangeListHoldsItsLinesExactly)
     };
     ChangeListDialog changes;
     QStringList lines;
-    auto& view = Part<QPlainTextEdit>(changes, "changesView");
+    auto& view = Child<QPlainTextEdit>(changes, "changesView");
     for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
         lines.append(block.text());
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(view.isReadOnly());
-    const auto& heading = Part<QLabel>(changes, "headingLabel");
+    const auto& heading = Child<QLabel>(changes, "headingLabel");
     EXPECT_EQ(heading.text(), QStringLiteral("This is a list of changes made to the software"));
     EXPECT_EQ(heading.buddy(), &view);
 }
@@ -198,16 +189,16 @@ TEST_F(AboutWindowsTest, OfferShowsTheRunningVersionAndClosesWithTheAnswer)
 {
     AboutDialog about(browser, settings);
     UpdateOfferDialog offer(about);
-    EXPECT_EQ(Part<QLabel>(offer, "noteLabel").text(),
+    EXPECT_EQ(Child<QLabel>(offer, "noteLabel").text(),
               QStringLiteral("This does not include a Version change so you may not need the "
                              "update, please read the changes and decide..."));
-    const auto& changes = Part<QPlainTextEdit>(offer, "changesView");
+    const auto& changes = Child<QPlainTextEdit>(offer, "changesView");
     EXPECT_FALSE(changes.focusPolicy() & Qt::TabFocus);
     EXPECT_TRUE(changes.isReadOnly());
 
-    auto& current = Part<QLabel>(offer, "currentVersionLabel");
-    const std::pair<QPushButton*, int> answers[] = {{&Part<QPushButton>(offer, "yesButton"), QDialog::Accepted},
-                                                    {&Part<QPushButton>(offer, "noButton"), QDialog::Rejected}};
+    auto& current = Child<QLabel>(offer, "currentVersionLabel");
+    const std::pair<QPushButton*, int> answers[] = {{&Child<QPushButton>(offer, "yesButton"), QDialog::Accepted},
+                                                    {&Child<QPushButton>(offer, "noButton"), QDialog::Rejected}};
     for (const auto& [button, result] : answers) {
         SCOPED_TRACE(button->text().toStdString());
         current.clear();

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/Child.h"
 #include "app/ConnectWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
@@ -34,18 +35,9 @@
 #include "support/TestSettings.h"
 
 namespace {
-// A window's part by its object name; a missing one fails the test.
-template <typename T>
-T& Part(const QObject& window, const char* name)
-{
-    T* part = window.findChild<T*>(QString::fromLatin1(name));
-    if (!part)
-        throw std::runtime_error(std::string("no part named ") + name);
-    return *part;
-}
-QLineEdit& AddressEdit(const ConnectWindow& form) { return Part<QLineEdit>(form, "addressEdit"); }
-QLineEdit& PortEdit(const ConnectWindow& form) { return Part<QLineEdit>(form, "portEdit"); }
-QPushButton& ConnectButton(const ConnectWindow& form) { return Part<QPushButton>(form, "connectButton"); }
+QLineEdit& AddressEdit(const ConnectWindow& form) { return Child<QLineEdit>(form, "addressEdit"); }
+QLineEdit& PortEdit(const ConnectWindow& form) { return Child<QLineEdit>(form, "portEdit"); }
+QPushButton& ConnectButton(const ConnectWindow& form) { return Child<QPushButton>(form, "connectButton"); }
 
 QSettings Store()
 {
@@ -185,9 +177,9 @@ TEST_F(ConnectWindowTest, ConnectButtonStoresWhatWasTypedThenConnectsOrFails)
             EXPECT_TRUE(boxes.shown.empty());
         }
         EXPECT_EQ(fake.connections - connectionsBefore, c.reachesTheFake ? 1 : 0);
-        EXPECT_TRUE(Part<QLabel>(*form, "statusPanel").isVisible());
-        EXPECT_EQ(Part<QLabel>(*form, "statusPanel").text(), QStringLiteral("Attempting to connect... please wait"));
-        EXPECT_FALSE(Part<QLabel>(*form, "infoLabel").isVisible());
+        EXPECT_TRUE(Child<QLabel>(*form, "statusPanel").isVisible());
+        EXPECT_EQ(Child<QLabel>(*form, "statusPanel").text(), QStringLiteral("Attempting to connect... please wait"));
+        EXPECT_FALSE(Child<QLabel>(*form, "infoLabel").isVisible());
         QSettings store = Store();
         EXPECT_EQ(store.value(QStringLiteral("IP")).toString(), c.ip);
         EXPECT_EQ(store.value(QStringLiteral("Port")).toString(), c.port);

@@ -19,22 +19,11 @@
 #include "session/ConnectWindowLink.h"
 #include "session/RaceSession.h"
 #include "session/TimingClient.h"
+#include "support/Child.h"
 #include "support/FakeTimingProgram.h"
 #include "ui/RawDataWindow.h"
 
 class QTimer;
-
-// A child of a window or of the session by its object name. A missing one
-// fails the test that asked for it.
-template <typename T>
-T& Child(const QObject& parent, const char* name)
-{
-    T* child = parent.findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        throw std::runtime_error("no child named " + std::string(name) + " in "
-                                 + parent.objectName().toStdString());
-    return *child;
-}
 
 // The raw data log, line by line.
 QStringList LoggedLines(RawDataWindow& log);

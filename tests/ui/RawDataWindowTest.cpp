@@ -11,27 +11,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/Child.h"
 #include "ui/RawDataWindow.h"
 
 namespace {
-// A window's part by its object name; a missing one fails the test.
-template <typename T>
-T& Part(const QObject& window, const char* name)
-{
-    T* part = window.findChild<T*>(QString::fromLatin1(name));
-    if (!part)
-        throw std::runtime_error(std::string("no part named ") + name);
-    return *part;
-}
-
 QStringList Lines(const RawDataWindow& form)
 {
-    return Part<QPlainTextEdit>(form, "logView").toPlainText().split(QLatin1Char('\n'));
+    return Child<QPlainTextEdit>(form, "logView").toPlainText().split(QLatin1Char('\n'));
 }
 
 QCheckBox& LogDataBox(const RawDataWindow& form)
 {
-    return Part<QCheckBox>(form, "logDataBox");
+    return Child<QCheckBox>(form, "logDataBox");
 }
 
 TEST(RawDataWindowTest, LinesShowInOrderWithoutBeingFlushed)
