@@ -79,22 +79,10 @@ TEST_F(MainWindowSession, FailedFirstPollClosesAndReportsThroughTheConnectWindow
 
 TEST_F(MainWindowSession, WindowAnswersWhileTheReplyIsWithheld)
 {
-    struct Recorder : QObject {
-        bool seen = false;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::User)
-                seen = true;
-            return false;
-        }
-    } recorder;
-    form->installEventFilter(&recorder);
-
     fake.Script({FakeTimingProgram::Hang()});
     Connect();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requests.size() == 1; }, 5000));
-    QCoreApplication::postEvent(form.get(), new QEvent(QEvent::User));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.seen; }, 2000));
+    EXPECT_TRUE(PostedEventArrives());
     EXPECT_TRUE(session.isPolling());
 
     // The late answer still ends the poll.
