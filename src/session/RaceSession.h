@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "display/Announcer.h"
+#include "session/LinkStatus.h"
 #include "race/RaceDatabase.h"
 #include "stream/Reply.h"
 
@@ -49,6 +50,8 @@ public:
     bool isCatchingUp() const { return firstPoll_; }
     // A Reconnect was asked for and has not caught up or failed yet.
     bool isReconnecting() const { return reconnecting_; }
+    // What the windows say about the connection now.
+    const LinkStatus& linkStatus() const { return linkStatus_; }
 
     // One poll now; its normal end starts the poll timer, an error leaves it off.
     void poll();
@@ -84,6 +87,8 @@ signals:
     void connectionLost(std::exception_ptr error, QTime at);
     // A Reconnect could not connect or its catch-up failed.
     void reconnectFailed(std::exception_ptr error, QTime at);
+    // linkStatus() changed.
+    void linkStatusChanged(const LinkStatus& status);
 
 private:
     void onConnected();
@@ -102,6 +107,7 @@ private:
     ConnectWindowLink* connectWindow_ = nullptr;
     bool firstPoll_ = false;
     bool reconnecting_ = false;
+    LinkStatus linkStatus_;
     QTimer* pollTimer_ = nullptr;
     PollSession* poll_ = nullptr;
 };
