@@ -15,17 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "display/TimeOfDay.h"
 #include "race/RaceDatabase.h"
 
 constexpr int AnnouncerIntermediates = 6;
-
-struct TimeOfDay {
-    int Hour = 0;
-    int Minute = 0;
-    int Second = 0;
-};
-// "hh:mm:ss", 24 hours.
-Text TimeOfDayText(const TimeOfDay& time);
 
 // A gap as the speaker reads it: sign, then seconds and hundredths, with
 // minutes from 60 seconds on: "+0.43", "-0.12", "+0.00", "+1:02.30".

@@ -15,7 +15,7 @@
 #include <exception>
 
 #include "display/Announcer.h"
-#include "session/LinkStatus.h"
+#include "display/LinkStatus.h"
 #include "race/RaceDatabase.h"
 #include "stream/Reply.h"
 

@@ -3,9 +3,8 @@
 // the connection to the timing program: live, no answer for a while, lost,
 // or waiting to reconnect.
 
-#include <QMetaType>
-#include <QString>
-#include <QTime>
+#include "base/Text.h"
+#include "display/TimeOfDay.h"
 
 enum class LinkState {
     Live,          // replies arrive as asked for
@@ -15,18 +14,16 @@ enum class LinkState {
 };
 
 struct LinkStatus {
-    LinkState state = LinkState::Live;
+    LinkState State = LinkState::Live;
     // When the last reply arrived (NoAnswer) or the connection failed (Lost,
-    // Reconnecting); invalid while Live.
-    QTime since;
+    // Reconnecting); not used while Live.
+    TimeOfDay Since;
     // Reconnecting: the attempt that runs or comes next (1 for the first),
     // and the seconds until it starts (0 while it runs).
-    int attempt = 0;
-    int secondsToRetry = 0;
+    int Attempt = 0;
+    int SecondsToRetry = 0;
     // Lost and Reconnecting: the error's text.
-    QString reason;
+    Text Reason;
 
     bool operator==(const LinkStatus&) const = default;
 };
-
-Q_DECLARE_METATYPE(LinkStatus)
