@@ -78,6 +78,7 @@ int main(int argc, char** argv)
         {QStringLiteral("one-run"), QStringLiteral("A one-run race instead of two runs.")},
         {QStringLiteral("interval"), QStringLiteral("Seconds between two starts. Default 30."), QStringLiteral("S"), QStringLiteral("30")},
         {QStringLiteral("speed"), QStringLiteral("Clock factor: 10 runs the race ten times as fast. Default 1."), QStringLiteral("F"), QStringLiteral("1")},
+        {QStringLiteral("head-start"), QStringLiteral("Begin S seconds into the race (or the replay), so racers are already on course. Default 0."), QStringLiteral("S"), QStringLiteral("0")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the race; the same seed gives the same race. Default 1."), QStringLiteral("S"), QStringLiteral("1")},
         {QStringLiteral("preload"), QStringLiteral("Serve exactly N replies, all there from the start: every message kept, races played back to back."), QStringLiteral("N")},
         {QStringLiteral("replay"), QStringLiteral("Serve the reply lines of a saved raw data log instead of a race."), QStringLiteral("FILE")},
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
     options.Seed = static_cast<uint32_t>(WholeNumber(parser, QStringLiteral("seed"), 0, UINT32_MAX));
     options.StartIntervalMs = WholeNumber(parser, QStringLiteral("interval"), 1, 3600) * 1000;
     const double speed = PositiveNumber(parser, QStringLiteral("speed"));
+    const int64_t headStartMs = WholeNumber(parser, QStringLiteral("head-start"), 0, 86400) * 1000;
     const auto [address, port] = ListenAddress(parser.value(QStringLiteral("listen")));
 
     Journal journal(preload ? Journal::Mode::EveryMessage : Journal::Mode::LatestState);
@@ -139,7 +141,7 @@ int main(int argc, char** argv)
         advance = [&race](int64_t ms) { race->AdvanceTo(ms); };
         finished = [&race] { return race->Finished(); };
     }
-    advance(0);
+    advance(headStartMs);
 
     TimingSimServer server(journal, faults);
     if (!server.Listen(address, port))
@@ -152,7 +154,7 @@ int main(int argc, char** argv)
     QTimer ticker;
     ticker.setInterval(20);
     QObject::connect(&ticker, &QTimer::timeout, &app, [&] {
-        advance(std::llround(static_cast<double>(clock.elapsed()) * speed));
+        advance(headStartMs + std::llround(static_cast<double>(clock.elapsed()) * speed));
         if (finished()) {
             ticker.stop();
             std::printf("finished\n");
