@@ -1,10 +1,10 @@
 # Install rules and the Debian package: the two programs, the desktop entry,
-# the icons and the AppStream metainfo.
+# the icons, the AppStream metainfo, the manual pages, copyright and changelog.
 include(GNUInstallDirs)
 
 install(TARGETS glidepane glidepane-timing-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/glidepane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES packaging/com.skarvin.Glidepane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/com.skarvin.glidepane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/icons/glidepane.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 32 48 64 128 256)
@@ -12,6 +12,26 @@ foreach(size 16 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME glidepane.png)
 endforeach()
+
+# Manual pages and the changelog go out compressed the way Debian wants them:
+# gzip -9 without a time stamp, so a rebuild gives the same bytes.
+set(GLIDEPANE_GZIPPED)
+foreach(source man/glidepane.1 man/glidepane-timing-sim.1 changelog)
+  get_filename_component(name ${source} NAME)
+  set(output ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/${source} ${PROJECT_BINARY_DIR}/packaging/${name}
+    COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/packaging/${name}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${source}
+    VERBATIM)
+  list(APPEND GLIDEPANE_GZIPPED ${output})
+endforeach()
+add_custom_target(glidepane_packaging_files ALL DEPENDS ${GLIDEPANE_GZIPPED})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/glidepane.1.gz
+              ${PROJECT_BINARY_DIR}/packaging/glidepane-timing-sim.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glidepane)
 
 # The package version joins the program's version and revision: 1.00 rev 2 -> 1.00.2.
 file(READ ${PROJECT_SOURCE_DIR}/src/base/Version.h GLIDEPANE_VERSION_HEADER)

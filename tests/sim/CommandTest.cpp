@@ -1,7 +1,9 @@
 // The glidepane-timing-sim command itself: it announces its port, serves
 // each mode over loopback, and rejects options it cannot honour.
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
@@ -104,12 +106,68 @@ TEST_F(Command, AFastRaceEndsAndStaysServed)
     }
 }
 
+TEST_F(Command, AHeadStartServesARaceAlreadyUnderWay)
+{
+    const struct {
+        const char* headStart;
+        bool underWay;
+    } cases[] = {{"0", false}, {"150", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headStart);
+        const quint16 port = StartListening({QStringLiteral("--head-start"), QLatin1String(c.headStart)});
+        ASSERT_NE(port, 0) << process.readAllStandardError().toStdString();
+        RawClient socket;
+        ASSERT_TRUE(socket.Connect(port));
+        PollingClient client;
+        ASSERT_GT(client.Poll([&socket](int64_t n) { return socket.Exchange(n); }, 1000), 0);
+        const SexType& men = client.State.RaceData().SexData[1];
+        ASSERT_GE(men.CompetitorCount, 40);
+        int finished = 0;
+        for (int slot = 1; slot <= men.CompetitorCount; ++slot)
+            finished += men.Competitors[slot].Time[1].Status == 1 ? 1 : 0;
+        // Started at 30-second intervals from 10 s: after 150 s a few have
+        // finished and the field is still mostly at the top.
+        if (c.underWay) {
+            EXPECT_GE(finished, 1);
+            EXPECT_LE(finished, 4);
+        } else {
+            EXPECT_EQ(finished, 0);
+        }
+        process.kill();
+        process.waitForFinished(RawClient::WaitMs);
+    }
+}
+
+// Every option --help lists is described in the manual page.
+TEST_F(Command, ManualPageDescribesEveryOption)
+{
+    QFile page(qEnvironmentVariable("GLIDEPANE_SOURCE_DIR") + QStringLiteral("/packaging/man/glidepane-timing-sim.1"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+    const QString manual = QString::fromUtf8(page.readAll());
+
+    process.start(SimulatorPath(), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(RawClient::WaitMs));
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression option(QStringLiteral("--([a-z][a-z-]*)"));
+    int options = 0;
+    for (const QRegularExpressionMatch& m : option.globalMatch(help)) {
+        ++options;
+        // A bold line of its own (roff spells each hyphen \-), the name ending there.
+        const QString roff = QStringLiteral("\\-\\-") + m.captured(1).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+        const QRegularExpression described(QStringLiteral("(?m)^\\.B[IR]? .*") + QRegularExpression::escape(roff) + QStringLiteral("(?![a-z\\\\])"));
+        EXPECT_TRUE(described.match(manual).hasMatch()) << m.captured(0).toStdString();
+    }
+    EXPECT_GE(options, 10) << help.toStdString();
+}
+
 TEST_F(Command, RejectsOptionsItCannotHonour)
 {
     const QStringList cases[] = {
         {QStringLiteral("--competitors"), QStringLiteral("0")},
         {QStringLiteral("--competitors"), QStringLiteral("500")},
         {QStringLiteral("--speed"), QStringLiteral("0")},
+        {QStringLiteral("--head-start"), QStringLiteral("-1")},
+        {QStringLiteral("--head-start"), QStringLiteral("soon")},
         {QStringLiteral("--listen"), QStringLiteral("nowhere")},
         {QStringLiteral("--rate"), QStringLiteral("5")},
         {QStringLiteral("--replay"), QStringLiteral("/nonexistent/log.txt")},
