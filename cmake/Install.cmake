@@ -47,7 +47,7 @@ set(CPACK_PACKAGE_VENDOR "Skarvin")
 set(CPACK_PACKAGE_CONTACT "Glidepane team <glidepane@skarvin.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Live alpine ski race viewer for a second screen")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Connects over the LAN to the race timing program and shows the race live: a timing\n board for a TV or projector, a sortable competitor list and race information.")
+    "Connects over the LAN to the race timing program and shows the race live:\n a timing board for a TV or projector, a sortable competitor list and race\n information. Comes with glidepane-timing-sim, a timing program simulator\n to rehearse with before race day.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
