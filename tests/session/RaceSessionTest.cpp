@@ -56,6 +56,10 @@ public:
                          [this](std::exception_ptr error, QTime) { events << "lost " + ErrorText(error); });
         QObject::connect(&session, &RaceSession::reconnectFailed,
                          [this](std::exception_ptr error, QTime) { events << "reconnect failed " + ErrorText(error); });
+        QObject::connect(&session, &RaceSession::linkStatusChanged, [this](const LinkStatus& status) {
+            static const char* const Names[] = {"live", "no answer", "lost", "reconnecting"};
+            events << QStringLiteral("link ") + QString::fromLatin1(Names[static_cast<int>(status.State)]);
+        });
     }
 
     QString addressText() const override { return QStringLiteral("10.0.0.9"); }
@@ -115,11 +119,13 @@ TEST_F(RaceSessionTest, TellsTheWindowsInTheOrderTheyRelyOn)
                            "hide connect window", "handed over",
                            // A live reply is announced once its course is drawn.
                            "line " + QString::fromLatin1(LiveCourse), "course", "applied", "line 3",
-                           "lost Connection Closed Gracefully.",
-                           // Reconnect: the old connection closes, the catch-up starts over.
-                           "reconnecting", "line disconnected", "line connected",
-                           "status Connected, requesting data...", "line 7|x", "line 7", "caught up",
-                           "reconnected"}))
+                           // The sign first, so no box holds it back.
+                           "link lost", "lost Connection Closed Gracefully.",
+                           // Reconnect: the old connection closes, the catch-up starts over
+                           // into a race of its own, which is shown once it is complete.
+                           "link reconnecting", "reconnecting", "line disconnected", "line connected",
+                           "status Connected, requesting data...", "line 7|x", "line 7", "course", "caught up",
+                           "link live", "reconnected"}))
         << events.events.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(fake.requests.mid(6), QList<QByteArray>({"0\r\n", "7\r\n"}));
     EXPECT_EQ(session.lastSequence(), 7);
