@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <vector>
@@ -312,6 +313,32 @@ TEST_F(LinkStatusWindows, ReconnectWaitingShowsTheCountdownAndTurningItOffLeaves
     const int connections = fake.connections;
     QTest::qWait(1500);
     EXPECT_EQ(fake.connections, connections);
+}
+
+TEST(LinkSettings, StaleThresholdIsWholeSecondsWithinAnHour)
+{
+    ClearTestSettings();
+    Settings settings;
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Skarvin"), QStringLiteral("Glidepane"));
+    EXPECT_EQ(settings.staleThresholdSeconds(), 5);
+    const struct {
+        const char* stored;
+        int seconds;
+    } cases[] = {{"12", 12}, {"1", 1}, {"3600", 3600}, {"0", 5}, {"-3", 5}, {"3601", 5}, {"soon", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store.setValue(QStringLiteral("StaleThreshold"), QString::fromLatin1(c.stored));
+        store.sync();
+        EXPECT_EQ(settings.staleThresholdSeconds(), c.seconds);
+    }
+    // The main window hands it to its session.
+    settings.setStaleThresholdSeconds(12);
+    RecordingMessageBoxes boxes;
+    TimingClient client;
+    RaceSession session(client, settings.auditKey());
+    MainWindow window(boxes, session, settings);
+    EXPECT_EQ(Child<QTimer>(session, "staleTimer").interval(), 12000);
+    ClearTestSettings();
 }
 
 TEST_F(LinkStatusWindows, FileMenuHasReconnectAndRemembersReconnectingAutomatically)

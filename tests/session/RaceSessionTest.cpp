@@ -166,6 +166,51 @@ TEST_F(RaceSessionTest, WithoutAConnectWindowTheClientSpeaksForIt)
     EXPECT_TRUE(client.isIdle());
 }
 
+TEST(RaceSessionRetry, WaitsDoubleUpToTheLongest)
+{
+    const struct {
+        int attempt, ms;
+    } cases[] = {{1, 1000}, {2, 2000}, {3, 4000}, {5, 16000}, {6, 30000}, {7, 30000}, {1000, 30000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attempt);
+        EXPECT_EQ(RaceSession::retryDelayMs(c.attempt, RaceSession::DefaultFirstRetryMs, RaceSession::DefaultMaxRetryMs),
+                  c.ms);
+    }
+    EXPECT_EQ(RaceSession::retryDelayMs(40, 1, 1 << 30), 1 << 30); // no overflow on the way
+}
+
+// A Reconnect whose catch-up hears nothing fails like one that is refused,
+// so automatic reconnecting never hangs on a silent attempt; and switching
+// it on while the connection is lost starts the wait at once.
+TEST_F(RaceSessionTest, SilentReconnectFailsAndTheNextAttemptFollows)
+{
+    session.setStaleThresholdMs(200);
+    session.setRetryDelays(50, 50);
+    QList<LinkStatus> statuses;
+    QObject::connect(&session, &RaceSession::linkStatusChanged, [&](const LinkStatus& s) { statuses << s; });
+    fake.Script({FakeTimingProgram::Reply(Course), FakeTimingProgram::Reply("2"), FakeTimingProgram::Close(),
+                 FakeTimingProgram::Reply("5|late"), FakeTimingProgram::Hang(), FakeTimingProgram::Reply("6|x"),
+                 FakeTimingProgram::Reply("6"), FakeTimingProgram::Hang()});
+    Connect();
+    ASSERT_TRUE(Saw(QStringLiteral("lost Connection Closed Gracefully.")));
+    ASSERT_EQ(session.linkStatus().State, LinkState::Lost);
+    session.setAutoReconnect(true);
+    EXPECT_EQ(session.linkStatus().State, LinkState::Reconnecting);
+    EXPECT_EQ(session.linkStatus().Attempt, 1);
+
+    ASSERT_TRUE(Saw(QStringLiteral("reconnect failed No answer from the timing program.")));
+    ASSERT_TRUE(Saw(QStringLiteral("reconnected")));
+    EXPECT_EQ(fake.connections, 3);
+    EXPECT_EQ(session.lastSequence(), 6);
+    EXPECT_EQ(session.linkStatus(), LinkStatus());
+    QList<int> waits;
+    for (const LinkStatus& s : statuses)
+        if (s.State == LinkState::Reconnecting && s.SecondsToRetry > 0)
+            waits << s.Attempt;
+    EXPECT_EQ(waits, QList<int>({1, 2}));
+    EXPECT_EQ(statuses.last().State, LinkState::Live);
+}
+
 // The session outlives every window: replies keep coming after the main
 // window, its board windows and the announcer are closed and gone.
 TEST(RaceSessionLifetime, GoesOnAfterTheMainWindowAndItsBoardWindowsAreGone)
