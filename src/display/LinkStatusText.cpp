@@ -42,14 +42,18 @@ Text OneLineErrorText(const Text& error)
     return line;
 }
 
+Text NoAnswerText(const TimeOfDay& since)
+{
+    return u"No answer from the timing program since " + TimeOfDayText(since);
+}
+
 Text LinkBannerText(const LinkStatus& status)
 {
     switch (status.State) {
     case LinkState::Live:
         return Text();
     case LinkState::NoAnswer:
-        return u"No answer from the timing program since " + TimeOfDayText(status.Since) + u" (data "
-            + AgeText(status.AgeSeconds) + u" old).";
+        return NoAnswerText(status.Since) + u" (data " + AgeText(status.AgeSeconds) + u" old).";
     case LinkState::Lost:
         return LostText(status) + u" Showing the last data received.";
     case LinkState::Reconnecting:

@@ -16,6 +16,10 @@
 // The reason is worded as the default error box words it, on one line.
 Text LinkBannerText(const LinkStatus& status);
 
+// "No answer from the timing program since 10:42:13": the sign without the
+// data's age, where there is room for no more (the connect window).
+Text NoAnswerText(const TimeOfDay& since);
+
 // The corner line: "Live", "No answer since 10:42:13", "Lost at 10:42:13",
 // "Reconnecting in 4 s (attempt 3)" or "Reconnecting (attempt 3)...".
 Text LinkCornerText(const LinkStatus& status);

@@ -346,7 +346,7 @@ void RaceSession::onStale()
     setLinkStatus(status);
     linkTick_->start();
     if (firstPoll_ && connectWindow_) {
-        connectWindow_->setStatusText(QString::fromStdU16String(LinkBannerText(status)));
+        connectWindow_->setStatusText(QString::fromStdU16String(NoAnswerText(status.Since)));
         connectWindow_->setConnectionSilent(true);
     }
 }
@@ -362,11 +362,7 @@ void RaceSession::onLinkTick()
         linkTick_->stop();
         return;
     }
-    if (status == linkStatus_)
-        return;
     setLinkStatus(status);
-    if (status.State == LinkState::NoAnswer && firstPoll_ && connectWindow_)
-        connectWindow_->setStatusText(QString::fromStdU16String(LinkBannerText(status)));
 }
 
 void RaceSession::loseLink(const QTime& at, std::exception_ptr error)

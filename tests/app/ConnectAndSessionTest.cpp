@@ -119,7 +119,7 @@ TEST_F(ConnectAndSession, SilentFirstPollSaysSoAndConnectStartsOver)
     EXPECT_EQ(status.text(), QStringLiteral("Connected, requesting data..."));
 
     const QRegularExpression noAnswer(QStringLiteral(
-        "^No answer from the timing program since \\d\\d:\\d\\d:\\d\\d \\(data \\d s old\\)\\.$"));
+        "^No answer from the timing program since \\d\\d:\\d\\d:\\d\\d$"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return noAnswer.match(status.text()).hasMatch(); }, 2000)) << status.text().toStdString();
     EXPECT_TRUE(status.isVisible());
     ClickConnect(); // the silent connection closes, a new one catches up
