@@ -21,8 +21,10 @@ Text RetryText(const LinkStatus& status)
 
 Text LostText(const LinkStatus& status)
 {
-    Text text = u"Connection lost at " + TimeOfDayText(status.Since) + u": " + OneLineErrorText(status.Reason);
-    return text;
+    const Text at = u"Connection lost at " + TimeOfDayText(status.Since);
+    if (status.Reason.empty())
+        return at + u"."; // given up by hand, with no error to tell
+    return at + u": " + OneLineErrorText(status.Reason);
 }
 
 } // namespace

@@ -48,6 +48,9 @@ const TextCase TextCases[] = {
      u"Connection lost at 09:05:07: Range check error. Reconnecting in 4 s (attempt 3). Showing the last data "
      u"received.",
      u"Reconnecting in 4 s (attempt 3)"},
+    {"ReconnectingWithoutAnError", Status(LinkState::Reconnecting, 1, 0),
+     u"Connection lost at 09:05:07. Reconnecting (attempt 1)... Showing the last data received.",
+     u"Reconnecting (attempt 1)..."},
     {"ReconnectingRuns", Status(LinkState::Reconnecting, 1, 0, u"Connection Closed Gracefully."),
      u"Connection lost at 09:05:07: Connection Closed Gracefully. Reconnecting (attempt 1)... Showing the last "
      u"data received.",
