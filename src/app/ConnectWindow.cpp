@@ -245,9 +245,13 @@ void ConnectWindow::waitForSplashEnd(const QElapsedTimer& splashStart)
 
 void ConnectWindow::onConnectClicked()
 {
-    // An attempt, or the first poll of a session, is still under way.
-    if (!client_.isIdle())
-        return;
+    // An attempt, or the first poll of a session, is still under way; one
+    // that hears nothing past the threshold is given up for a new one.
+    if (!client_.isIdle()) {
+        if (!connectionSilent_)
+            return;
+        client_.disconnectFromHost();
+    }
     statusPanel_->setText(QStringLiteral("Attempting to connect... please wait"));
     statusPanel_->show();
     infoLabel_->hide();
@@ -293,6 +297,15 @@ QString ConnectWindow::addressText() const
 void ConnectWindow::setStatusText(const QString& text)
 {
     statusPanel_->setText(text);
+}
+
+void ConnectWindow::setConnectionSilent(bool silent)
+{
+    connectionSilent_ = silent;
+    // Amber while no answer comes, as on every other window.
+    QPalette palette = statusPanel_->palette();
+    palette.setColor(QPalette::Window, silent ? QColor(255, 193, 7) : QColor(191, 205, 219));
+    statusPanel_->setPalette(palette);
 }
 
 void ConnectWindow::hideConnectWindow()

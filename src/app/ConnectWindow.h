@@ -39,6 +39,7 @@ public:
     void setStatusText(const QString& text) override;
     void hideConnectWindow() override;
     void showConnectError(std::exception_ptr error) override;
+    void setConnectionSilent(bool silent) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,4 +80,5 @@ private:
     QAction* exitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* changeListAction_ = nullptr;
+    bool connectionSilent_ = false; // the first poll hears nothing: Connect may start over
 };

@@ -12,8 +12,10 @@
 
 #include "about/AboutDialog.h"
 #include "about/ChangeListDialog.h"
+#include "display/LinkStatusText.h"
 #include "platform/ErrorGuard.h"
 #include "platform/PixelFont.h"
+#include "platform/Settings.h"
 #include "platform/WindowPlacement.h"
 #include "session/RaceSession.h"
 #include "ui/CompetitorDialog.h"
@@ -49,6 +51,8 @@ MainWindow::MainWindow(MessageBoxes& boxes, RaceSession& session, Settings& sett
     buildChildren();
     buildMenus();
     connectHandlers();
+    session_.setStaleThresholdMs(settings_.staleThresholdSeconds() * 1000);
+    session_.setAutoReconnect(settings_.reconnectAutomatically());
 
     timingPage_->showInitialState();
     // Column 0 gets the tab's width minus 10 again once the window is first shown.
@@ -122,6 +126,14 @@ void MainWindow::buildChildren()
 void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    reconnectAction_ = file->addAction(tr("&Reconnect"));
+    reconnectAction_->setObjectName(QStringLiteral("reconnectAction"));
+    reconnectAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    autoReconnectAction_ = file->addAction(tr("Reconnect &automatically"));
+    autoReconnectAction_->setObjectName(QStringLiteral("autoReconnectAction"));
+    autoReconnectAction_->setCheckable(true);
+    autoReconnectAction_->setChecked(settings_.reconnectAutomatically());
+    file->addSeparator();
     exitAction_ = file->addAction(QStringLiteral("E&xit"));
     exitAction_->setObjectName(QStringLiteral("exitAction"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -176,17 +188,27 @@ void MainWindow::connectHandlers()
     connect(highContrastAction_, &QAction::toggled, this,
             [this](bool on) { RunGuarded(boxes_, this, [this, on] { raceDayWindows_->setHighContrast(on); }); });
     connect(banner_, &ConnectionBanner::reconnectClicked, this, guarded(&MainWindow::onReconnectClicked));
+    connect(reconnectAction_, &QAction::triggered, this, guarded(&MainWindow::onReconnectClicked));
+    connect(autoReconnectAction_, &QAction::toggled, this,
+            [this](bool on) { RunGuarded(boxes_, this, [this, on] { onAutoReconnectToggled(on); }); });
 
     // While a reply is applied: what these raise ends the poll with its error.
-    connect(&session_, &RaceSession::captionChanged, this, [this](const QString& caption) { setWindowTitle(caption); });
+    connect(&session_, &RaceSession::captionChanged, this, [this](const QString& caption) {
+        connectedCaption_ = caption;
+        setWindowTitle(QString::fromStdU16String(LinkCaption(caption.toStdU16String(), session_.linkStatus())));
+    });
     connect(&session_, &RaceSession::courseChanged, timingPage_, &TimingPage::updateBoard);
     connect(&session_, &RaceSession::courseChanged, raceDayWindows_, &RaceDayWindows::updateBoards);
     connect(&session_, &RaceSession::replyApplied, raceDayWindows_, &RaceDayWindows::refreshShownAnnouncer);
 
     connect(&session_, &RaceSession::caughtUp, raceDayWindows_, &RaceDayWindows::refreshAnnouncer);
     connect(&session_, &RaceSession::handedOver, this, guarded(&MainWindow::onHandedOver));
-    connect(&session_, &RaceSession::reconnectStarted, banner_, [this] { banner_->setReconnecting(true); });
-    connect(&session_, &RaceSession::reconnected, banner_, &QWidget::hide);
+    // The new race shows everywhere at once, the list too.
+    connect(&session_, &RaceSession::reconnected, this, guarded(&MainWindow::onRefreshTimer));
+    // Every window's sign before any box: a box never holds them back.
+    connect(&session_, &RaceSession::linkStatusChanged, this, [this](const LinkStatus& status) {
+        RunGuarded(boxes_, this, [this, &status] { onLinkStatusChanged(status); });
+    });
     connect(&session_, &RaceSession::connectionLost, this, &MainWindow::onConnectionLost);
     connect(&session_, &RaceSession::reconnectFailed, this, &MainWindow::onReconnectFailed);
 }
@@ -294,15 +316,30 @@ void MainWindow::onHandedOver()
     ShowAndActivate(*this);
 }
 
-void MainWindow::onConnectionLost(std::exception_ptr error, const QTime& lostAt)
+void MainWindow::onConnectionLost(std::exception_ptr error, const QTime& /*lostAt*/)
 {
     RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); });
-    if (isVisible())
-        banner_->showLost(lostAt, ConnectionBanner::errorMessage(error));
 }
 
-void MainWindow::onReconnectFailed(std::exception_ptr error, const QTime& lostAt)
+void MainWindow::onReconnectFailed(std::exception_ptr error, const QTime& /*lostAt*/)
 {
+    // While the session tries again by itself the banners tell of each
+    // failure; one box per lost connection is enough.
+    if (session_.linkStatus().State == LinkState::Reconnecting)
+        return;
     RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); });
-    banner_->showLost(lostAt, ConnectionBanner::errorMessage(error));
+}
+
+void MainWindow::onLinkStatusChanged(const LinkStatus& status)
+{
+    banner_->showStatus(status);
+    raceDayWindows_->showLinkStatus(status);
+    if (!connectedCaption_.isEmpty())
+        setWindowTitle(QString::fromStdU16String(LinkCaption(connectedCaption_.toStdU16String(), status)));
+}
+
+void MainWindow::onAutoReconnectToggled(bool on)
+{
+    session_.setAutoReconnect(on);
+    settings_.setReconnectAutomatically(on);
 }

@@ -5,10 +5,13 @@
 // session's errors in a box over itself, and owns the race-day windows.
 
 #include <QMainWindow>
+#include <QString>
 #include <QTime>
 #include <array>
 #include <exception>
 #include <functional>
+
+#include "display/LinkStatus.h"
 
 class QAction;
 class QLabel;
@@ -67,6 +70,8 @@ private:
     void onHandedOver();
     void onConnectionLost(std::exception_ptr error, const QTime& lostAt);
     void onReconnectFailed(std::exception_ptr error, const QTime& lostAt);
+    void onLinkStatusChanged(const LinkStatus& status);
+    void onAutoReconnectToggled(bool on);
 
     MessageBoxes& boxes_;
     RaceSession& session_;
@@ -85,6 +90,8 @@ private:
     QTimer* refreshTimer_ = nullptr;
     RaceDayWindows* raceDayWindows_ = nullptr;
 
+    QAction* reconnectAction_ = nullptr;
+    QAction* autoReconnectAction_ = nullptr;
     QAction* exitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* changeListAction_ = nullptr;
@@ -94,4 +101,5 @@ private:
     QAction* highContrastAction_ = nullptr;
 
     bool timingBoardSized_ = false;
+    QString connectedCaption_; // the caption while the connection is up
 };

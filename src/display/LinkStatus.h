@@ -22,6 +22,8 @@ struct LinkStatus {
     // and the seconds until it starts (0 while it runs).
     int Attempt = 0;
     int SecondsToRetry = 0;
+    // NoAnswer: how old the data shown is, in whole seconds since Since.
+    int AgeSeconds = 0;
     // Lost and Reconnecting: the error's text.
     Text Reason;
 

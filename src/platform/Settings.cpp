@@ -104,3 +104,38 @@ void Settings::setHighContrast(bool on)
     QSettings store = Store();
     store.setValue(HighContrastKey, on);
 }
+
+namespace {
+const QString StaleThresholdKey = QStringLiteral("StaleThreshold");
+const QString ReconnectAutomaticallyKey = QStringLiteral("ReconnectAutomatically");
+constexpr int DefaultStaleThresholdSeconds = 5;
+constexpr int MaxStaleThresholdSeconds = 3600;
+} // namespace
+
+int Settings::staleThresholdSeconds() const
+{
+    QSettings store = Store();
+    bool ok = false;
+    const int seconds = store.value(StaleThresholdKey, DefaultStaleThresholdSeconds).toInt(&ok);
+    if (!ok || seconds < 1 || seconds > MaxStaleThresholdSeconds)
+        return DefaultStaleThresholdSeconds;
+    return seconds;
+}
+
+void Settings::setStaleThresholdSeconds(int seconds)
+{
+    QSettings store = Store();
+    store.setValue(StaleThresholdKey, seconds);
+}
+
+bool Settings::reconnectAutomatically() const
+{
+    QSettings store = Store();
+    return store.value(ReconnectAutomaticallyKey, true).toBool();
+}
+
+void Settings::setReconnectAutomatically(bool on)
+{
+    QSettings store = Store();
+    store.setValue(ReconnectAutomaticallyKey, on);
+}

@@ -47,4 +47,12 @@ public:
     // The board drawn white and yellow on black.
     bool highContrast() const;
     void setHighContrast(bool on);
+
+    // The connection's health: seconds a reply may be awaited before the
+    // windows say there is no answer (1 to 3600, default 5), and whether a
+    // lost connection is made again by itself (default on).
+    int staleThresholdSeconds() const;
+    void setStaleThresholdSeconds(int seconds);
+    bool reconnectAutomatically() const;
+    void setReconnectAutomatically(bool on);
 };

@@ -1,12 +1,49 @@
 #include "session/RaceSession.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QTimer>
+#include <algorithm>
 
+#include "base/Errors.h"
+#include "display/LinkStatusText.h"
 #include "session/ConnectWindowLink.h"
 #include "session/PollSession.h"
 #include "session/TimingClient.h"
 #include "stream/MessageProcessor.h"
+
+namespace {
+// A Reconnect whose catch-up went silent past the threshold.
+class NoAnswerError : public GlidepaneError {
+public:
+    NoAnswerError() : GlidepaneError("No answer from the timing program.") {}
+};
+
+const QString RequestingData = QStringLiteral("Connected, requesting data...");
+
+TimeOfDay ToTimeOfDay(const QTime& time)
+{
+    return TimeOfDay{time.hour(), time.minute(), time.second()};
+}
+
+QString ErrorMessage(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return QString::fromUtf8(caught.what());
+    } catch (...) {
+    }
+    return QString();
+}
+
+// Whole seconds left, never 0 while the wait is on.
+int SecondsLeft(qint64 ms)
+{
+    return static_cast<int>(std::max<qint64>(1, (ms + 500) / 1000));
+}
+} // namespace
 
 RaceSession::RaceSession(TimingClient& client, const Text& auditKey, QObject* parent)
     : QObject(parent), client_(client)
@@ -18,8 +55,25 @@ RaceSession::RaceSession(TimingClient& client, const Text& auditKey, QObject* pa
     pollTimer_->setObjectName(QStringLiteral("pollTimer"));
     pollTimer_->setInterval(PollIntervalMs);
     poll_ = new PollSession(
-        client_, lastSequence_, [this](const Text& line) { emit lineReceived(QString::fromStdU16String(line)); },
+        client_, lastSequence_,
+        [this](const Text& line) {
+            emit lineReceived(QString::fromStdU16String(line));
+            noteHeard();
+        },
         [this](const SplitReplyType& reply) { applyReply(reply); }, this);
+    staleTimer_ = new QTimer(this);
+    staleTimer_->setObjectName(QStringLiteral("staleTimer"));
+    staleTimer_->setSingleShot(true);
+    staleTimer_->setInterval(staleThresholdMs_);
+    linkTick_ = new QTimer(this);
+    linkTick_->setObjectName(QStringLiteral("linkTick"));
+    linkTick_->setTimerType(Qt::PreciseTimer);
+    // Often enough that every second of the age and the countdown is shown.
+    linkTick_->setInterval(250);
+    retryTimer_ = new QTimer(this);
+    retryTimer_->setObjectName(QStringLiteral("retryTimer"));
+    retryTimer_->setSingleShot(true);
+    retryTimer_->setTimerType(Qt::PreciseTimer);
 
     connect(pollTimer_, &QTimer::timeout, this, &RaceSession::onPollTimer);
     connect(poll_, &PollSession::finished, this, &RaceSession::onPollFinished);
@@ -27,6 +81,12 @@ RaceSession::RaceSession(TimingClient& client, const Text& auditKey, QObject* pa
     connect(&client_, &TimingClient::connected, this, &RaceSession::onConnected);
     connect(&client_, &TimingClient::disconnected, this, &RaceSession::onDisconnected);
     connect(&client_, &TimingClient::connectFailed, this, &RaceSession::onConnectFailed);
+    connect(staleTimer_, &QTimer::timeout, this, &RaceSession::onStale);
+    connect(linkTick_, &QTimer::timeout, this, &RaceSession::onLinkTick);
+    connect(retryTimer_, &QTimer::timeout, this, [this] {
+        linkTick_->stop();
+        reconnect();
+    });
 }
 
 RaceSession::~RaceSession() = default;
@@ -45,16 +105,19 @@ void RaceSession::poll()
 {
     pollTimer_->stop();
     poll_->start();
+    if (poll_->isRunning() && !staleTimer_->isActive())
+        staleTimer_->start();
 }
 
 void RaceSession::applyReply(const SplitReplyType& reply)
 {
     // What the receivers of these signals raise ends the poll like an error
     // of the message processor.
-    const ReplyEffects effects = ProcessReply(reply, state_);
+    // A Reconnect's catch-up goes into the race it will replace the shown one with.
+    const ReplyEffects effects = ProcessReply(reply, pending_ ? *pending_ : state_);
     if (effects.captionChanged)
         emit captionChanged(QString::fromStdU16String(ConnectedCaption(addressText().toStdU16String())));
-    if (effects.courseChanged)
+    if (effects.courseChanged && !pending_)
         emit courseChanged();
     // The first poll's catch-up is taken in one go once it is done.
     if (firstPoll_)
@@ -69,11 +132,29 @@ void RaceSession::reconnect()
     if (reconnecting_)
         return;
     reconnecting_ = true;
+    retryTimer_->stop();
+    linkTick_->stop();
+    if (attempt_ < 1)
+        attempt_ = 1;
+    if (linkStatus_.State == LinkState::Live || linkStatus_.State == LinkState::NoAnswer) {
+        // Given up on a connection that was not lost (a silent one, say).
+        lostAt_ = linkStatus_.State == LinkState::NoAnswer ? heardAt_ : QTime::currentTime();
+        lostReason_ = linkStatus_.State == LinkState::NoAnswer ? ErrorMessage(std::make_exception_ptr(NoAnswerError()))
+                                                              : QString();
+    }
+    LinkStatus status;
+    status.State = LinkState::Reconnecting;
+    status.Since = ToTimeOfDay(lostAt_);
+    status.Attempt = attempt_;
+    status.Reason = lostReason_.toStdU16String();
+    setLinkStatus(status);
     emit reconnectStarted();
     if (!client_.isIdle())
         client_.disconnectFromHost();
-    // The database is emptied on connecting, so the catch-up starts from
-    // the beginning again.
+    // The catch-up starts from the beginning again, into a race of its own.
+    pending_ = std::make_unique<RaceState>();
+    pending_->AuditKey = state_.AuditKey;
+    keptSequence_ = lastSequence_;
     lastSequence_ = 0;
     try {
         client_.connectToHost();
@@ -90,10 +171,12 @@ void RaceSession::closeConnection()
 void RaceSession::onConnected()
 {
     emit lineReceived(QStringLiteral("connected"));
+    heardAt_ = QTime::currentTime();
+    heardClock_.start();
     if (connectWindow_)
-        connectWindow_->setStatusText(QStringLiteral("Connected, requesting data..."));
+        connectWindow_->setStatusText(RequestingData);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    ResetRaceData(state_.RaceData());
+    ResetRaceData(pending_ ? pending_->RaceData() : state_.RaceData());
     firstPoll_ = true;
     poll();
 }
@@ -103,6 +186,11 @@ void RaceSession::onDisconnected()
     emit lineReceived(QStringLiteral("disconnected"));
     pollTimer_->stop();
     poll_->cancel();
+    staleTimer_->stop();
+    firstPoll_ = false;
+    clearNoAnswer();
+    if (connectWindow_)
+        connectWindow_->setConnectionSilent(false);
 }
 
 void RaceSession::onConnectFailed(std::exception_ptr error)
@@ -119,15 +207,26 @@ void RaceSession::onPollTimer()
 
 void RaceSession::onPollFinished()
 {
+    staleTimer_->stop();
     pollTimer_->start();
     if (!firstPoll_)
         return;
     firstPoll_ = false;
+    const bool replacing = pending_ != nullptr;
+    if (replacing) {
+        // Every window reads the new race from here on, all at once.
+        state_ = std::move(*pending_);
+        pending_.reset();
+    }
     // The catch-up is history, not news.
     announcer_.Rebaseline(state_);
+    if (replacing)
+        emit courseChanged();
     emit caughtUp();
     if (reconnecting_) {
         reconnecting_ = false;
+        attempt_ = 0;
+        setLinkStatus(LinkStatus());
         emit reconnected();
         return;
     }
@@ -140,6 +239,7 @@ void RaceSession::onPollFailed(std::exception_ptr error)
 {
     // The banner tells when the connection was lost, not when the box was closed.
     const QTime lostAt = QTime::currentTime();
+    staleTimer_->stop();
     if (firstPoll_ && reconnecting_) {
         firstPoll_ = false;
         client_.disconnectFromHost();
@@ -156,14 +256,165 @@ void RaceSession::onPollFailed(std::exception_ptr error)
             return;
         }
     }
+    attempt_ = 1;
+    // The sign first: every window shows it before a box comes up.
+    loseLink(lostAt, error);
     emit connectionLost(error, lostAt);
 }
 
 void RaceSession::failReconnect(std::exception_ptr error)
 {
-    const QTime lostAt = QTime::currentTime();
+    const QTime failedAt = QTime::currentTime();
     reconnecting_ = false;
-    emit reconnectFailed(error, lostAt);
+    // What is shown stays: the catch-up's race is dropped.
+    if (pending_) {
+        pending_.reset();
+        lastSequence_ = keptSequence_;
+    }
+    ++attempt_;
+    // The sign keeps the time the data stopped, with the newest reason.
+    loseLink(lostAt_.isValid() ? lostAt_ : failedAt, error);
+    emit reconnectFailed(error, failedAt);
+}
+
+void RaceSession::setStaleThresholdMs(int ms)
+{
+    staleThresholdMs_ = std::max(1, ms);
+    staleTimer_->setInterval(staleThresholdMs_);
+}
+
+void RaceSession::setAutoReconnect(bool on)
+{
+    autoReconnect_ = on;
+    if (!on && retryTimer_->isActive()) {
+        retryTimer_->stop();
+        linkTick_->stop();
+        LinkStatus status = linkStatus_;
+        status.State = LinkState::Lost;
+        status.Attempt = 0;
+        status.SecondsToRetry = 0;
+        setLinkStatus(status);
+    } else if (on && linkStatus_.State == LinkState::Lost) {
+        scheduleRetry();
+    }
+}
+
+void RaceSession::setRetryDelays(int firstMs, int maxMs)
+{
+    firstRetryMs_ = std::max(1, firstMs);
+    maxRetryMs_ = std::max(firstRetryMs_, maxMs);
+}
+
+int RaceSession::retryDelayMs(int attempt, int firstMs, int maxMs)
+{
+    int delay = firstMs;
+    for (int i = 1; i < attempt && delay < maxMs; ++i)
+        delay = delay > maxMs / 2 ? maxMs : delay * 2;
+    return std::min(delay, maxMs);
+}
+
+void RaceSession::noteHeard()
+{
+    heardAt_ = QTime::currentTime();
+    heardClock_.start();
+    if (poll_->isRunning())
+        staleTimer_->start();
+    if (linkStatus_.State != LinkState::NoAnswer)
+        return;
+    clearNoAnswer();
+    if (firstPoll_ && !reconnecting_ && connectWindow_) {
+        connectWindow_->setConnectionSilent(false);
+        connectWindow_->setStatusText(RequestingData);
+    }
+}
+
+void RaceSession::onStale()
+{
+    if (!poll_->isRunning())
+        return;
+    if (firstPoll_ && reconnecting_) {
+        // A Reconnect that hears nothing has failed: the next attempt may do better.
+        client_.disconnectFromHost();
+        failReconnect(std::make_exception_ptr(NoAnswerError()));
+        return;
+    }
+    // The poll waits on; the windows say how old their data is.
+    LinkStatus status;
+    status.State = LinkState::NoAnswer;
+    status.Since = ToTimeOfDay(heardAt_);
+    status.AgeSeconds = static_cast<int>(heardClock_.elapsed() / 1000);
+    setLinkStatus(status);
+    linkTick_->start();
+    if (firstPoll_ && connectWindow_) {
+        connectWindow_->setStatusText(QString::fromStdU16String(NoAnswerText(status.Since)));
+        connectWindow_->setConnectionSilent(true);
+    }
+}
+
+void RaceSession::onLinkTick()
+{
+    LinkStatus status = linkStatus_;
+    if (status.State == LinkState::NoAnswer) {
+        status.AgeSeconds = static_cast<int>(heardClock_.elapsed() / 1000);
+    } else if (status.State == LinkState::Reconnecting && retryTimer_->isActive()) {
+        status.SecondsToRetry = SecondsLeft(retryInMs_ - retryClock_.elapsed());
+    } else {
+        linkTick_->stop();
+        return;
+    }
+    setLinkStatus(status);
+}
+
+void RaceSession::loseLink(const QTime& at, std::exception_ptr error)
+{
+    lostAt_ = at;
+    lostReason_ = ErrorMessage(error);
+    if (autoReconnect_) {
+        scheduleRetry();
+        return;
+    }
+    linkTick_->stop();
+    LinkStatus status;
+    status.State = LinkState::Lost;
+    status.Since = ToTimeOfDay(lostAt_);
+    status.Reason = lostReason_.toStdU16String();
+    setLinkStatus(status);
+}
+
+void RaceSession::scheduleRetry()
+{
+    if (attempt_ < 1)
+        attempt_ = 1;
+    const int base = retryDelayMs(attempt_, firstRetryMs_, maxRetryMs_);
+    // A little jitter, so viewers that lost one timing program together do
+    // not all come back in the same instant.
+    retryInMs_ = base + static_cast<int>(QRandomGenerator::global()->bounded(base / 10 + 1));
+    retryClock_.start();
+    retryTimer_->start(retryInMs_);
+    LinkStatus status;
+    status.State = LinkState::Reconnecting;
+    status.Since = ToTimeOfDay(lostAt_);
+    status.Attempt = attempt_;
+    status.SecondsToRetry = SecondsLeft(retryInMs_);
+    status.Reason = lostReason_.toStdU16String();
+    setLinkStatus(status);
+    linkTick_->start();
+}
+
+void RaceSession::setLinkStatus(const LinkStatus& status)
+{
+    if (status == linkStatus_)
+        return;
+    linkStatus_ = status;
+    emit linkStatusChanged(linkStatus_);
+}
+
+void RaceSession::clearNoAnswer()
+{
+    if (linkStatus_.State != LinkState::NoAnswer)
+        return;
+    linkTick_->stop();
+    setLinkStatus(LinkStatus());
 }
 
 QString RaceSession::addressText() const

@@ -8,11 +8,13 @@
 // Errors are not shown here: a failed poll is handed on in connectionLost()
 // or reconnectFailed(), or to the connect window while it is still in charge.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTime>
 #include <cstdint>
 #include <exception>
+#include <memory>
 
 #include "display/Announcer.h"
 #include "display/LinkStatus.h"
@@ -29,6 +31,11 @@ class RaceSession : public QObject {
 public:
     // The next poll starts this long after one has ended.
     static constexpr int PollIntervalMs = 500;
+    // A reply awaited this long raises the no-answer sign.
+    static constexpr int DefaultStaleThresholdMs = 5000;
+    // Automatic reconnects wait 1, 2, 4, ... 30 s (and a little more).
+    static constexpr int DefaultFirstRetryMs = 1000;
+    static constexpr int DefaultMaxRetryMs = 30000;
 
     // auditKey is the one the timing program scrambles audit lines with.
     RaceSession(TimingClient& client, const Text& auditKey, QObject* parent = nullptr);
@@ -62,6 +69,18 @@ public:
     void reconnect();
     // Closes the connection; polling ends.
     void closeConnection();
+
+    // How long a reply may be awaited before the windows say there is no answer.
+    void setStaleThresholdMs(int ms);
+    // After a lost connection or a failed Reconnect, connect again by itself
+    // with a growing wait. Off: the connection stays lost until Reconnect.
+    void setAutoReconnect(bool on);
+    bool autoReconnect() const { return autoReconnect_; }
+    // The wait before the first automatic attempt and the longest wait.
+    void setRetryDelays(int firstMs, int maxMs);
+    // The wait before the given automatic attempt (from 1), before jitter:
+    // firstMs doubled for each attempt after the first, at most maxMs.
+    static int retryDelayMs(int attempt, int firstMs, int maxMs);
 
 signals:
     // A line of the raw data log: "connected", each reply line, "disconnected".
@@ -100,6 +119,15 @@ private:
     void failReconnect(std::exception_ptr error);
     QString addressText() const;
 
+    // The connection's health.
+    void noteHeard();
+    void onStale();
+    void onLinkTick();
+    void loseLink(const QTime& at, std::exception_ptr error);
+    void scheduleRetry();
+    void setLinkStatus(const LinkStatus& status);
+    void clearNoAnswer();
+
     TimingClient& client_;
     RaceState state_;
     int64_t lastSequence_ = 0;
@@ -110,4 +138,23 @@ private:
     LinkStatus linkStatus_;
     QTimer* pollTimer_ = nullptr;
     PollSession* poll_ = nullptr;
+
+    // A Reconnect catches up into this; only its completed catch-up
+    // replaces state_, so the windows show the last data until then.
+    std::unique_ptr<RaceState> pending_;
+    int64_t keptSequence_ = 0;
+    QTimer* staleTimer_ = nullptr; // runs while a reply is awaited
+    QTimer* linkTick_ = nullptr;   // the age and the countdown
+    QTimer* retryTimer_ = nullptr;
+    QElapsedTimer heardClock_;
+    QTime heardAt_;
+    QElapsedTimer retryClock_;
+    int retryInMs_ = 0;
+    int staleThresholdMs_ = DefaultStaleThresholdMs;
+    bool autoReconnect_ = false;
+    int firstRetryMs_ = DefaultFirstRetryMs;
+    int maxRetryMs_ = DefaultMaxRetryMs;
+    int attempt_ = 0; // the reconnect attempt that runs or comes next
+    QTime lostAt_;
+    QString lostReason_;
 };

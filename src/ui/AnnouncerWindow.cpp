@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "display/Announcer.h"
+#include "ui/LinkSign.h"
 
 namespace {
 
@@ -94,6 +95,9 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     setAccessibleName(windowTitle());
     resize(1100, 760);
 
+    linkSign_ = new LinkSign(this);
+    linkCorner_ = new LinkCorner(this);
+
     finisherBox_ = new QGroupBox(QStringLiteral("Last finisher"), this);
     finisherBox_->setObjectName(QStringLiteral("finisherBox"));
     finisherName_ = newLabel(finisherBox_, QStringLiteral("finisherName"), QStringLiteral("Last finisher"));
@@ -166,9 +170,11 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     top->addWidget(finisherBox_, 3);
     top->addWidget(leaderBox_, 2);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(linkSign_);
     layout->addLayout(top, 3);
     layout->addWidget(onCourseBox_, 3);
     layout->addWidget(tickerBox_, 4);
+    layout->addWidget(linkCorner_);
 
     applyTypeSizes();
     refresh();
@@ -251,6 +257,12 @@ void AnnouncerWindow::refresh()
         tickerList_->scrollToBottom();
 }
 
+void AnnouncerWindow::showLinkStatus(const LinkStatus& status)
+{
+    linkSign_->showStatus(status);
+    linkCorner_->showStatus(status);
+}
+
 void AnnouncerWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -283,4 +295,7 @@ void AnnouncerWindow::applyTypeSizes()
         label->setFont(result);
     QFont leader = result;
     timeToBeat_->setFont(leader);
+    QFont sign = font;
+    sign.setBold(true);
+    linkSign_->setFont(sign);
 }

@@ -3,12 +3,17 @@
 // rank and gap (red behind, green ahead), the split times of everyone on
 // course, the time to beat and a ticker of the latest events. Reads the
 // announcer and the race state it is given; the main window calls refresh
-// after each applied reply.
+// after each applied reply. The connection's sign and corner line tell the
+// speaker when the figures stopped being live.
 
 #include <QWidget>
 #include <cstdint>
 
+#include "display/LinkStatus.h"
+
 class QGroupBox;
+class LinkCorner;
+class LinkSign;
 class QLabel;
 class QListWidget;
 class QTableWidget;
@@ -21,6 +26,7 @@ public:
     AnnouncerWindow(const Announcer& announcer, const RaceState& state, QWidget* parent = nullptr);
 
     void refresh();
+    void showLinkStatus(const LinkStatus& status);
 
     // Red for a gap behind, green ahead, the text colour for none.
     static QColor gapColour(int32_t ms, const QColor& neutral);
@@ -35,6 +41,8 @@ private:
     const Announcer& announcer_;
     const RaceState& state_;
 
+    LinkSign* linkSign_ = nullptr;
+    LinkCorner* linkCorner_ = nullptr;
     QGroupBox* finisherBox_ = nullptr;
     QLabel* finisherName_ = nullptr; // bib and name
     QLabel* finisherTeam_ = nullptr;

@@ -7,8 +7,10 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVariant>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/LinkSign.h"
 #include "ui/TimingBoardView.h"
 
 namespace {
@@ -129,15 +131,29 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(800, 450);
 
-    grid_ = new QTableWidget(this);
+    linkSign_ = new LinkSign(this);
+    QFont signFont = linkSign_->font();
+    signFont.setPixelSize(22);
+    linkSign_->setFont(signFont);
+    boardArea_ = new QWidget(this);
+    boardArea_->setObjectName(QStringLiteral("boardArea"));
+    linkCorner_ = new LinkCorner(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(linkSign_);
+    layout->addWidget(boardArea_, 1);
+    layout->addWidget(linkCorner_);
+
+    grid_ = new QTableWidget(boardArea_);
     grid_->setObjectName(QStringLiteral("boardGrid"));
     grid_->setAccessibleName(QStringLiteral("Timing board"));
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dnfPanel_ = new QLabel(this);
+    dnfPanel_ = new QLabel(boardArea_);
     dnfPanel_->setObjectName(QStringLiteral("boardDnfPanel"));
     dnfPanel_->setAccessibleName(QStringLiteral("Did not finish"));
-    view_ = std::make_unique<TimingBoardView>(*grid_, *dnfPanel_, *this);
+    view_ = std::make_unique<TimingBoardView>(*grid_, *dnfPanel_, *boardArea_);
 
     connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] {
         if (grid_->currentRow() > 0)
@@ -145,6 +161,8 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     });
     // The grid has the focus; its keys reach the window through this.
     grid_->installEventFilter(this);
+    // The sign comes and goes: the board follows the room it leaves.
+    boardArea_->installEventFilter(this);
 }
 
 BoardWindow::~BoardWindow() = default;
@@ -179,6 +197,12 @@ void BoardWindow::showRace(const RaceState& state)
         dnfPanel_->raise();
 }
 
+void BoardWindow::showLinkStatus(const LinkStatus& status)
+{
+    linkSign_->showStatus(status);
+    linkCorner_->showStatus(status);
+}
+
 void BoardWindow::setHighContrast(bool on)
 {
     highContrast_ = on;
@@ -208,6 +232,8 @@ bool BoardWindow::handleKey(int key)
 
 bool BoardWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == boardArea_ && event->type() == QEvent::Resize)
+        relayout();
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier && handleKey(key->key()))
@@ -237,8 +263,8 @@ void BoardWindow::showEvent(QShowEvent* event)
 
 void BoardWindow::relayout()
 {
-    grid_->setGeometry(rect());
+    grid_->setGeometry(boardArea_->rect());
     if (grid_->columnCount() == 1)
-        grid_->setColumnWidth(0, std::max(0, width() - 10));
+        grid_->setColumnWidth(0, std::max(0, boardArea_->width() - 10));
     view_->relayout(state_);
 }

@@ -4,6 +4,9 @@
 // and follows the same race state as the main window's board; the main
 // window hands every "SCourse" update on to it.
 //
+// The connection's sign runs across the top when replies stop coming, and a
+// small line in the bottom corner always says how the connection stands.
+//
 // F11 switches full screen on and off, Esc leaves full screen. A window
 // opened to project the board closes instead, which brings back whatever
 // it covered as it was.
@@ -11,10 +14,13 @@
 #include <QWidget>
 #include <memory>
 
+#include "display/LinkStatus.h"
 #include "race/RaceDatabase.h"
 
 class QLabel;
 class QTableWidget;
+class LinkCorner;
+class LinkSign;
 class TimingBoardView;
 
 // White and yellow on black with dark grey lines, for projectors and
@@ -41,6 +47,7 @@ public:
     void showRace(const RaceState& state);
     void setHighContrast(bool on);
     bool isHighContrast() const { return highContrast_; }
+    void showLinkStatus(const LinkStatus& status);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +62,9 @@ private:
 
     const RaceState& state_;
     Mode mode_;
+    LinkSign* linkSign_ = nullptr;
+    QWidget* boardArea_ = nullptr; // what the grid fills
+    LinkCorner* linkCorner_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QLabel* dnfPanel_ = nullptr;
     std::unique_ptr<TimingBoardView> view_;

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "display/LinkStatusText.h"
 #include "platform/ErrorGuard.h"
+#include "ui/LinkSign.h"
 
 namespace {
 const QColor BannerBackground(183, 28, 28);
@@ -46,12 +48,11 @@ ConnectionBanner::ConnectionBanner(QWidget* parent) : QFrame(parent)
 
 QString ConnectionBanner::lostText(const QTime& at, const QString& error)
 {
-    QString oneLine = DefaultErrorText(error);
-    oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return QStringLiteral("Connection lost at ") + at.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(": ")
-        + oneLine + QStringLiteral(" Showing the last data received.");
+    LinkStatus lost;
+    lost.State = LinkState::Lost;
+    lost.Since = TimeOfDay{at.hour(), at.minute(), at.second()};
+    lost.Reason = error.toStdU16String();
+    return QString::fromStdU16String(LinkBannerText(lost));
 }
 
 QString ConnectionBanner::errorMessage(std::exception_ptr error)
@@ -76,4 +77,16 @@ void ConnectionBanner::showLost(const QTime& at, const QString& error)
 void ConnectionBanner::setReconnecting(bool reconnecting)
 {
     reconnectButton_->setEnabled(!reconnecting);
+}
+
+void ConnectionBanner::showStatus(const LinkStatus& status)
+{
+    if (status.State == LinkState::Live) {
+        hide();
+        return;
+    }
+    message_->setText(QString::fromStdU16String(LinkBannerText(status)));
+    PaintLinkColours(*this, status.State);
+    setReconnecting(status.State == LinkState::Reconnecting && status.SecondsToRetry == 0);
+    show();
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The strip above the tabs that says, once polling has stopped for good,
-// when the connection was lost and why, and offers to connect again.
+// The strip above the tabs that says when no answer has come for a while
+// (amber) or when the connection was lost, why, and what happens next
+// (red), and offers to connect again.
 
 #include <QFrame>
 #include <QTime>
 #include <exception>
+
+#include "display/LinkStatus.h"
 
 class QLabel;
 class QPushButton;
@@ -23,6 +26,8 @@ public:
     // Shows the banner, or rewrites it when it is up.
     void showLost(const QTime& at, const QString& error);
     void setReconnecting(bool reconnecting);
+    // Hidden while live; Reconnect waits while an attempt runs.
+    void showStatus(const LinkStatus& status);
 
 signals:
     void reconnectClicked();

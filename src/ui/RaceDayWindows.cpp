@@ -46,8 +46,10 @@ void RaceDayWindows::openBoardWindow()
 
 void RaceDayWindows::showAnnouncer()
 {
-    if (!announcerWindow_)
+    if (!announcerWindow_) {
         announcerWindow_ = new AnnouncerWindow(announcer_, state_, &host_);
+        announcerWindow_->showLinkStatus(linkStatus_);
+    }
     announcerWindow_->show();
     announcerWindow_->raise();
     announcerWindow_->activateWindow();
@@ -80,6 +82,15 @@ void RaceDayWindows::refreshShownAnnouncer()
         announcerWindow_->refresh();
 }
 
+void RaceDayWindows::showLinkStatus(const LinkStatus& status)
+{
+    linkStatus_ = status;
+    for (BoardWindow* board : boardWindows())
+        board->showLinkStatus(status);
+    if (announcerWindow_)
+        announcerWindow_->showLinkStatus(status);
+}
+
 QList<BoardWindow*> RaceDayWindows::boardWindows() const
 {
     QList<BoardWindow*> open;
@@ -105,6 +116,7 @@ BoardWindow* RaceDayWindows::newBoardWindow(bool projector)
         new BoardWindow(state_, projector ? BoardWindow::Mode::Projector : BoardWindow::Mode::Window, &host_);
     board->copyBoard(mainBoard_.board(), mainBoard_.dnfPanel());
     board->setHighContrast(highContrast_);
+    board->showLinkStatus(linkStatus_);
     boards_.removeAll(nullptr);
     boards_.append(board);
     return board;

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "display/LinkStatus.h"
+
 class QWidget;
 class Announcer;
 class AnnouncerWindow;
@@ -40,6 +42,8 @@ public:
     void refreshAnnouncer();
     // After a live reply: the announcer window while it shows.
     void refreshShownAnnouncer();
+    // Every board window and the announcer, and those opened later.
+    void showLinkStatus(const LinkStatus& status);
 
     // Every open board window, the full-screen one included.
     QList<BoardWindow*> boardWindows() const;
@@ -55,6 +59,7 @@ private:
     Settings& settings_;
     QWidget& host_;
     bool highContrast_ = false;
+    LinkStatus linkStatus_;
     QList<QPointer<BoardWindow>> boards_; // closed ones turn null
     QPointer<BoardWindow> projector_;
     QPointer<AnnouncerWindow> announcerWindow_;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
@@ -83,6 +84,7 @@ TEST_F(ConnectAndSession, ConnectWindowGivesWayToTheMainWindow)
 
 TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
 {
+    session.setAutoReconnect(false); // a box for each failure then
     fake.Script({FakeTimingProgram::Reply("3|a"), FakeTimingProgram::Reply("3"), FakeTimingProgram::Close()});
     ClickConnect();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Banner().isVisible(); }, 5000));
@@ -103,6 +105,31 @@ TEST_F(ConnectAndSession, FailedReconnectIsReportedOverTheMainWindowOnly)
     EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("Socket Error # 10061")));
     // Over the window the user sees: a box over the hidden connect window never shows.
     EXPECT_EQ(boxes.shown[1].parent, mainForm.get());
+}
+
+TEST_F(ConnectAndSession, SilentFirstPollSaysSoAndConnectStartsOver)
+{
+    session.setStaleThresholdMs(300);
+    fake.Script({FakeTimingProgram::Hang(), FakeTimingProgram::Reply("3|a"), FakeTimingProgram::Reply("3")});
+    const QLabel& status = Child<QLabel>(*connectForm, "statusPanel");
+    ClickConnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requests.size() == 1; }, 5000));
+    ClickConnect(); // still within the threshold: the attempt goes on
+    EXPECT_EQ(fake.connections, 1);
+    EXPECT_EQ(status.text(), QStringLiteral("Connected, requesting data..."));
+
+    const QRegularExpression noAnswer(QStringLiteral(
+        "^No answer from the timing program since \\d\\d:\\d\\d:\\d\\d$"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noAnswer.match(status.text()).hasMatch(); }, 2000)) << status.text().toStdString();
+    EXPECT_TRUE(status.isVisible());
+    ClickConnect(); // the silent connection closes, a new one catches up
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->isVisible(); }, 5000));
+    EXPECT_EQ(fake.connections, 2);
+    EXPECT_EQ(fake.requests, QList<QByteArray>({"0\r\n", "0\r\n", "3\r\n"}));
+    EXPECT_EQ(session.lastSequence(), 3);
+    EXPECT_FALSE(connectForm->isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(session.linkStatus().State, LinkState::Live);
 }
 
 TEST_F(ConnectAndSession, FailedFirstPollLeavesTheConnectWindowReadyForAnotherTry)

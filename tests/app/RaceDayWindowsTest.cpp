@@ -205,7 +205,10 @@ TEST_F(RaceDay, F11ProjectsTheBoardAndF11OrEscBringsTheWindowBack)
         EXPECT_EQ(Cells(Grid(*board)), Cells(Board()));
         EXPECT_EQ(DnfPanel(*board).text(), QStringLiteral("Bib 4, BERG, Anna  --->  DNF"));
         EXPECT_TRUE(DnfPanel(*board).isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Grid(*board).rowHeight(19) == (board->height() - 30) / 20; }, 2000));
+        // All but the connection's corner line, which sits below the board.
+        const QWidget& boardArea = Child<QWidget>(*board, "boardArea");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Grid(*board).rowHeight(19) == (boardArea.height() - 30) / 20; }, 2000));
+        EXPECT_GT(boardArea.height(), board->height() - 40);
         EXPECT_EQ(Grid(*board).columnWidth(1), 40 * (board->width() - 20) / 100);
 
         QTest::keyClick(board, back);
@@ -355,6 +358,7 @@ TEST(ConnectionBannerText, OneLineWithTheTimeAndTheErrorAsTheBoxWordsIt)
 
 TEST_F(RaceDay, BannerAfterALostConnectionAndReconnectCatchesUpAgain)
 {
+    session.setAutoReconnect(false); // Reconnect by hand only
     QList<FakeTimingProgram::Answer> script = RaceOpening();
     script << FakeTimingProgram::Close();                       // the timer's poll: connection lost
     script << FakeTimingProgram::Close();                       // first Reconnect: lost again at once
@@ -445,6 +449,7 @@ TEST_F(RaceDay, AnnouncerTakesTheCatchUpQuietlyAndAnnouncesLiveReplies)
 
 TEST_F(RaceDay, ReconnectToAProgramThatIsGoneKeepsTheBannerWithTheNewError)
 {
+    session.setAutoReconnect(false); // Reconnect by hand only
     auto gone = std::make_unique<FakeTimingProgram>();
     QList<FakeTimingProgram::Answer> script = RaceOpening();
     script << FakeTimingProgram::Close();

@@ -56,6 +56,10 @@ public:
                          [this](std::exception_ptr error, QTime) { events << "lost " + ErrorText(error); });
         QObject::connect(&session, &RaceSession::reconnectFailed,
                          [this](std::exception_ptr error, QTime) { events << "reconnect failed " + ErrorText(error); });
+        QObject::connect(&session, &RaceSession::linkStatusChanged, [this](const LinkStatus& status) {
+            static const char* const Names[] = {"live", "no answer", "lost", "reconnecting"};
+            events << QStringLiteral("link ") + QString::fromLatin1(Names[static_cast<int>(status.State)]);
+        });
     }
 
     QString addressText() const override { return QStringLiteral("10.0.0.9"); }
@@ -115,11 +119,13 @@ TEST_F(RaceSessionTest, TellsTheWindowsInTheOrderTheyRelyOn)
                            "hide connect window", "handed over",
                            // A live reply is announced once its course is drawn.
                            "line " + QString::fromLatin1(LiveCourse), "course", "applied", "line 3",
-                           "lost Connection Closed Gracefully.",
-                           // Reconnect: the old connection closes, the catch-up starts over.
-                           "reconnecting", "line disconnected", "line connected",
-                           "status Connected, requesting data...", "line 7|x", "line 7", "caught up",
-                           "reconnected"}))
+                           // The sign first, so no box holds it back.
+                           "link lost", "lost Connection Closed Gracefully.",
+                           // Reconnect: the old connection closes, the catch-up starts over
+                           // into a race of its own, which is shown once it is complete.
+                           "link reconnecting", "reconnecting", "line disconnected", "line connected",
+                           "status Connected, requesting data...", "line 7|x", "line 7", "course", "caught up",
+                           "link live", "reconnected"}))
         << events.events.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(fake.requests.mid(6), QList<QByteArray>({"0\r\n", "7\r\n"}));
     EXPECT_EQ(session.lastSequence(), 7);
@@ -158,6 +164,51 @@ TEST_F(RaceSessionTest, WithoutAConnectWindowTheClientSpeaksForIt)
               QStringList({"caption " + QString::fromStdU16String(ConnectedCaption(u"127.0.0.1"))}));
     EXPECT_TRUE(events.events.filter(QStringLiteral("status ")).isEmpty());
     EXPECT_TRUE(client.isIdle());
+}
+
+TEST(RaceSessionRetry, WaitsDoubleUpToTheLongest)
+{
+    const struct {
+        int attempt, ms;
+    } cases[] = {{1, 1000}, {2, 2000}, {3, 4000}, {5, 16000}, {6, 30000}, {7, 30000}, {1000, 30000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attempt);
+        EXPECT_EQ(RaceSession::retryDelayMs(c.attempt, RaceSession::DefaultFirstRetryMs, RaceSession::DefaultMaxRetryMs),
+                  c.ms);
+    }
+    EXPECT_EQ(RaceSession::retryDelayMs(40, 1, 1 << 30), 1 << 30); // no overflow on the way
+}
+
+// A Reconnect whose catch-up hears nothing fails like one that is refused,
+// so automatic reconnecting never hangs on a silent attempt; and switching
+// it on while the connection is lost starts the wait at once.
+TEST_F(RaceSessionTest, SilentReconnectFailsAndTheNextAttemptFollows)
+{
+    session.setStaleThresholdMs(200);
+    session.setRetryDelays(50, 50);
+    QList<LinkStatus> statuses;
+    QObject::connect(&session, &RaceSession::linkStatusChanged, [&](const LinkStatus& s) { statuses << s; });
+    fake.Script({FakeTimingProgram::Reply(Course), FakeTimingProgram::Reply("2"), FakeTimingProgram::Close(),
+                 FakeTimingProgram::Reply("5|late"), FakeTimingProgram::Hang(), FakeTimingProgram::Reply("6|x"),
+                 FakeTimingProgram::Reply("6"), FakeTimingProgram::Hang()});
+    Connect();
+    ASSERT_TRUE(Saw(QStringLiteral("lost Connection Closed Gracefully.")));
+    ASSERT_EQ(session.linkStatus().State, LinkState::Lost);
+    session.setAutoReconnect(true);
+    EXPECT_EQ(session.linkStatus().State, LinkState::Reconnecting);
+    EXPECT_EQ(session.linkStatus().Attempt, 1);
+
+    ASSERT_TRUE(Saw(QStringLiteral("reconnect failed No answer from the timing program.")));
+    ASSERT_TRUE(Saw(QStringLiteral("reconnected")));
+    EXPECT_EQ(fake.connections, 3);
+    EXPECT_EQ(session.lastSequence(), 6);
+    EXPECT_EQ(session.linkStatus(), LinkStatus());
+    QList<int> waits;
+    for (const LinkStatus& s : statuses)
+        if (s.State == LinkState::Reconnecting && s.SecondsToRetry > 0)
+            waits << s.Attempt;
+    EXPECT_EQ(waits, QList<int>({1, 2}));
+    EXPECT_EQ(statuses.last().State, LinkState::Live);
 }
 
 // The session outlives every window: replies keep coming after the main

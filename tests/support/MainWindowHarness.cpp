@@ -40,6 +40,8 @@ MainWindowHarness::MainWindowHarness() : session(client, settings.auditKey())
     partners.rawDataWindow = &viewData;
     form->setPartners(partners);
     form->setTerminate([this] { ++terminations; });
+    // A failed poll stays failed unless a test turns reconnecting on.
+    session.setAutoReconnect(false);
 }
 
 MainWindowHarness::~MainWindowHarness()
