@@ -12,6 +12,7 @@
 
 #include "about/AboutDialog.h"
 #include "about/ChangeListDialog.h"
+#include "app/RaceDayFiles.h"
 #include "platform/ErrorGuard.h"
 #include "platform/PixelFont.h"
 #include "platform/WindowPlacement.h"
@@ -61,6 +62,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::setPartners(const Partners& partners)
 {
     partners_ = partners;
+    raceDayFiles_->setRawDataWindow(partners.rawDataWindow);
+    raceDayFiles_->setRecorder(partners.recorder);
 }
 
 void MainWindow::setTerminate(std::function<void()> terminate)
@@ -117,11 +120,14 @@ void MainWindow::buildChildren()
     refreshTimer_->setInterval(RefreshIntervalMs);
 
     raceDayWindows_ = new RaceDayWindows(session_.state(), session_.announcer(), *timingPage_, settings_, *this);
+    raceDayFiles_ = new RaceDayFiles(*this, boxes_, session_, settings_, *competitorsPage_);
+    centralLayout->insertWidget(1, raceDayFiles_->recordingBanner());
 }
 
 void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    raceDayFiles_->addMenuItems(*file);
     exitAction_ = file->addAction(QStringLiteral("E&xit"));
     exitAction_->setObjectName(QStringLiteral("exitAction"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

@@ -20,6 +20,8 @@ class CompetitorDialog;
 class CompetitorsPage;
 class ConnectionBanner;
 class MessageBoxes;
+class RaceDayFiles;
+class RaceDayRecorder;
 class RaceDayWindows;
 class RaceInformationPage;
 class RaceSession;
@@ -39,6 +41,7 @@ public:
         RawDataWindow* rawDataWindow = nullptr;
         AboutDialog* aboutDialog = nullptr;
         CompetitorDialog* competitorDialog = nullptr;
+        RaceDayRecorder* recorder = nullptr;
     };
     void setPartners(const Partners& partners);
     // What ends the program; by default the application's event loop ends.
@@ -84,6 +87,7 @@ private:
     StatusPanels* statusPanels_ = nullptr;
     QTimer* refreshTimer_ = nullptr;
     RaceDayWindows* raceDayWindows_ = nullptr;
+    RaceDayFiles* raceDayFiles_ = nullptr;
 
     QAction* exitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
