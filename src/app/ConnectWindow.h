@@ -40,6 +40,10 @@ public:
     void hideConnectWindow() override;
     void showConnectError(std::exception_ptr error) override;
 
+signals:
+    // File > Open Recording...: a recorded day instead of a connection.
+    void openRecordingRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -76,6 +80,7 @@ private:
     QPushButton* connectButton_ = nullptr;
     QLabel* infoLabel_ = nullptr;
     QLabel* statusPanel_ = nullptr;
+    QAction* openRecordingAction_ = nullptr;
     QAction* exitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* changeListAction_ = nullptr;

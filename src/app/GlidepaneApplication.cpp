@@ -32,6 +32,11 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
     partners.competitorDialog = competitorDialog_.get();
     partners.recorder = &recorder_;
     mainWindow_->setPartners(partners);
+    // A recorded day needs no connection: the main window takes over with it.
+    QObject::connect(connectWindow_.get(), &ConnectWindow::openRecordingRequested, mainWindow_.get(), [this] {
+        if (mainWindow_->openRecording())
+            connectWindow_->hideConnectWindow();
+    });
 }
 
 GlidepaneApplication::~GlidepaneApplication()

@@ -71,6 +71,15 @@ void MainWindow::setTerminate(std::function<void()> terminate)
     terminate_ = std::move(terminate);
 }
 
+bool MainWindow::openRecording()
+{
+    bool shown = false;
+    RunGuarded(boxes_, this, [this, &shown] { shown = raceDayFiles_->openRecording(); });
+    if (shown && !isVisible())
+        onHandedOver();
+    return shown;
+}
+
 void MainWindow::buildChildren()
 {
     setObjectName(QStringLiteral("mainWindow"));

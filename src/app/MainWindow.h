@@ -46,6 +46,9 @@ public:
     void setPartners(const Partners& partners);
     // What ends the program; by default the application's event loop ends.
     void setTerminate(std::function<void()> terminate);
+    // File > Open Recording...; shows this window with the recording, true
+    // when one is shown.
+    bool openRecording();
 
 protected:
     void showEvent(QShowEvent* event) override;

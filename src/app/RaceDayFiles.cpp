@@ -56,6 +56,7 @@ RaceDayFiles::RaceDayFiles(QMainWindow& window, MessageBoxes& boxes, RaceSession
 {
     setObjectName(QStringLiteral("raceDayFiles"));
     dialogs_ = ownDialogs_.get();
+    liveCaption_ = window_.windowTitle();
     browser_ = ownBrowser_.get();
     player_ = new RecordingPlayer(session_, this);
 
@@ -103,7 +104,8 @@ void RaceDayFiles::addMenuItems(QMenu& file)
         return [this, handler] { RunGuarded(boxes_, &window_, [this, handler] { (this->*handler)(); }); };
     };
     connect(saveRawDataAction_, &QAction::triggered, this, guarded(&RaceDayFiles::saveRawData));
-    connect(openRecordingAction_, &QAction::triggered, this, guarded(&RaceDayFiles::openRecording));
+    connect(openRecordingAction_, &QAction::triggered, this,
+            [this] { RunGuarded(boxes_, &window_, [this] { openRecording(); }); });
     connect(recordingsFolderAction_, &QAction::triggered, this, guarded(&RaceDayFiles::showRecordingsFolder));
     connect(recordEveryRaceDayAction_, &QAction::toggled, this,
             [this](bool on) { RunGuarded(boxes_, &window_, [this, on] { setRecordEveryRaceDay(on); }); });
@@ -148,12 +150,11 @@ void RaceDayFiles::saveRawData()
     WriteWhole(path, rawDataWindow_->rawData());
 }
 
-void RaceDayFiles::openRecording()
+bool RaceDayFiles::openRecording()
 {
     const QString folder = recorder_ ? recorder_->folder() : Settings::recordingsFolder();
     const QString path = dialogs_->openFileName(&window_, tr("Open Recording"), folder, LogFilters);
-    if (!path.isEmpty())
-        showRecording(path);
+    return !path.isEmpty() && showRecording(path);
 }
 
 bool RaceDayFiles::showRecording(const QString& path)
@@ -191,8 +192,8 @@ void RaceDayFiles::leaveRecording()
 void RaceDayFiles::updateCaption()
 {
     settingCaption_ = true;
-    window_.setWindowTitle(
-        tr("%1 - Recording %2").arg(liveCaption_, QFileInfo(player_->path()).fileName()));
+    // Not the live caption: that names the connection, which is closed.
+    window_.setWindowTitle(tr("Skarvin Glidepane - Recording %1 (not live)").arg(QFileInfo(player_->path()).fileName()));
     settingCaption_ = false;
 }
 

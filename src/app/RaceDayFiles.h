@@ -51,7 +51,8 @@ public:
 
     // The menu items' handlers; errors are thrown for the guard to show.
     void saveRawData();
-    void openRecording();
+    // True when a recording is shown.
+    bool openRecording();
     // Plays path; while live, asks first. False when the user said no.
     bool showRecording(const QString& path);
     void exportResults();

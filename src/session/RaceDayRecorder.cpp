@@ -1,7 +1,13 @@
 #include "session/RaceDayRecorder.h"
 
-#include <QDateTime>
 #include <QDir>
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 // Opens file to append, first cutting off a last line a crash left without
@@ -21,7 +27,25 @@ bool OpenAfterLastWholeLine(QFile& file)
     }
     return (end == file.size() || file.resize(end)) && file.seek(end);
 }
+
+// Written through to the disk, not only to the system's cache.
+bool Sync(QFile& file)
+{
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return fsync(file.handle()) == 0;
+#endif
+}
 } // namespace
+
+class RecordingWriter::Files {
+public:
+    QFile log;
+    QFile pace;
+};
 
 RaceDayRecorder::RaceDayRecorder(const QString& folder, QObject* parent)
     : QObject(parent), folder_(folder), clock_([] { return QDateTime::currentDateTime(); })
@@ -30,23 +54,28 @@ RaceDayRecorder::RaceDayRecorder(const QString& folder, QObject* parent)
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(FlushIntervalMs);
     connect(&flushTimer_, &QTimer::timeout, this, &RaceDayRecorder::flush);
+
+    writer_ = new RecordingWriter;
+    writer_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, writer_, &QObject::deleteLater);
+    connect(writer_, &RecordingWriter::failed, this, &RaceDayRecorder::onWriteFailed);
+    thread_.setObjectName(QStringLiteral("raceDayWriter"));
+    thread_.start();
 }
 
 RaceDayRecorder::~RaceDayRecorder()
 {
     flush();
+    thread_.quit();
+    thread_.wait();
 }
 
 void RaceDayRecorder::setEnabled(bool on)
 {
     if (on == enabled_)
         return;
-    if (!on) {
+    if (!on)
         flush();
-        log_.close();
-        pace_.close();
-        day_ = QDate();
-    }
     enabled_ = on;
 }
 
@@ -68,18 +97,18 @@ void RaceDayRecorder::appendLine(const QString& line)
     if (now.date() != day_) {
         // A new day gets a file of its own, from its first line on.
         flush();
-        if (!openDay(now.date()))
-            return;
+        day_ = now.date();
+        lastMark_ = -1;
     }
     const qint64 ms = now.toMSecsSinceEpoch();
     if (lastMark_ < 0 || ms - lastMark_ >= PaceStepMs) {
         lastMark_ = ms;
-        pendingPace_ += QByteArray::number(lineCount_) + ' ' + QByteArray::number(ms) + '\n';
+        pendingMarks_.emplace_back(pendingLines_, ms);
     }
     // The log holds the bytes as received: one character per byte.
     pending_ += line.toLatin1();
     pending_ += '\n';
-    ++lineCount_;
+    ++pendingLines_;
     if (pending_.size() >= FlushBytes)
         flush();
     else if (!flushTimer_.isActive())
@@ -89,47 +118,81 @@ void RaceDayRecorder::appendLine(const QString& line)
 void RaceDayRecorder::flush()
 {
     flushTimer_.stop();
-    if (pending_.isEmpty() || !log_.isOpen())
+    if (pending_.isEmpty())
         return;
-    // Marks only ever name lines that are already in the log.
-    const bool written = log_.write(pending_) == pending_.size() && log_.flush()
-        && pace_.write(pendingPace_) == pendingPace_.size() && pace_.flush();
-    pending_.clear();
-    pendingPace_.clear();
-    if (!written)
-        fail(log_.errorString());
+    QMetaObject::invokeMethod(writer_, [writer = writer_, folder = folder_, path = logPath(day_),
+                                        lines = std::move(pending_), marks = std::move(pendingMarks_)] {
+        writer->write(folder, path, lines, marks);
+    });
+    pending_ = QByteArray();
+    pendingMarks_.clear();
+    pendingLines_ = 0;
 }
 
-bool RaceDayRecorder::openDay(const QDate& day)
+void RaceDayRecorder::finishWrites()
 {
-    log_.close();
-    pace_.close();
-    day_ = day;
-    lastMark_ = -1;
-    if (!QDir().mkpath(folder_)) {
-        fail(QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder_)));
+    flush();
+    QMetaObject::invokeMethod(writer_, [] {}, Qt::BlockingQueuedConnection);
+}
+
+void RaceDayRecorder::onWriteFailed(const QString& message)
+{
+    if (!enabled_)
+        return;
+    pending_.clear();
+    pendingMarks_.clear();
+    pendingLines_ = 0;
+    enabled_ = false;
+    emit failed(message);
+}
+
+void RecordingWriter::write(const QString& folder, const QString& logPath, const QByteArray& lines,
+                            const RaceDayRecorder::PaceMarks& marks)
+{
+    if (logPath != path_ && !open(folder, logPath))
+        return;
+    // Marks only ever name lines that are already in the log.
+    QByteArray pace;
+    for (const auto& [line, ms] : marks)
+        pace += QByteArray::number(lineCount_ + line) + ' ' + QByteArray::number(ms) + '\n';
+    QFile& log = files_->log;
+    QFile& paceFile = files_->pace;
+    if (log.write(lines) != lines.size() || !Sync(log) || paceFile.write(pace) != pace.size() || !Sync(paceFile)) {
+        const QString message = log.error() != QFileDevice::NoError ? log.errorString() : paceFile.errorString();
+        close();
+        emit failed(message);
+        return;
+    }
+    lineCount_ += lines.count('\n');
+}
+
+bool RecordingWriter::open(const QString& folder, const QString& logPath)
+{
+    close();
+    if (!QDir().mkpath(folder)) {
+        emit failed(QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
-    log_.setFileName(logPath(day));
-    pace_.setFileName(pacePath(log_.fileName()));
-    if (!OpenAfterLastWholeLine(log_) || !OpenAfterLastWholeLine(pace_)) {
-        fail(log_.isOpen() ? pace_.errorString() : log_.errorString());
+    files_ = std::make_shared<Files>();
+    files_->log.setFileName(logPath);
+    files_->pace.setFileName(RaceDayRecorder::pacePath(logPath));
+    if (!OpenAfterLastWholeLine(files_->log) || !OpenAfterLastWholeLine(files_->pace)) {
+        const QString message = files_->log.isOpen() ? files_->pace.errorString() : files_->log.errorString();
+        close();
+        emit failed(message);
         return false;
     }
     // Line numbers carry on after the day's earlier sessions.
     lineCount_ = 0;
-    log_.seek(0);
-    while (!log_.atEnd()) {
-        const QByteArray chunk = log_.read(1 << 20);
-        lineCount_ += chunk.count('\n');
-    }
+    files_->log.seek(0);
+    while (!files_->log.atEnd())
+        lineCount_ += files_->log.read(1 << 20).count('\n');
+    path_ = logPath;
     return true;
 }
 
-void RaceDayRecorder::fail(const QString& message)
+void RecordingWriter::close()
 {
-    pending_.clear();
-    pendingPace_.clear();
-    setEnabled(false);
-    emit failed(message);
+    files_.reset();
+    path_.clear();
 }

@@ -15,11 +15,13 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/ConnectWindow.h"
 #include "app/RaceDayFiles.h"
 #include "platform/Browser.h"
 #include "platform/FileDialogs.h"
@@ -254,7 +256,7 @@ TEST_F(RaceDayFilesTest, ARecordingTakesOverFromTheLiveConnectionOnlyWhenAllowed
     EXPECT_FALSE(harness->client.isConnected());
     EXPECT_TRUE(banner.isVisible());
     EXPECT_TRUE(banner.text().contains(QStringLiteral("recording")));
-    EXPECT_TRUE(harness->form->windowTitle().contains(QStringLiteral("Recording raceday.log")));
+    EXPECT_TRUE(harness->form->windowTitle().contains(QStringLiteral("Recording raceday.log (not live)")));
     EXPECT_EQ(harness->session.state().RaceData().CurrentSex, 2);
     EXPECT_EQ(harness->session.state().RaceData().SexData[1].CompetitorCount, 0);
     // Played lines show in the raw data log after the live ones.
@@ -274,6 +276,37 @@ TEST_F(RaceDayFilesTest, RecordingsFolderAndTheRecordSetting)
     EXPECT_TRUE(record.isChecked());
     record.trigger();
     EXPECT_FALSE(harness->settings.recordEveryRaceDay());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RaceDayFilesTest, WithoutATimingProgramTheMainWindowTakesOverWithTheRecording)
+{
+    // The connect window asks for it; the application hands it to the main window.
+    TimingClient client;
+    Settings settings;
+    ConnectWindow connectWindow(harness->boxes, client, settings);
+    QSignalSpy asked(&connectWindow, &ConnectWindow::openRecordingRequested);
+    Child<QAction>(connectWindow, "openRecordingAction").trigger();
+    EXPECT_EQ(asked.count(), 1);
+
+    const QString recording = path("raceday.log");
+    {
+        QFile file(recording);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("connected\n1|Software|<Software>QB</Software>\n2|CurrentSex|<CurrentSex>1</CurrentSex>\n");
+    }
+    EXPECT_FALSE(harness->form->openRecording()); // cancelled
+    EXPECT_FALSE(harness->form->isVisible());
+    dialogs.answers = {recording};
+    EXPECT_TRUE(harness->form->openRecording());
+    EXPECT_TRUE(harness->form->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness->session.state().RaceData().CurrentSex == 1; }, 5000));
+    EXPECT_TRUE(harness->Widget<QLabel>("recordingBanner").isVisible());
+    // Nothing was live, so nothing was asked.
+    EXPECT_TRUE(harness->boxes.shown.empty());
 }
 
 } // namespace

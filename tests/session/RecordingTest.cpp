@@ -69,7 +69,7 @@ TEST_F(RecorderTest, MarksThePaceAndStartsANewFileOnANewDay)
     const QString firstDay = today();
     now = now.addDays(1);
     recorder.appendLine(QStringLiteral("4|d"));
-    recorder.flush();
+    recorder.finishWrites();
 
     const qint64 start = QDateTime(QDate(2026, 12, 21), QTime(9, 30)).toMSecsSinceEpoch();
     EXPECT_EQ(ReadAll(firstDay), QByteArray("1|a\n2|b\n3|c\n"));
@@ -87,7 +87,7 @@ TEST_F(RecorderTest, CarriesOnAfterACrashCutTheLastLine)
     WriteAll(RaceDayRecorder::pacePath(today()), "0 100\n2 2");
 
     recorder.appendLine(QStringLiteral("connected"));
-    recorder.flush();
+    recorder.finishWrites();
     EXPECT_EQ(ReadAll(today()), QByteArray("connected\n1|<Comp>|<CompID>1</CompID>\nconnected\n"));
     // The line numbers go on after the lines kept.
     const QByteArray pace = ReadAll(RaceDayRecorder::pacePath(today()));
@@ -100,8 +100,13 @@ TEST_F(RecorderTest, AFolderThatCannotBeMadeTurnsRecordingOffAndSaysSo)
     WriteAll(folder.path() + QStringLiteral("/data"), "a file where the folder should be");
     QSignalSpy failed(&recorder, &RaceDayRecorder::failed);
     recorder.appendLine(QStringLiteral("1|a"));
-    EXPECT_EQ(failed.count(), 1);
+    recorder.finishWrites();
+    EXPECT_TRUE(failed.wait(2000));
     EXPECT_FALSE(recorder.isEnabled());
+    // Nothing more is taken until it is turned on again.
+    recorder.appendLine(QStringLiteral("2|b"));
+    recorder.finishWrites();
+    EXPECT_EQ(failed.count(), 1);
 }
 
 TEST_F(RecorderTest, TurnedOffWritesNothingMore)
@@ -109,7 +114,7 @@ TEST_F(RecorderTest, TurnedOffWritesNothingMore)
     recorder.appendLine(QStringLiteral("1|a"));
     recorder.setEnabled(false);
     recorder.appendLine(QStringLiteral("2|b"));
-    recorder.flush();
+    recorder.finishWrites();
     EXPECT_EQ(ReadAll(today()), QByteArray("1|a\n"));
 }
 

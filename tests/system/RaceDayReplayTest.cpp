@@ -112,7 +112,7 @@ TEST_F(RaceDayReplay, ASavedLogReplaysIntoTheSameRace)
     QObject::connect(&first.session, &RaceSession::lineReceived, &recorder, &RaceDayRecorder::appendLine);
     ASSERT_TRUE(first.catchesUp());
     ASSERT_GT(first.session.state().RaceData().SexData[1].CompetitorCount, 0);
-    recorder.flush();
+    recorder.finishWrites();
 
     const QString saved = folder.filePath(QStringLiteral("saved.log"));
     WriteAll(saved, first.log.rawData());
