@@ -159,6 +159,9 @@ bool RaceDayFiles::openRecording()
 
 bool RaceDayFiles::showRecording(const QString& path)
 {
+    // Checked before the live connection is given up for it.
+    if (!QFileInfo(path).isReadable())
+        throw GlidepaneError(QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path)).toStdString());
     if (live_) {
         if (!boxes_.ask(&window_, ApplicationTitle,
                         tr("Showing a recording closes the connection to the timing program. Go on?")))

@@ -11,7 +11,8 @@ class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
     // The chosen path, or empty when the user cancelled. filters as Qt's
-    // file dialogs take them ("CSV files (*.csv);;PDF files (*.pdf)").
+    // file dialogs take them ("CSV files (*.csv);;PDF files (*.pdf)"); a
+    // name given without a suffix gets the chosen filter's.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                                  const QString& filters) = 0;
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,

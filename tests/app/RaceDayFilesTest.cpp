@@ -242,6 +242,15 @@ TEST_F(RaceDayFilesTest, ARecordingTakesOverFromTheLiveConnectionOnlyWhenAllowed
     }
     auto& banner = harness->Widget<QLabel>("recordingBanner");
 
+    // A file that cannot be read costs the live connection nothing.
+    harness->boxes.answer = true;
+    dialogs.answers = {path("missing.log")};
+    trigger("openRecordingAction");
+    ASSERT_EQ(harness->boxes.shown.size(), 1u);
+    EXPECT_EQ(harness->boxes.shown[0].kind, MessageBoxes::Kind::Error);
+    EXPECT_TRUE(harness->client.isConnected());
+    harness->boxes.shown.clear();
+
     harness->boxes.answer = false;
     dialogs.answers = {recording};
     trigger("openRecordingAction");
