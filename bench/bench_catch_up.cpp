@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
@@ -39,6 +42,7 @@
 #include "session/ConnectWindowLink.h"
 #include "app/MainWindow.h"
 #include "session/RaceSession.h"
+#include "session/RaceDayRecorder.h"
 #include "ui/RawDataWindow.h"
 #include "session/TimingClient.h"
 #include "stream/Reply.h"
@@ -193,7 +197,9 @@ private:
 // The program's first poll, timed from the moment the connection opens (the
 // session sends the first request from there) until the poll has ended and
 // the raw data log shows every line.
-CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLines)
+// With recordFolder, the race day is recorded there as well, as the program
+// does by default; the recording must hold every line once it is flushed.
+CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLines, const QString& recordFolder = {})
 {
     RecordingMessageBoxes boxes;
     Settings settings;
@@ -217,6 +223,12 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     RaceSession session(client, settings.auditKey());
     session.setConnectWindow(&connectWindow);
     QObject::connect(&session, &RaceSession::lineReceived, &viewData, &RawDataWindow::appendLine);
+    RaceDayRecorder recorder(recordFolder);
+    if (!recordFolder.isEmpty()) {
+        QDir(recordFolder).removeRecursively();
+        recorder.setEnabled(true);
+        QObject::connect(&session, &RaceSession::lineReceived, &recorder, &RaceDayRecorder::appendLine);
+    }
     MainWindow form(boxes, session, settings);
     MainWindow::Partners partners;
     partners.rawDataWindow = &viewData;
@@ -259,6 +271,12 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
                  + got.left(80).toStdString());
     }
     client.disconnectFromHost();
+    if (!recordFolder.isEmpty()) {
+        recorder.finishWrites();
+        QFile recording(recorder.logPath(QDate::currentDate()));
+        if (!recording.open(QIODevice::ReadOnly) || recording.readAll().count('\n') < result.exchanges + 1)
+            Fail("the recording does not hold every line");
+    }
     return result;
 }
 
@@ -288,7 +306,9 @@ int Run(int rounds)
     std::from_chars(last.data(), last.data() + last.size(), lastSequence);
 
     std::vector<double> programRates;
+    std::vector<double> recordingRates;
     std::vector<double> rawRates;
+    QTemporaryDir recordings;
     for (int round = 1; round <= rounds; ++round) {
         const CatchUp program = ProgramCatchUp(simulator.Port(), reference);
         if (program.lastSequence != lastSequence)
@@ -296,6 +316,11 @@ int Run(int rounds)
         programRates.push_back(program.exchanges / program.seconds);
         std::printf("round %d  program %6d replies in %7.3f s: %9.0f replies/s\n", round, program.exchanges,
                     program.seconds, programRates.back());
+
+        const CatchUp recording = ProgramCatchUp(simulator.Port(), reference, recordings.filePath(QStringLiteral("day")));
+        recordingRates.push_back(recording.exchanges / recording.seconds);
+        std::printf("round %d  program %6d replies in %7.3f s: %9.0f replies/s, recording the day\n", round,
+                    recording.exchanges, recording.seconds, recordingRates.back());
 
         const CatchUp raw = RawCatchUp(simulator.Port());
         if (raw.lines != reference)
@@ -308,6 +333,9 @@ int Run(int rounds)
     const double program = Median(programRates);
     const double raw = Median(rawRates);
     std::printf("median over %d rounds: program %.0f replies/s, raw %.0f replies/s\n", rounds, program, raw);
+    const double recording = Median(recordingRates);
+    std::printf("recording the day: program %.0f replies/s, %.2f of the rate without\n", recording,
+                recording / program);
     std::printf("ratio: %.2f\n", program / raw);
     return 0;
 }

@@ -159,6 +159,9 @@ void ConnectWindow::buildChildren()
 void ConnectWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    openRecordingAction_ = file->addAction(tr("&Open Recording..."));
+    openRecordingAction_->setObjectName(QStringLiteral("openRecordingAction"));
+    file->addSeparator();
     exitAction_ = file->addAction(QStringLiteral("E&xit"));
     exitAction_->setObjectName(QStringLiteral("exitAction"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -179,6 +182,7 @@ void ConnectWindow::connectHandlers()
     connect(connectButton_, &QPushButton::clicked, this, guarded(&ConnectWindow::onConnectClicked));
     connect(explanationButton_, &QPushButton::clicked, this, guarded(&ConnectWindow::onExplanationClicked));
     connect(exitAction_, &QAction::triggered, this, guarded(&ConnectWindow::onExitTriggered));
+    connect(openRecordingAction_, &QAction::triggered, this, &ConnectWindow::openRecordingRequested);
     connect(aboutAction_, &QAction::triggered, this, guarded(&ConnectWindow::onAboutTriggered));
     connect(changeListAction_, &QAction::triggered, this, guarded(&ConnectWindow::onChangeListTriggered));
     connect(&client_, &TimingClient::connectFailed, this, &ConnectWindow::showConnectError);

@@ -41,6 +41,10 @@ public:
     void showConnectError(std::exception_ptr error) override;
     void setConnectionSilent(bool silent) override;
 
+signals:
+    // File > Open Recording...: a recorded day instead of a connection.
+    void openRecordingRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +81,7 @@ private:
     QPushButton* connectButton_ = nullptr;
     QLabel* infoLabel_ = nullptr;
     QLabel* statusPanel_ = nullptr;
+    QAction* openRecordingAction_ = nullptr;
     QAction* exitAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* changeListAction_ = nullptr;

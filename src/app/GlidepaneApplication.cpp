@@ -11,8 +11,10 @@
 #include "ui/RawDataWindow.h"
 
 GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser)
-    : session_(client_, settings_.auditKey())
+    : session_(client_, settings_.auditKey()), recorder_(Settings::recordingsFolder())
 {
+    recorder_.setEnabled(settings_.recordEveryRaceDay());
+    QObject::connect(&session_, &RaceSession::lineReceived, &recorder_, &RaceDayRecorder::appendLine);
     connectWindow_ = std::make_unique<ConnectWindow>(boxes, client_, settings_);
     mainWindow_ = std::make_unique<MainWindow>(boxes, session_, settings_);
     aboutBox_ = std::make_unique<AboutDialog>(browser, settings_);
@@ -28,7 +30,13 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
     partners.rawDataWindow = rawDataWindow_.get();
     partners.aboutDialog = aboutBox_.get();
     partners.competitorDialog = competitorDialog_.get();
+    partners.recorder = &recorder_;
     mainWindow_->setPartners(partners);
+    // A recorded day needs no connection: the main window takes over with it.
+    QObject::connect(connectWindow_.get(), &ConnectWindow::openRecordingRequested, mainWindow_.get(), [this] {
+        if (mainWindow_->openRecording())
+            connectWindow_->hideConnectWindow();
+    });
 }
 
 GlidepaneApplication::~GlidepaneApplication()

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/Settings.h"
+#include "session/RaceDayRecorder.h"
 #include "session/RaceSession.h"
 #include "session/TimingClient.h"
 
@@ -33,6 +34,7 @@ private:
     Settings settings_;
     TimingClient client_;
     RaceSession session_;
+    RaceDayRecorder recorder_;
     std::unique_ptr<ConnectWindow> connectWindow_;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<AboutDialog> aboutBox_;

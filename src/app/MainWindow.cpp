@@ -13,6 +13,7 @@
 #include "about/AboutDialog.h"
 #include "about/ChangeListDialog.h"
 #include "display/LinkStatusText.h"
+#include "app/RaceDayFiles.h"
 #include "platform/ErrorGuard.h"
 #include "platform/PixelFont.h"
 #include "platform/Settings.h"
@@ -65,11 +66,22 @@ MainWindow::~MainWindow() = default;
 void MainWindow::setPartners(const Partners& partners)
 {
     partners_ = partners;
+    raceDayFiles_->setRawDataWindow(partners.rawDataWindow);
+    raceDayFiles_->setRecorder(partners.recorder);
 }
 
 void MainWindow::setTerminate(std::function<void()> terminate)
 {
     terminate_ = std::move(terminate);
+}
+
+bool MainWindow::openRecording()
+{
+    bool shown = false;
+    RunGuarded(boxes_, this, [this, &shown] { shown = raceDayFiles_->openRecording(); });
+    if (shown && !isVisible())
+        onHandedOver();
+    return shown;
 }
 
 void MainWindow::buildChildren()
@@ -121,6 +133,8 @@ void MainWindow::buildChildren()
     refreshTimer_->setInterval(RefreshIntervalMs);
 
     raceDayWindows_ = new RaceDayWindows(session_.state(), session_.announcer(), *timingPage_, settings_, *this);
+    raceDayFiles_ = new RaceDayFiles(*this, boxes_, session_, settings_, *competitorsPage_);
+    centralLayout->insertWidget(1, raceDayFiles_->recordingBanner());
 }
 
 void MainWindow::buildMenus()
@@ -134,6 +148,7 @@ void MainWindow::buildMenus()
     autoReconnectAction_->setCheckable(true);
     autoReconnectAction_->setChecked(settings_.reconnectAutomatically());
     file->addSeparator();
+    raceDayFiles_->addMenuItems(*file);
     exitAction_ = file->addAction(QStringLiteral("E&xit"));
     exitAction_->setObjectName(QStringLiteral("exitAction"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

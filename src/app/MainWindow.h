@@ -23,6 +23,8 @@ class CompetitorDialog;
 class CompetitorsPage;
 class ConnectionBanner;
 class MessageBoxes;
+class RaceDayFiles;
+class RaceDayRecorder;
 class RaceDayWindows;
 class RaceInformationPage;
 class RaceSession;
@@ -42,10 +44,14 @@ public:
         RawDataWindow* rawDataWindow = nullptr;
         AboutDialog* aboutDialog = nullptr;
         CompetitorDialog* competitorDialog = nullptr;
+        RaceDayRecorder* recorder = nullptr;
     };
     void setPartners(const Partners& partners);
     // What ends the program; by default the application's event loop ends.
     void setTerminate(std::function<void()> terminate);
+    // File > Open Recording...; shows this window with the recording, true
+    // when one is shown.
+    bool openRecording();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +95,7 @@ private:
     StatusPanels* statusPanels_ = nullptr;
     QTimer* refreshTimer_ = nullptr;
     RaceDayWindows* raceDayWindows_ = nullptr;
+    RaceDayFiles* raceDayFiles_ = nullptr;
 
     QAction* reconnectAction_ = nullptr;
     QAction* autoReconnectAction_ = nullptr;

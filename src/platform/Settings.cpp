@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <QVariant>
 
 #include "race/RaceDatabase.h"
@@ -138,4 +139,21 @@ void Settings::setReconnectAutomatically(bool on)
 {
     QSettings store = Store();
     store.setValue(ReconnectAutomaticallyKey, on);
+}
+
+bool Settings::recordEveryRaceDay() const
+{
+    QSettings store = Store();
+    return store.value(QStringLiteral("RecordEveryRaceDay"), true).toBool();
+}
+
+void Settings::setRecordEveryRaceDay(bool on)
+{
+    QSettings store = Store();
+    store.setValue(QStringLiteral("RecordEveryRaceDay"), on);
+}
+
+QString Settings::recordingsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }

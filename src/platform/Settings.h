@@ -55,4 +55,10 @@ public:
     void setStaleThresholdSeconds(int seconds);
     bool reconnectAutomatically() const;
     void setReconnectAutomatically(bool on);
+    // "Record every race day": every raw data log line goes into the day's
+    // file in recordingsFolder(). On unless turned off.
+    bool recordEveryRaceDay() const;
+    void setRecordEveryRaceDay(bool on);
+    // The user's data folder for the program, where race days are recorded.
+    static QString recordingsFolder();
 };

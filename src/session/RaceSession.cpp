@@ -165,6 +165,15 @@ void RaceSession::reconnect()
 
 void RaceSession::closeConnection()
 {
+    // Given up on purpose (a recording takes over, the program ends): no
+    // retry may bring the connection back, and a catch-up under way is dropped.
+    retryTimer_->stop();
+    linkTick_->stop();
+    if (pending_) {
+        pending_.reset();
+        lastSequence_ = keptSequence_;
+    }
+    reconnecting_ = false;
     client_.disconnectFromHost();
 }
 

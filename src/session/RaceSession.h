@@ -67,7 +67,8 @@ public:
     // Connects again after the connection was lost, and catches up from the
     // beginning as a first connection does. Nothing while one is under way.
     void reconnect();
-    // Closes the connection; polling ends.
+    // Closes the connection for good: polling ends, a waiting retry is
+    // called off and a Reconnect's catch-up under way is dropped.
     void closeConnection();
 
     // How long a reply may be awaited before the windows say there is no answer.

@@ -41,6 +41,9 @@ void RawDataWindow::appendLine(const QString& text)
     if (!logDataBox_->isChecked())
         return;
     pending_.append(text);
+    // One character per byte received, so Latin-1 gives the bytes back.
+    received_ += text.toLatin1();
+    received_ += '\n';
     if (!flushTimer_.isActive())
         flushTimer_.start();
 }

@@ -2,6 +2,7 @@
 // The raw data log: every reply line received while "LogData" is checked.
 // Created hidden at start-up; closing it only hides it; never cleared.
 
+#include <QByteArray>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +23,9 @@ public:
     void appendLine(const QString& text);
     // Puts the lines still waiting into the log view now.
     void flushLog();
+    // Every line logged, as the bytes received with an LF after each: what
+    // Save Raw Data writes. Edits made in the view are not part of it.
+    const QByteArray& rawData() const { return received_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -30,5 +34,6 @@ private:
     QPlainTextEdit* logView_ = nullptr;
     QCheckBox* logDataBox_ = nullptr;
     QStringList pending_;
+    QByteArray received_;
     QTimer flushTimer_;
 };

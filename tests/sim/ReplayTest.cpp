@@ -21,7 +21,8 @@ constexpr std::string_view SmallLog =
     "5|<Comp>|<CompID>5</CompID>|<Sex>M</Sex>\n"
     "9\n"
     "disconnected\n"
-    "10|CurrentSex|<CurrentSex>2</CurrentSex>";
+    "10|CurrentSex|<CurrentSex>2</CurrentSex>\n"
+    "11|<Comp>|<CompID>6</CompID>|<Sex>M</Se"; // cut off mid-line by a crash
 
 TEST(ReadRawDataLog, KeepsTheNewerReplyLinesExactly)
 {

@@ -8,8 +8,11 @@ std::vector<LoggedReply> ReadRawDataLog(std::string_view text)
     int64_t last = 0;
     while (!text.empty()) {
         const size_t lf = text.find('\n');
+        // A last line without its LF was cut off while the log was written.
+        if (lf == std::string_view::npos)
+            break;
         std::string_view line = text.substr(0, lf);
-        text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+        text = text.substr(lf + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         // "connected" and "disconnected" read as 0 like any other non-number.

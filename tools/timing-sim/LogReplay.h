@@ -18,8 +18,9 @@ struct LoggedReply {
 // The lines of a log worth serving. Skipped: "connected" and
 // "disconnected", lines whose first field is not a number, and lines whose
 // number is not above the one kept before them (a poll's closing answers,
-// which the simulator gives on its own). A CR before the LF is dropped;
-// other bytes are kept as they are.
+// which the simulator gives on its own), and a last line without its LF
+// (cut off by a crash while the log was written). A CR before the LF is
+// dropped; other bytes are kept as they are.
 std::vector<LoggedReply> ReadRawDataLog(std::string_view text);
 
 class LogReplay {

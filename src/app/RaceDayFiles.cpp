@@ -1,0 +1,264 @@
+#include "app/RaceDayFiles.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "base/Errors.h"
+#include "display/ResultsTable.h"
+#include "platform/Browser.h"
+#include "platform/ErrorGuard.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
+#include "session/RaceDayRecorder.h"
+#include "session/RaceSession.h"
+#include "session/RecordingPlayer.h"
+#include "ui/CompetitorsPage.h"
+#include "ui/PageParts.h"
+#include "ui/RawDataWindow.h"
+#include "ui/ResultsPrint.h"
+
+namespace {
+const QString LogFilters = QStringLiteral("Raw data logs (*.log *.txt);;All files (*)");
+
+void WriteWhole(const QString& path, const QByteArray& bytes)
+{
+    // Written beside the old file and moved over it, so a failed save
+    // leaves the old one whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw GlidepaneError(
+            QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString())
+                .toStdString());
+}
+
+QString Documents()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+} // namespace
+
+RaceDayFiles::RaceDayFiles(QMainWindow& window, MessageBoxes& boxes, RaceSession& session, Settings& settings,
+                           CompetitorsPage& competitors)
+    : QObject(&window), window_(window), boxes_(boxes), session_(session), settings_(settings),
+      competitors_(competitors), ownDialogs_(std::make_unique<QtFileDialogs>()),
+      ownBrowser_(std::make_unique<DesktopBrowser>())
+{
+    setObjectName(QStringLiteral("raceDayFiles"));
+    dialogs_ = ownDialogs_.get();
+    liveCaption_ = window_.windowTitle();
+    browser_ = ownBrowser_.get();
+    player_ = new RecordingPlayer(session_, this);
+
+    banner_ = NewPlainLabel(nullptr, QStringLiteral("recordingBanner"));
+    banner_->setStyleSheet(QStringLiteral("QLabel { background: #1f4e8c; color: white; padding: 4px; }"));
+    banner_->hide();
+
+    connect(&session_, &RaceSession::caughtUp, this, [this] { live_ = true; });
+    connect(&session_, &RaceSession::connectionLost, this, [this] { live_ = false; });
+    // A connection made again takes over from the recording.
+    connect(&session_, &RaceSession::reconnectStarted, this, &RaceDayFiles::leaveRecording);
+    connect(player_, &RecordingPlayer::finished, this, &RaceDayFiles::updateBanner);
+    connect(&window_, &QWidget::windowTitleChanged, this, [this](const QString& title) {
+        if (settingCaption_)
+            return;
+        liveCaption_ = title;
+        if (showingRecording_)
+            updateCaption();
+    });
+}
+
+RaceDayFiles::~RaceDayFiles() = default;
+
+void RaceDayFiles::addMenuItems(QMenu& file)
+{
+    saveRawDataAction_ = file.addAction(tr("&Save Raw Data..."));
+    saveRawDataAction_->setObjectName(QStringLiteral("saveRawDataAction"));
+    openRecordingAction_ = file.addAction(tr("&Open Recording..."));
+    openRecordingAction_->setObjectName(QStringLiteral("openRecordingAction"));
+    recordingsFolderAction_ = file.addAction(tr("Recordings &Folder"));
+    recordingsFolderAction_->setObjectName(QStringLiteral("recordingsFolderAction"));
+    recordEveryRaceDayAction_ = file.addAction(tr("Record every race da&y"));
+    recordEveryRaceDayAction_->setObjectName(QStringLiteral("recordEveryRaceDayAction"));
+    recordEveryRaceDayAction_->setCheckable(true);
+    recordEveryRaceDayAction_->setChecked(settings_.recordEveryRaceDay());
+    file.addSeparator();
+    exportResultsAction_ = file.addAction(tr("&Export Results..."));
+    exportResultsAction_->setObjectName(QStringLiteral("exportResultsAction"));
+    printAction_ = file.addAction(tr("&Print..."));
+    printAction_->setObjectName(QStringLiteral("printAction"));
+    printAction_->setShortcut(QKeySequence::Print);
+    file.addSeparator();
+
+    auto guarded = [this](void (RaceDayFiles::*handler)()) {
+        return [this, handler] { RunGuarded(boxes_, &window_, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(saveRawDataAction_, &QAction::triggered, this, guarded(&RaceDayFiles::saveRawData));
+    connect(openRecordingAction_, &QAction::triggered, this,
+            [this] { RunGuarded(boxes_, &window_, [this] { openRecording(); }); });
+    connect(recordingsFolderAction_, &QAction::triggered, this, guarded(&RaceDayFiles::showRecordingsFolder));
+    connect(recordEveryRaceDayAction_, &QAction::toggled, this,
+            [this](bool on) { RunGuarded(boxes_, &window_, [this, on] { setRecordEveryRaceDay(on); }); });
+    connect(exportResultsAction_, &QAction::triggered, this, guarded(&RaceDayFiles::exportResults));
+    connect(printAction_, &QAction::triggered, this, guarded(&RaceDayFiles::print));
+}
+
+void RaceDayFiles::setRawDataWindow(RawDataWindow* window)
+{
+    if (rawDataWindow_)
+        disconnect(player_, nullptr, rawDataWindow_, nullptr);
+    rawDataWindow_ = window;
+    // A recording's lines show in the log; the recorder takes only live ones.
+    if (rawDataWindow_)
+        connect(player_, &RecordingPlayer::lineReceived, rawDataWindow_, &RawDataWindow::appendLine);
+}
+
+void RaceDayFiles::setRecorder(RaceDayRecorder* recorder)
+{
+    recorder_ = recorder;
+    if (!recorder_)
+        return;
+    // Told after the poll that was writing, never inside it.
+    connect(
+        recorder_, &RaceDayRecorder::failed, this,
+        [this](const QString& message) {
+            boxes_.show(&window_, MessageBoxes::Kind::Warning, ApplicationTitle,
+                        tr("The race day is no longer recorded: %1").arg(message));
+        },
+        Qt::QueuedConnection);
+}
+
+void RaceDayFiles::saveRawData()
+{
+    if (!rawDataWindow_)
+        return;
+    const QString suggested = QDir(Documents()).filePath(
+        QStringLiteral("rawdata-%1.log").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
+    const QString path = dialogs_->saveFileName(&window_, tr("Save Raw Data"), suggested, LogFilters);
+    if (path.isEmpty())
+        return;
+    WriteWhole(path, rawDataWindow_->rawData());
+}
+
+bool RaceDayFiles::openRecording()
+{
+    const QString folder = recorder_ ? recorder_->folder() : Settings::recordingsFolder();
+    const QString path = dialogs_->openFileName(&window_, tr("Open Recording"), folder, LogFilters);
+    return !path.isEmpty() && showRecording(path);
+}
+
+bool RaceDayFiles::showRecording(const QString& path)
+{
+    // Checked before the live connection is given up for it.
+    if (!QFileInfo(path).isReadable())
+        throw GlidepaneError(QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path)).toStdString());
+    if (live_) {
+        if (!boxes_.ask(&window_, ApplicationTitle,
+                        tr("Showing a recording closes the connection to the timing program. Go on?")))
+            return false;
+        live_ = false;
+        session_.closeConnection();
+    }
+    RecordingPlayer::Pace pace = RecordingPlayer::Pace::FullSpeed;
+    if (RecordingPlayer::hasPace(path)
+        && boxes_.ask(&window_, ApplicationTitle, tr("Play the recording at the pace it was recorded at?")))
+        pace = RecordingPlayer::Pace::Recorded;
+    player_->play(path, pace);
+    showingRecording_ = true;
+    updateBanner();
+    updateCaption();
+    return true;
+}
+
+void RaceDayFiles::leaveRecording()
+{
+    if (!showingRecording_)
+        return;
+    player_->stop();
+    showingRecording_ = false;
+    banner_->hide();
+    settingCaption_ = true;
+    window_.setWindowTitle(liveCaption_);
+    settingCaption_ = false;
+}
+
+void RaceDayFiles::updateCaption()
+{
+    settingCaption_ = true;
+    // Not the live caption: that names the connection, which is closed.
+    window_.setWindowTitle(tr("Skarvin Glidepane - Recording %1 (not live)").arg(QFileInfo(player_->path()).fileName()));
+    settingCaption_ = false;
+}
+
+void RaceDayFiles::updateBanner()
+{
+    if (!showingRecording_)
+        return;
+    const QString name = QDir::toNativeSeparators(player_->path());
+    banner_->setText(player_->isPlaying() ? tr("Showing a recording, not the live race: %1").arg(name)
+                                          : tr("Showing a recording, not the live race, played to its end: %1").arg(name));
+    banner_->show();
+}
+
+ResultsTable RaceDayFiles::shownResults()
+{
+    // The list brought up to date first: what is exported is what shows now.
+    competitors_.refresh();
+    return ShownResults(session_.state());
+}
+
+void RaceDayFiles::exportResults()
+{
+    const QString suggested = QDir(Documents()).filePath(QStringLiteral("results.csv"));
+    QString path = dialogs_->saveFileName(&window_, tr("Export Results"), suggested,
+                                          tr("CSV files (*.csv);;PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    const ResultsTable table = shownResults();
+    if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
+        ResultsPrint(table, QDateTime::currentDateTime()).writePdf(path);
+        return;
+    }
+    const std::string csv = ResultsCsv(table);
+    WriteWhole(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+}
+
+void RaceDayFiles::print()
+{
+    const ResultsPrint layout(shownResults(), QDateTime::currentDateTime());
+    auto* preview = new QPrintPreviewDialog(&window_);
+    preview->setObjectName(QStringLiteral("printPreview"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->printer()->setPageOrientation(QPageLayout::Landscape);
+    connect(preview, &QPrintPreviewDialog::paintRequested, preview, [this, layout](QPrinter* printer) {
+        RunGuarded(boxes_, &window_, [&layout, printer] { layout.paint(*printer); });
+    });
+    preview->open();
+}
+
+void RaceDayFiles::showRecordingsFolder()
+{
+    const QString folder = recorder_ ? recorder_->folder() : Settings::recordingsFolder();
+    if (!QDir().mkpath(folder))
+        throw GlidepaneError(QStringLiteral("The folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)).toStdString());
+    browser_->open(QUrl::fromLocalFile(folder));
+}
+
+void RaceDayFiles::setRecordEveryRaceDay(bool on)
+{
+    settings_.setRecordEveryRaceDay(on);
+    if (recorder_)
+        recorder_->setEnabled(on);
+}
