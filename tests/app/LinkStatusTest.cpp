@@ -348,7 +348,9 @@ TEST_F(LinkStatusWindows, FileMenuHasReconnectAndRemembersReconnectingAutomatica
     QStringList texts;
     for (const QAction* action : file->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts.mid(texts.size() - 4), QStringList({"&Reconnect", "Reconnect &automatically", "-", "E&xit"}));
+    // Reconnect leads the menu, where an operator in a hurry finds it; Exit ends it.
+    EXPECT_EQ(texts.mid(0, 3), QStringList({"&Reconnect", "Reconnect &automatically", "-"}));
+    EXPECT_EQ(texts.last(), QStringLiteral("E&xit"));
     EXPECT_EQ(Widget<QAction>("reconnectAction").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     QAction& automatic = Widget<QAction>("autoReconnectAction");
     EXPECT_TRUE(automatic.isCheckable());
