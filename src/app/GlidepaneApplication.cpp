@@ -5,8 +5,10 @@
 #include "about/AboutDialog.h"
 #include "about/UpdateOfferDialog.h"
 #include "about/UpdateCheck.h"
+#include "app/BrowserPublishing.h"
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
+#include "app/PublishDialog.h"
 #include "ui/CompetitorDialog.h"
 #include "ui/RawDataWindow.h"
 
@@ -29,6 +31,14 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
     partners.aboutDialog = aboutBox_.get();
     partners.competitorDialog = competitorDialog_.get();
     mainWindow_->setPartners(partners);
+
+    publishing_ = std::make_unique<BrowserPublishing>(session_);
+    publishDialog_ = std::make_unique<PublishDialog>(*publishing_, settings_);
+    QObject::connect(mainWindow_.get(), &MainWindow::publishToBrowsersRequested, publishDialog_.get(), [this] {
+        publishDialog_->show();
+        publishDialog_->raise();
+        publishDialog_->activateWindow();
+    });
 }
 
 GlidepaneApplication::~GlidepaneApplication()
@@ -40,4 +50,5 @@ GlidepaneApplication::~GlidepaneApplication()
 void GlidepaneApplication::start()
 {
     QTimer::singleShot(0, connectWindow_.get(), [this] { connectWindow_->show(); });
+    publishDialog_->startAsRemembered();
 }

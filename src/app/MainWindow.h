@@ -44,6 +44,10 @@ public:
     // What ends the program; by default the application's event loop ends.
     void setTerminate(std::function<void()> terminate);
 
+signals:
+    // Window > Publish to Browsers... was chosen.
+    void publishToBrowsersRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +96,7 @@ private:
     QAction* newBoardWindowAction_ = nullptr;
     QAction* announcerViewAction_ = nullptr;
     QAction* highContrastAction_ = nullptr;
+    QAction* publishToBrowsersAction_ = nullptr;
 
     bool timingBoardSized_ = false;
 };

@@ -47,4 +47,15 @@ public:
     // The board drawn white and yellow on black.
     bool highContrast() const;
     void setHighContrast(bool on);
+
+    // Publish to browsers: off by default; the address to listen on (empty:
+    // none chosen yet), the port and the most browsers served at once.
+    struct Publishing {
+        bool enabled = false;
+        QString address;
+        int port = 8080;
+        int maxBrowsers = 1000;
+    };
+    Publishing publishing() const;
+    void setPublishing(const Publishing& publishing);
 };

@@ -1,0 +1,138 @@
+#include "app/PublishDialog.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/BrowserPublishing.h"
+#include "platform/Settings.h"
+
+PublishDialog::PublishDialog(BrowserPublishing& publishing, Settings& settings, QWidget* parent)
+    : QDialog(parent), publishing_(publishing), settings_(settings)
+{
+    setObjectName(QStringLiteral("publishDialog"));
+    setWindowTitle(tr("Publish to Browsers"));
+
+    addressBox_ = new QComboBox(this);
+    addressBox_->setObjectName(QStringLiteral("publishAddressBox"));
+    portBox_ = new QSpinBox(this);
+    portBox_->setObjectName(QStringLiteral("publishPortBox"));
+    portBox_->setRange(1, 65535);
+    maxBrowsersBox_ = new QSpinBox(this);
+    maxBrowsersBox_->setObjectName(QStringLiteral("publishMaxBrowsersBox"));
+    maxBrowsersBox_->setRange(1, 5000);
+    pageAddressLabel_ = new QLabel(this);
+    pageAddressLabel_->setObjectName(QStringLiteral("publishPageAddress"));
+    pageAddressLabel_->setTextFormat(Qt::PlainText);
+    pageAddressLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    pageAddressLabel_->setWordWrap(true);
+    QFont large = pageAddressLabel_->font();
+    large.setPointSize(large.pointSize() + 4);
+    large.setBold(true);
+    pageAddressLabel_->setFont(large);
+    startStopButton_ = new QPushButton(this);
+    startStopButton_->setObjectName(QStringLiteral("publishStartStopButton"));
+    startStopButton_->setDefault(true);
+    closeButton_ = new QPushButton(tr("Close"), this);
+    closeButton_->setObjectName(QStringLiteral("publishCloseButton"));
+
+    auto* form = new QFormLayout;
+    auto* addressLabel = new QLabel(tr("&Listen on:"), this);
+    addressLabel->setBuddy(addressBox_);
+    form->addRow(addressLabel, addressBox_);
+    auto* portLabel = new QLabel(tr("&Port:"), this);
+    portLabel->setBuddy(portBox_);
+    form->addRow(portLabel, portBox_);
+    auto* maxLabel = new QLabel(tr("&Most browsers at once:"), this);
+    maxLabel->setBuddy(maxBrowsersBox_);
+    form->addRow(maxLabel, maxBrowsersBox_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(startStopButton_);
+    buttons->addWidget(closeButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(pageAddressLabel_);
+    layout->addLayout(buttons);
+
+    const Settings::Publishing remembered = settings_.publishing();
+    fillAddresses(remembered.address);
+    portBox_->setValue(remembered.port);
+    maxBrowsersBox_->setValue(remembered.maxBrowsers);
+    showState();
+
+    connect(startStopButton_, &QPushButton::clicked, this, &PublishDialog::onStartStop);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(&publishing_, &BrowserPublishing::runningChanged, this, &PublishDialog::showState);
+}
+
+void PublishDialog::fillAddresses(const QString& remembered)
+{
+    // This computer's own addresses on the networks that are up, the venue
+    // network's first; this computer alone; and, only if picked, all of them.
+    QStringList addresses;
+    for (const QNetworkInterface& network : QNetworkInterface::allInterfaces()) {
+        const auto flags = network.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+            (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : network.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (ip.isLinkLocal() || (ip.protocol() != QAbstractSocket::IPv4Protocol && ip.protocol() != QAbstractSocket::IPv6Protocol))
+                continue;
+            addresses << ip.toString();
+        }
+    }
+    for (const QString& address : addresses)
+        addressBox_->addItem(address, address);
+    addressBox_->addItem(tr("127.0.0.1 (this computer only)"), QStringLiteral("127.0.0.1"));
+    addressBox_->addItem(tr("All interfaces (0.0.0.0)"), AllInterfaces);
+    const int at = addressBox_->findData(remembered);
+    if (at >= 0)
+        addressBox_->setCurrentIndex(at);
+}
+
+void PublishDialog::startAsRemembered()
+{
+    const Settings::Publishing remembered = settings_.publishing();
+    if (!remembered.enabled || remembered.address.isEmpty())
+        return;
+    if (!publishing_.start(remembered.address, remembered.port, remembered.maxBrowsers, lastError_))
+        showState();
+}
+
+void PublishDialog::onStartStop()
+{
+    Settings::Publishing chosen;
+    chosen.address = addressBox_->currentData().toString();
+    chosen.port = portBox_->value();
+    chosen.maxBrowsers = maxBrowsersBox_->value();
+    lastError_.clear();
+    if (publishing_.isRunning()) {
+        publishing_.stop();
+    } else {
+        chosen.enabled = publishing_.start(chosen.address, chosen.port, chosen.maxBrowsers, lastError_);
+    }
+    settings_.setPublishing(chosen);
+    showState();
+}
+
+void PublishDialog::showState()
+{
+    const bool running = publishing_.isRunning();
+    startStopButton_->setText(running ? tr("&Stop Publishing") : tr("&Start Publishing"));
+    addressBox_->setEnabled(!running);
+    portBox_->setEnabled(!running);
+    maxBrowsersBox_->setEnabled(!running);
+    if (running)
+        pageAddressLabel_->setText(tr("Type in a browser: %1").arg(publishing_.pageAddress()));
+    else if (!lastError_.isEmpty())
+        pageAddressLabel_->setText(tr("Not published: %1").arg(lastError_));
+    else
+        pageAddressLabel_->setText(tr("Not published."));
+}
