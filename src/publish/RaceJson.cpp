@@ -94,8 +94,11 @@ json GenderBlock(const RaceState& state)
         PutText(entry, "team", c.Team);
         PutText(entry, "class", c.CompClass);
         PutText(entry, "club", c.ClubQuota);
-        for (int kind = 1; kind <= kinds; ++kind)
-            entry[RunKey(kind)] = RunResult(state, c, kind, ranks[kind].Ranks[slot], best[kind]);
+        for (int kind = 1; kind <= kinds; ++kind) {
+            json run = RunResult(state, c, kind, ranks[kind].Ranks[slot], best[kind]);
+            if (!run.empty())
+                entry[RunKey(kind)] = std::move(run);
+        }
         competitors[CompetitorKey(c.CompID)] = std::move(entry);
     }
 

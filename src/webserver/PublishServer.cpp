@@ -271,6 +271,10 @@ public:
 
     std::atomic<bool> stopping{false};
 
+    // cpp-httplib listens with a backlog of 5: a stadium of phones arriving
+    // at once would wait out SYN retries. Listening again only widens it.
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+
 private:
     // Every accepted connection comes here first.
     bool process_and_close_socket(socket_t sock) override
@@ -519,6 +523,7 @@ bool PublishServer::Start(const std::string& address, int port, std::string& err
         port_ = 0;
         return false;
     }
+    server.widenBacklog();
     listener_ = std::thread([&server] { server.listen_after_bind(); });
     // stop() does nothing until the listener runs, so Stop waits for it here.
     for (int waited = 0; waited < 5000 && !server.is_running(); ++waited)
