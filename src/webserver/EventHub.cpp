@@ -91,8 +91,10 @@ EventHub::Next EventHub::WaitAfter(uint64_t seen, std::chrono::milliseconds wait
     return After(seen);
 }
 
-std::shared_ptr<const std::string> EventHub::SnapshotJson() const
+EventHub::Snapshot EventHub::LatestSnapshot() const
 {
     std::lock_guard lock(mutex_);
-    return snapshotJson_;
+    if (!snapshotJson_)
+        return {};
+    return Snapshot{snapshotJson_, run_ + "-" + std::to_string(id_)};
 }

@@ -42,8 +42,13 @@ public:
     // longer kept. Waits up to wait for a version after seen.
     Next WaitAfter(uint64_t seen, std::chrono::milliseconds wait);
 
-    // The latest snapshot's JSON, empty before the first.
-    std::shared_ptr<const std::string> SnapshotJson() const;
+    // The latest snapshot's JSON (null before the first) and its event id,
+    // so a page can load it compressed and then stream from there on.
+    struct Snapshot {
+        std::shared_ptr<const std::string> Json;
+        std::string EventId;
+    };
+    Snapshot LatestSnapshot() const;
 
 private:
     Next After(uint64_t seen) const; // with mutex_ held

@@ -451,13 +451,14 @@ bool PublishServer::Start(const std::string& address, int port, std::string& err
         SecureHeaders(res);
         res.set_header("Cache-Control", "no-store");
         res.set_header("Access-Control-Allow-Origin", "*");
-        const auto snapshot = hub_.SnapshotJson();
-        if (!snapshot) {
+        const EventHub::Snapshot snapshot = hub_.LatestSnapshot();
+        if (!snapshot.Json) {
             res.status = 503;
             res.set_header("Retry-After", "2");
             return;
         }
-        res.set_content(*snapshot, "application/json");
+        res.set_header("X-Event-Id", snapshot.EventId);
+        res.set_content(*snapshot.Json, "application/json");
     });
 
     server.Get("/api/v1/events", [this](const httplib::Request& req, httplib::Response& res) {
@@ -481,7 +482,10 @@ bool PublishServer::Start(const std::string& address, int port, std::string& err
             Clock::time_point LastSent = Clock::now();
         };
         auto state = std::make_shared<StreamState>();
-        state->Seen = hub_.ParseEventId(req.get_header_value("Last-Event-ID"));
+        // A browser that reconnects says where it was; a page that loaded the
+        // snapshot on its own (compressed) says which one it has.
+        const std::string lastId = req.get_header_value("Last-Event-ID");
+        state->Seen = hub_.ParseEventId(lastId.empty() ? req.get_param_value("after") : lastId);
         res.set_header("X-Accel-Buffering", "no");
         res.set_content_provider(
             "text/event-stream",

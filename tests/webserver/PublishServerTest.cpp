@@ -90,10 +90,13 @@ TEST_F(PublishServerTest, ResumeByLastEventId)
         {"1-2", "event: snapshot\nid: " + Id(3) + "\ndata: {3}\n\n"}, // an earlier run of the program
         {Id(99), "event: snapshot\nid: " + Id(3) + "\ndata: {3}\n\n"},
         {"garbage", "event: snapshot\nid: " + Id(3) + "\ndata: {3}\n\n"},
+        {"?after=" + Id(2), "event: delta\nid: " + Id(3) + "\ndata: <2-3>\n\n"}, // a page that loaded the snapshot
     };
     for (const Case& c : cases) {
         RawClient client(port);
-        ASSERT_TRUE(client.Send(Get("/api/v1/events", c.LastId.empty() ? "" : "Last-Event-ID: " + c.LastId + "\r\n")));
+        const bool query = c.LastId.starts_with("?");
+        ASSERT_TRUE(client.Send(Get("/api/v1/events" + (query ? c.LastId : ""),
+                                    c.LastId.empty() || query ? "" : "Last-Event-ID: " + c.LastId + "\r\n")));
         client.ReadUntil("\n\n", 1000);
         client.ReadUntil(c.Expected.substr(c.Expected.size() - 6), 1000);
         std::this_thread::sleep_for(50ms); // nothing more may follow
@@ -117,6 +120,7 @@ TEST_F(PublishServerTest, PagesAndSnapshotWithTheirHeaders)
     const std::string snapshot = Ask(Get("/api/v1/snapshot.json", "Connection: close\r\n"));
     EXPECT_NE(snapshot.find("Content-Type: application/json"), std::string::npos);
     EXPECT_EQ(snapshot.substr(snapshot.find("\r\n\r\n") + 4), R"({"race":{}})");
+    EXPECT_NE(snapshot.find("X-Event-Id: " + Id(1) + "\r\n"), std::string::npos) << "where its stream goes on";
 
     const std::string head = Ask("HEAD / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(head.substr(0, 15), "HTTP/1.1 200 OK");

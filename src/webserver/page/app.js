@@ -275,9 +275,9 @@
     lastHeard = Date.now();
     if (streamDown) { streamDown = false; renderStale(); }
   }
-  function connect() {
+  function connect(after) {
     if (source) source.close();
-    source = new EventSource('/api/v1/events');
+    source = new EventSource('/api/v1/events' + (after ? '?after=' + encodeURIComponent(after) : ''));
     source.addEventListener('snapshot', (e) => {
       const message = JSON.parse(e.data);
       race = message.race;
@@ -289,7 +289,7 @@
     source.addEventListener('delta', (e) => {
       const message = JSON.parse(e.data);
       heard();
-      if (!race || message.from !== versionId) { connect(); return; } // out of step: start over
+      if (!race || message.from !== versionId) { connect(''); return; } // out of step: start over
       race = mergePatch(race, message.patch);
       versionId = message.id;
       lastAt = message.at;
@@ -311,6 +311,18 @@
   window.addEventListener('storage', (e) => { if (e.key === FOLLOW_KEY) { follows = loadFollows(); render(); } });
   setInterval(renderStale, 5000);
 
-  connect();
+  // The first snapshot as a plain (compressed) download, then the stream
+  // from there on; the stream brings the whole race itself if that fails.
+  fetch('/api/v1/snapshot.json', { cache: 'no-store' })
+    .then((response) => (response.ok ? response.json().then((message) => {
+      race = message.race;
+      versionId = message.id;
+      lastAt = message.at;
+      heard();
+      render();
+      return response.headers.get('X-Event-Id') || '';
+    }) : ''))
+    .catch(() => '')
+    .then((after) => connect(after));
   render();
 })();
