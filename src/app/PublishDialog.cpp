@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkInterface>
@@ -11,6 +14,36 @@
 
 #include "app/BrowserPublishing.h"
 #include "platform/Settings.h"
+
+#include <qrencode.h>
+
+namespace {
+
+// text as a QR code, black on white with the four-module quiet zone
+// scanners want; null when it cannot be encoded.
+QPixmap QrCode(const QString& text, int moduleSize)
+{
+    const QByteArray bytes = text.toUtf8();
+    QRcode* code = QRcode_encodeString(bytes.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    if (!code)
+        return {};
+    constexpr int Quiet = 4;
+    const int side = (code->width + 2 * Quiet) * moduleSize;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int y = 0; y < code->width; ++y) {
+        for (int x = 0; x < code->width; ++x) {
+            if (code->data[y * code->width + x] & 1)
+                painter.fillRect((x + Quiet) * moduleSize, (y + Quiet) * moduleSize, moduleSize, moduleSize, Qt::black);
+        }
+    }
+    painter.end();
+    QRcode_free(code);
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
 
 PublishDialog::PublishDialog(BrowserPublishing& publishing, Settings& settings, QWidget* parent)
     : QDialog(parent), publishing_(publishing), settings_(settings)
@@ -35,6 +68,9 @@ PublishDialog::PublishDialog(BrowserPublishing& publishing, Settings& settings, 
     large.setPointSize(large.pointSize() + 4);
     large.setBold(true);
     pageAddressLabel_->setFont(large);
+    qrCodeLabel_ = new QLabel(this);
+    qrCodeLabel_->setObjectName(QStringLiteral("publishQrCode"));
+    qrCodeLabel_->setAlignment(Qt::AlignCenter);
     startStopButton_ = new QPushButton(this);
     startStopButton_->setObjectName(QStringLiteral("publishStartStopButton"));
     startStopButton_->setDefault(true);
@@ -58,6 +94,7 @@ PublishDialog::PublishDialog(BrowserPublishing& publishing, Settings& settings, 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(pageAddressLabel_);
+    layout->addWidget(qrCodeLabel_);
     layout->addLayout(buttons);
 
     const Settings::Publishing remembered = settings_.publishing();
@@ -129,10 +166,14 @@ void PublishDialog::showState()
     addressBox_->setEnabled(!running);
     portBox_->setEnabled(!running);
     maxBrowsersBox_->setEnabled(!running);
-    if (running)
-        pageAddressLabel_->setText(tr("Type in a browser: %1").arg(publishing_.pageAddress()));
-    else if (!lastError_.isEmpty())
-        pageAddressLabel_->setText(tr("Not published: %1").arg(lastError_));
-    else
-        pageAddressLabel_->setText(tr("Not published."));
+    qrCodeLabel_->setVisible(running);
+    if (running) {
+        const QString address = publishing_.pageAddress();
+        pageAddressLabel_->setText(tr("Type in a browser: %1").arg(address));
+        qrCodeLabel_->setPixmap(QrCode(address, 6));
+        qrCodeLabel_->setAccessibleName(tr("QR code of %1").arg(address));
+    } else {
+        qrCodeLabel_->clear();
+        pageAddressLabel_->setText(lastError_.isEmpty() ? tr("Not published.") : tr("Not published: %1").arg(lastError_));
+    }
 }

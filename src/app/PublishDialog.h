@@ -2,7 +2,8 @@
 // Window > Publish to Browsers...: where the venue page is served (one of
 // this computer's addresses, never all of them unless chosen), its port and
 // how many browsers it serves at once; starts and stops publishing and shows
-// the address to type into a phone. What is chosen is remembered.
+// the address to type into a phone, and as a QR code to scan. What is
+// chosen is remembered.
 
 #include <QDialog>
 
@@ -36,6 +37,7 @@ private:
     QSpinBox* portBox_ = nullptr;
     QSpinBox* maxBrowsersBox_ = nullptr;
     QLabel* pageAddressLabel_ = nullptr;
+    QLabel* qrCodeLabel_ = nullptr;
     QPushButton* startStopButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QString lastError_;

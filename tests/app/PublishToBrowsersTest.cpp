@@ -114,6 +114,13 @@ TEST_F(PublishToBrowsers, OffUntilStartedThenRemembered)
     ASSERT_TRUE(publishing.isRunning()) << shown->text().toStdString();
     EXPECT_EQ(shown->text(), QStringLiteral("Type in a browser: http://127.0.0.1:%1/").arg(free));
     EXPECT_FALSE(port->isEnabled());
+    // The address as a QR code: square, with its quiet zone.
+    const QPixmap code = Child<QLabel>(dialog, "publishQrCode").pixmap();
+    ASSERT_FALSE(code.isNull());
+    EXPECT_EQ(code.width(), code.height());
+    const QImage image = code.toImage();
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(4 * 6 + 1, 4 * 6 + 1), QColor(Qt::black)) << "a finder pattern's corner";
     const Settings::Publishing kept = settings.publishing();
     EXPECT_TRUE(kept.enabled);
     EXPECT_EQ(kept.address, QStringLiteral("127.0.0.1"));
@@ -123,6 +130,7 @@ TEST_F(PublishToBrowsers, OffUntilStartedThenRemembered)
     startStop->click();
     EXPECT_FALSE(publishing.isRunning());
     EXPECT_FALSE(settings.publishing().enabled);
+    EXPECT_TRUE(Child<QLabel>(dialog, "publishQrCode").pixmap().isNull());
 
     // Next start of the program: on again only when it was left on.
     PublishDialog later(publishing, settings);
