@@ -72,6 +72,7 @@ std::vector<PublishedVersion> MakeVersions()
     SplitReplyType reply;
     std::vector<PublishedVersion> versions;
     int64_t ms = 40LL * 60 * 1000; // 40 minutes in: about 80 racers through
+    double buildMs = 0;
     while (versions.size() < Updates + 1) {
         race.AdvanceTo(ms);
         while (const std::string* line = journal.LineAfter(last)) {
@@ -80,11 +81,16 @@ std::vector<PublishedVersion> MakeVersions()
             ProcessReply(reply, state);
             announcer.Observe(state, TimeOfDay{11, 0, 0});
         }
-        if (auto version = feed.Update(RaceSnapshot(state, announcer.Compute(state), LinkStatus{}),
-                                       TimeOfDay{11, 0, static_cast<int>(versions.size())}))
+        const int64_t started = NowNs();
+        auto version = feed.Update(RaceSnapshot(state, announcer.Compute(state), LinkStatus{}),
+                                   TimeOfDay{11, 0, static_cast<int>(versions.size())});
+        buildMs += static_cast<double>(NowNs() - started) / 1e6;
+        if (version)
             versions.push_back(std::move(*version));
         ms += 10'000;
     }
+    std::printf("a version (snapshot, patch, texts) takes %.1f ms on the GUI thread, on average\n",
+                buildMs / static_cast<double>(versions.size()));
     return versions;
 }
 

@@ -1,6 +1,7 @@
 #include "app/BrowserPublishing.h"
 
 #include <QHostAddress>
+#include <QNetworkInterface>
 #include <QTime>
 #include <QTimer>
 
@@ -60,6 +61,16 @@ QString BrowserPublishing::pageAddress() const
     if (!server_)
         return {};
     QString host = address_;
+    // Served on every interface: a phone needs one of them, not 0.0.0.0.
+    if (QHostAddress(host) == QHostAddress::AnyIPv4 || QHostAddress(host) == QHostAddress::AnyIPv6) {
+        host = QStringLiteral("127.0.0.1");
+        for (const QHostAddress& ip : QNetworkInterface::allAddresses()) {
+            if (!ip.isLoopback() && ip.protocol() == QAbstractSocket::IPv4Protocol) {
+                host = ip.toString();
+                break;
+            }
+        }
+    }
     if (QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol)
         host = QLatin1Char('[') + host + QLatin1Char(']');
     return QStringLiteral("http://%1:%2/").arg(host).arg(port());
