@@ -276,7 +276,8 @@ public:
     void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 
 private:
-    // Every accepted connection comes here first.
+    // Every accepted connection comes here first: cpp-httplib 0.11 hands each
+    // one to this virtual; we serve it through process_request on our stream.
     bool process_and_close_socket(socket_t sock) override
     {
         GateStream stream(sock, limits_, stopping);
