@@ -5,8 +5,10 @@
 #include "about/AboutDialog.h"
 #include "about/UpdateOfferDialog.h"
 #include "about/UpdateCheck.h"
+#include "app/BrowserPublishing.h"
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
+#include "app/PublishDialog.h"
 #include "ui/CompetitorDialog.h"
 #include "ui/RawDataWindow.h"
 
@@ -37,6 +39,14 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
         if (mainWindow_->openRecording())
             connectWindow_->hideConnectWindow();
     });
+
+    publishing_ = std::make_unique<BrowserPublishing>(session_);
+    publishDialog_ = std::make_unique<PublishDialog>(*publishing_, settings_);
+    QObject::connect(mainWindow_.get(), &MainWindow::publishToBrowsersRequested, publishDialog_.get(), [this] {
+        publishDialog_->show();
+        publishDialog_->raise();
+        publishDialog_->activateWindow();
+    });
 }
 
 GlidepaneApplication::~GlidepaneApplication()
@@ -48,4 +58,5 @@ GlidepaneApplication::~GlidepaneApplication()
 void GlidepaneApplication::start()
 {
     QTimer::singleShot(0, connectWindow_.get(), [this] { connectWindow_->show(); });
+    publishDialog_->startAsRemembered();
 }

@@ -20,6 +20,8 @@ class MainWindow;
 class UpdateOfferDialog;
 class RawDataWindow;
 class UpdateCheck;
+class BrowserPublishing;
+class PublishDialog;
 
 class GlidepaneApplication {
 public:
@@ -42,4 +44,6 @@ private:
     std::unique_ptr<RawDataWindow> rawDataWindow_;
     std::unique_ptr<CompetitorDialog> competitorDialog_;
     std::unique_ptr<UpdateCheck> updateCheck_;
+    std::unique_ptr<BrowserPublishing> publishing_;
+    std::unique_ptr<PublishDialog> publishDialog_;
 };

@@ -165,6 +165,8 @@ void MainWindow::buildMenus()
     newBoardWindowAction_->setObjectName(QStringLiteral("newBoardWindowAction"));
     announcerViewAction_ = window->addAction(QStringLiteral("&Announcer View"));
     announcerViewAction_->setObjectName(QStringLiteral("announcerViewAction"));
+    publishToBrowsersAction_ = window->addAction(tr("&Publish to Browsers..."));
+    publishToBrowsersAction_->setObjectName(QStringLiteral("publishToBrowsersAction"));
     window->addSeparator();
     highContrastAction_ = window->addAction(QStringLiteral("&High Contrast"));
     highContrastAction_->setObjectName(QStringLiteral("highContrastAction"));
@@ -206,6 +208,7 @@ void MainWindow::connectHandlers()
     connect(reconnectAction_, &QAction::triggered, this, guarded(&MainWindow::onReconnectClicked));
     connect(autoReconnectAction_, &QAction::toggled, this,
             [this](bool on) { RunGuarded(boxes_, this, [this, on] { onAutoReconnectToggled(on); }); });
+    connect(publishToBrowsersAction_, &QAction::triggered, this, &MainWindow::publishToBrowsersRequested);
 
     // While a reply is applied: what these raise ends the poll with its error.
     connect(&session_, &RaceSession::captionChanged, this, [this](const QString& caption) {

@@ -53,6 +53,10 @@ public:
     // when one is shown.
     bool openRecording();
 
+signals:
+    // Window > Publish to Browsers... was chosen.
+    void publishToBrowsersRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -106,6 +110,7 @@ private:
     QAction* newBoardWindowAction_ = nullptr;
     QAction* announcerViewAction_ = nullptr;
     QAction* highContrastAction_ = nullptr;
+    QAction* publishToBrowsersAction_ = nullptr;
 
     bool timingBoardSized_ = false;
     QString connectedCaption_; // the caption while the connection is up

@@ -157,3 +157,38 @@ QString Settings::recordingsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
+
+namespace {
+const QString PublishEnabledKey = QStringLiteral("PublishEnabled");
+const QString PublishAddressKey = QStringLiteral("PublishAddress");
+const QString PublishPortKey = QStringLiteral("PublishPort");
+const QString PublishMaxBrowsersKey = QStringLiteral("PublishMaxBrowsers");
+
+// A stored number within [low, high]; the default for anything else.
+int ReadBounded(const QSettings& store, const QString& key, int fallback, int low, int high)
+{
+    bool ok = false;
+    const int value = store.value(key, fallback).toInt(&ok);
+    return ok && value >= low && value <= high ? value : fallback;
+}
+} // namespace
+
+Settings::Publishing Settings::publishing() const
+{
+    const QSettings store = Store();
+    Publishing publishing;
+    publishing.enabled = store.value(PublishEnabledKey, false).toBool();
+    publishing.address = store.value(PublishAddressKey).toString();
+    publishing.port = ReadBounded(store, PublishPortKey, publishing.port, 1, 65535);
+    publishing.maxBrowsers = ReadBounded(store, PublishMaxBrowsersKey, publishing.maxBrowsers, 1, 5000);
+    return publishing;
+}
+
+void Settings::setPublishing(const Publishing& publishing)
+{
+    QSettings store = Store();
+    store.setValue(PublishEnabledKey, publishing.enabled);
+    store.setValue(PublishAddressKey, publishing.address);
+    store.setValue(PublishPortKey, publishing.port);
+    store.setValue(PublishMaxBrowsersKey, publishing.maxBrowsers);
+}

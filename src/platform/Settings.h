@@ -61,4 +61,14 @@ public:
     void setRecordEveryRaceDay(bool on);
     // The user's data folder for the program, where race days are recorded.
     static QString recordingsFolder();
+    // Publish to browsers: off by default; the address to listen on (empty:
+    // none chosen yet), the port and the most browsers served at once.
+    struct Publishing {
+        bool enabled = false;
+        QString address;
+        int port = 8080;
+        int maxBrowsers = 1000;
+    };
+    Publishing publishing() const;
+    void setPublishing(const Publishing& publishing);
 };

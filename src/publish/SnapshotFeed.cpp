@@ -1,0 +1,25 @@
+#include "publish/SnapshotFeed.h"
+
+#include "publish/MergePatch.h"
+#include "publish/RaceJson.h"
+
+using nlohmann::json;
+
+std::optional<PublishedVersion> SnapshotFeed::Update(const json& snapshot, const TimeOfDay& at)
+{
+    if (id_ > 0 && snapshot == last_)
+        return std::nullopt;
+    PublishedVersion version;
+    version.Id = ++id_;
+    const std::string time = TextToUtf8(TimeOfDayText(at));
+    version.Snapshot = JsonText(json{{"format", PublishFormatVersion}, {"id", id_}, {"at", time}, {"race", snapshot}});
+    if (id_ > 1) {
+        version.Delta = JsonText(json{{"format", PublishFormatVersion},
+                                      {"id", id_},
+                                      {"from", id_ - 1},
+                                      {"at", time},
+                                      {"patch", MakeMergePatch(last_, snapshot)}});
+    }
+    last_ = snapshot;
+    return version;
+}

@@ -1,0 +1,251 @@
+// The server as a browser, or anyone else on the venue network, meets it:
+// exact event framing and resume, read-only methods, malformed, oversized
+// and wandering requests, the connection caps and the idle time-outs.
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+#include "RawClient.h"
+#include "webserver/PublishServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class PublishServerTest : public ::testing::Test {
+protected:
+    void StartWith(PublishLimits limits)
+    {
+        server = std::make_unique<PublishServer>(hub, limits);
+        std::string error;
+        ASSERT_TRUE(server->Start("127.0.0.1", 0, error)) << error;
+        port = server->Port();
+    }
+    void SetUp() override { StartWith({}); }
+    void TearDown() override { server.reset(); }
+
+    std::string Id(int n) const { return hub.Run() + "-" + std::to_string(n); }
+
+    // One request on its own connection; the whole answer.
+    std::string Ask(const std::string& request)
+    {
+        RawClient client(port);
+        EXPECT_TRUE(client.Send(request));
+        client.ReadToClose();
+        return client.Received();
+    }
+
+    EventHub hub;
+    std::unique_ptr<PublishServer> server;
+    int port = 0;
+};
+
+TEST_F(PublishServerTest, EventStreamFramingAndLiveDeltas)
+{
+    hub.Publish(1, R"({"id":1})", "");
+    RawClient client(port);
+    ASSERT_TRUE(client.Send(Get("/api/v1/events")));
+    const std::string snapshot = "event: snapshot\nid: " + Id(1) + "\ndata: {\"id\":1}\n\n";
+    ASSERT_TRUE(client.ReadUntil(snapshot));
+    EXPECT_EQ(client.StatusLine(), "HTTP/1.1 200 OK");
+    const std::string head = client.Received().substr(0, client.Received().find("\r\n\r\n"));
+    EXPECT_NE(head.find("Content-Type: text/event-stream"), std::string::npos) << head;
+    EXPECT_NE(head.find("Cache-Control: no-store"), std::string::npos) << head;
+    EXPECT_EQ(head.find("Content-Length"), std::string::npos) << head;
+    EXPECT_EQ(head.find("chunked"), std::string::npos) << "events are written as they are: " << head;
+    EXPECT_EQ(client.Body(), "retry: 3000\n\n" + snapshot);
+
+    hub.Publish(2, R"({"id":2})", R"({"id":2,"from":1})");
+    const std::string delta = "event: delta\nid: " + Id(2) + "\ndata: {\"id\":2,\"from\":1}\n\n";
+    ASSERT_TRUE(client.ReadUntil(delta));
+    EXPECT_EQ(client.Body(), "retry: 3000\n\n" + snapshot + delta);
+    EXPECT_EQ(server->Streams(), 1);
+}
+
+// A browser asks for compression; events must still arrive one by one, as sent.
+TEST_F(PublishServerTest, EventsUncompressedWhateverTheBrowserAccepts)
+{
+    hub.Publish(1, "{}", "");
+    RawClient client(port);
+    ASSERT_TRUE(client.Send(Get("/api/v1/events", "Accept-Encoding: gzip, deflate, br\r\n")));
+    ASSERT_TRUE(client.ReadUntil("event: snapshot\nid: " + Id(1) + "\ndata: {}\n\n"));
+    EXPECT_EQ(client.Received().find("Content-Encoding"), std::string::npos);
+}
+
+// A browser that reconnects sends the last id it saw.
+TEST_F(PublishServerTest, ResumeByLastEventId)
+{
+    hub.Publish(1, "{1}", "");
+    hub.Publish(2, "{2}", "<1-2>");
+    hub.Publish(3, "{3}", "<2-3>");
+    struct Case {
+        std::string LastId;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {Id(1), "event: delta\nid: " + Id(2) + "\ndata: <1-2>\n\nevent: delta\nid: " + Id(3) + "\ndata: <2-3>\n\n"},
+        {Id(2), "event: delta\nid: " + Id(3) + "\ndata: <2-3>\n\n"},
+        {"", "event: snapshot\nid: " + Id(3) + "\ndata: {3}\n\n"},
+        {"1-2", "event: snapshot\nid: " + Id(3) + "\ndata: {3}\n\n"}, // an earlier run of the program
+        {Id(99), "event: snapshot\nid: " + Id(3) + "\ndata: {3}\n\n"},
+        {"garbage", "event: snapshot\nid: " + Id(3) + "\ndata: {3}\n\n"},
+        {"?after=" + Id(2), "event: delta\nid: " + Id(3) + "\ndata: <2-3>\n\n"}, // a page that loaded the snapshot
+    };
+    for (const Case& c : cases) {
+        RawClient client(port);
+        const bool query = c.LastId.starts_with("?");
+        ASSERT_TRUE(client.Send(Get("/api/v1/events" + (query ? c.LastId : ""),
+                                    c.LastId.empty() || query ? "" : "Last-Event-ID: " + c.LastId + "\r\n")));
+        client.ReadUntil("\n\n", 1000);
+        client.ReadUntil(c.Expected.substr(c.Expected.size() - 6), 1000);
+        std::this_thread::sleep_for(50ms); // nothing more may follow
+        client.ReadUntil("never", 100);
+        EXPECT_EQ(client.Body(), "retry: 3000\n\n" + c.Expected) << "Last-Event-ID " << c.LastId;
+    }
+}
+
+TEST_F(PublishServerTest, PagesAndSnapshotWithTheirHeaders)
+{
+    hub.Publish(1, R"({"race":{}})", "");
+    for (const char* path : {"/", "/men", "/ladies", "/results?gender=men&run=2", "/bib/12"}) {
+        const std::string answer = Ask(Get(path, "Connection: close\r\n"));
+        EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << path;
+        EXPECT_NE(answer.find("Content-Type: text/html; charset=utf-8"), std::string::npos) << path;
+        EXPECT_NE(answer.find("Content-Security-Policy: default-src 'none'; script-src 'self';"), std::string::npos) << path;
+        EXPECT_NE(answer.find("X-Content-Type-Options: nosniff"), std::string::npos) << path;
+        EXPECT_NE(answer.find("<script src=\"/app.js\">"), std::string::npos) << path;
+    }
+    EXPECT_NE(Ask(Get("/app.js", "Connection: close\r\n")).find("Content-Type: text/javascript"), std::string::npos);
+    const std::string snapshot = Ask(Get("/api/v1/snapshot.json", "Connection: close\r\n"));
+    EXPECT_NE(snapshot.find("Content-Type: application/json"), std::string::npos);
+    EXPECT_EQ(snapshot.substr(snapshot.find("\r\n\r\n") + 4), R"({"race":{}})");
+    EXPECT_NE(snapshot.find("X-Event-Id: " + Id(1) + "\r\n"), std::string::npos) << "where its stream goes on";
+
+    const std::string head = Ask("HEAD / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(head.substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "") << "HEAD has no body";
+}
+
+TEST_F(PublishServerTest, OnlyGetAndHead)
+{
+    for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
+        const std::string answer =
+            Ask(std::string(method) + " /api/v1/snapshot.json HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nConnection: close\r\n\r\nabcd");
+        EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 405") << method;
+        EXPECT_NE(answer.find("Allow: GET, HEAD"), std::string::npos) << method;
+    }
+}
+
+TEST_F(PublishServerTest, NothingOutsideTheRoutes)
+{
+    for (const char* path : {"/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/app.js/../../../etc/passwd",
+                             "/api/v1/../../../../etc/passwd", "//etc/passwd", "/CMakeLists.txt", "/api/v1/settings",
+                             "/api/v1/log", "/bib/12/../../../etc/passwd", "/page/app.js"}) {
+        const std::string answer = Ask(Get(path, "Connection: close\r\n"));
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 404") || answer.starts_with("HTTP/1.1 400")) << path << ": " << answer;
+        EXPECT_EQ(answer.find("root:"), std::string::npos) << path;
+    }
+}
+
+TEST_F(PublishServerTest, MalformedAndOversizedHeads)
+{
+    EXPECT_TRUE(Ask("HELLO\r\n\r\n").starts_with("HTTP/1.1 400")) << Ask("HELLO\r\n\r\n");
+    EXPECT_TRUE(Ask("GET / HTTP/1.7\r\n\r\n").starts_with("HTTP/1.1 400"));
+
+    const auto withHeader = [](size_t size) { return Get("/", "X-Pad: " + std::string(size, 'a') + "\r\nConnection: close\r\n"); };
+    EXPECT_TRUE(Ask(withHeader(7000)).starts_with("HTTP/1.1 200")) << "a head under 8 KB is served";
+    const std::string refused = Ask(withHeader(8200));
+    EXPECT_TRUE(refused.starts_with("HTTP/1.1 431")) << refused.substr(0, 200);
+    // Many small lines add up just the same.
+    std::string many;
+    for (int i = 0; i < 400; ++i)
+        many += "X-Line-" + std::to_string(i) + ": abcdefghij\r\n";
+    EXPECT_TRUE(Ask(Get("/", many)).starts_with("HTTP/1.1 431"));
+}
+
+TEST(PublishServerLimits, ConnectionCapsPerAddressAndStreams)
+{
+    EventHub hub;
+    hub.Publish(1, "{}", "");
+    PublishLimits limits;
+    limits.MaxPerAddress = 3;
+    limits.MaxStreams = 2;
+    PublishServer server(hub, limits);
+    std::string error;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0, error)) << error;
+
+    std::vector<std::unique_ptr<RawClient>> streams;
+    for (int i = 0; i < 2; ++i) {
+        streams.push_back(std::make_unique<RawClient>(server.Port()));
+        ASSERT_TRUE(streams.back()->Send(Get("/api/v1/events")));
+        ASSERT_TRUE(streams.back()->ReadUntil("event: snapshot"));
+    }
+    RawClient third(server.Port());
+    ASSERT_TRUE(third.Send(Get("/api/v1/events", "Connection: close\r\n")));
+    third.ReadToClose();
+    EXPECT_TRUE(third.Received().starts_with("HTTP/1.1 503")) << "only two browsers: " << third.Received();
+
+    // Three connections from this address are open now (two streams and a
+    // kept-alive one); a fourth is refused at once.
+    RawClient keptAlive(server.Port());
+    ASSERT_TRUE(keptAlive.Send(Get("/")));
+    ASSERT_TRUE(keptAlive.ReadUntil("</html>"));
+    RawClient fourth(server.Port());
+    fourth.Send(Get("/"));
+    fourth.ReadToClose();
+    EXPECT_TRUE(fourth.Received().starts_with("HTTP/1.1 503")) << fourth.Received();
+
+    streams.clear(); // the browsers leave; their places are free again
+    bool served = false;
+    for (int attempt = 0; attempt < 40 && !served; ++attempt) {
+        RawClient again(server.Port());
+        again.Send(Get("/api/v1/events"));
+        served = again.ReadUntil("event: snapshot", 500);
+        if (!served)
+            std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(served);
+}
+
+TEST(PublishServerLimits, IdleAndSlowConnectionsAreClosed)
+{
+    EventHub hub;
+    PublishLimits limits;
+    limits.HeadTimeout = 300ms;
+    limits.IdleTimeout = 300ms;
+    PublishServer server(hub, limits);
+    std::string error;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0, error)) << error;
+
+    RawClient silent(server.Port());
+    EXPECT_TRUE(silent.ReadToClose(3000)) << "a connection that says nothing";
+
+    RawClient slow(server.Port());
+    const auto started = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (int i = 0; i < 30 && !closed; ++i) { // one byte every 50 ms never ends a head in time
+        closed = !slow.Send("G") || slow.ReadToClose(50);
+    }
+    EXPECT_TRUE(closed || slow.ReadToClose(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms);
+
+    RawClient kept(server.Port());
+    ASSERT_TRUE(kept.Send(Get("/")));
+    ASSERT_TRUE(kept.ReadUntil("</html>"));
+    EXPECT_TRUE(kept.ReadToClose(3000)) << "a kept-alive connection with nothing more to ask";
+}
+
+TEST(PublishServerStart, AddressInUseIsReported)
+{
+    EventHub hub;
+    PublishServer first(hub);
+    std::string error;
+    ASSERT_TRUE(first.Start("127.0.0.1", 0, error));
+    PublishServer second(hub);
+    EXPECT_FALSE(second.Start("127.0.0.1", first.Port(), error));
+    EXPECT_NE(error.find("Cannot listen on 127.0.0.1:"), std::string::npos) << error;
+    EXPECT_FALSE(second.Running());
+}
+
+} // namespace
