@@ -257,6 +257,11 @@ void ConnectWindow::onConnectClicked()
     const int32_t port = TextToInt32(portEdit_->text().toStdU16String());
     if (port < 0 || port > 65535)
         throw RangeCheckError();
+    // The client refuses these with an error of no text; say what is wrong.
+    if (addressEdit_->text().isEmpty())
+        throw GlidepaneError(tr("No address given.").toStdString());
+    if (port == 0)
+        throw GlidepaneError(tr("'%1' is not a valid port number.").arg(portEdit_->text()).toStdString());
     client_.setPort(port);
     client_.connectToHost();
 }

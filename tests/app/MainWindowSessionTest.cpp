@@ -101,6 +101,7 @@ void PrintTo(const PollFailureCase& c, std::ostream* out) { *out << c.name; }
 
 const PollFailureCase PollFailureCases[] = {
     {"ConnectionClosed", FakeTimingProgram::Close(), "Connection Closed Gracefully."},
+    {"ConnectionReset", FakeTimingProgram::Reset(), "Socket Error # 10054\r\nConnection reset by peer."},
     {"OverlongLine", FakeTimingProgram::Raw(QByteArray(20000, 'x')), "Max line length exceeded."},
     {"MessageProcessorError", FakeTimingProgram::Reply("9|Header1|<Header>|<NumRuns>99999999999</NumRuns>"),
      "Range check error."},
