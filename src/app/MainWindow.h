@@ -24,6 +24,7 @@ class RaceDayWindows;
 class RaceInformationPage;
 class RaceSession;
 class RawDataWindow;
+class RecoveringRefresh;
 class Settings;
 class StatusPanels;
 class TimingPage;
@@ -83,6 +84,7 @@ private:
     std::array<QLabel*, 3> statusLabels_{};
     StatusPanels* statusPanels_ = nullptr;
     QTimer* refreshTimer_ = nullptr;
+    RecoveringRefresh* refresh_ = nullptr;
     RaceDayWindows* raceDayWindows_ = nullptr;
 
     QAction* exitAction_ = nullptr;
