@@ -53,6 +53,8 @@ TEST_P(ReplySequenceTest, ReadsExactlyOrRefuses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ReplySequenceTest, ::testing::ValuesIn(SequenceCases),
-                         [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SequenceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
