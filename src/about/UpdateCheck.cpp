@@ -103,22 +103,46 @@ std::optional<QString> UpdateCheck::fetch(const QUrl& address)
     request.setTransferTimeout(static_cast<int>(timeout_.count()));
 
     QNetworkReply* reply = network_->get(request);
+    // The reply holds no more than this unread, so the network thread does
+    // not read ahead of us without end.
+    reply->setReadBufferSize(64 * 1024);
     // Also a deadline for the whole request: a server that trickles bytes
     // would otherwise keep the splash up for ever.
     QTimer deadline;
     deadline.setSingleShot(true);
     QEventLoop loop;
+    QByteArray received;
+    bool tooLong = false;
+    // Bytes are taken as they come, and the transfer ends once they pass the
+    // limit: an answer that never ends would otherwise fill the memory.
+    const auto take = [&] {
+        received += reply->read(MaxAnswerBytes + 1 - received.size());
+        if (received.size() > MaxAnswerBytes && !tooLong) {
+            tooLong = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > MaxAnswerBytes && !tooLong) {
+            tooLong = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QIODevice::readyRead, &loop, take);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline.start(timeout_);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
+    if (!tooLong && reply->isOpen())
+        take();
 
     std::optional<QString> body;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
-        body = DecodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    if (!tooLong && reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
+        body = DecodeBody(received, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
     reply->deleteLater();
     return body;
 }
@@ -128,6 +152,8 @@ void UpdateCheck::handleAnswer(const Text& body, bool& mustEnd)
     QWidget* parent = offer_.parentWidget();
     MessageBoxes::Kind messageType = MessageBoxes::Kind::Information;
     QString messageText;
+    int messagesShown = 0;
+    int messagesLeftOut = 0;
 
     for (const Text& line : SplitUpdateLines(body)) {
         const UpdateLineParts parts = ParseUpdateLine(line);
@@ -140,7 +166,14 @@ void UpdateCheck::handleAnswer(const Text& body, bool& mustEnd)
         } else if (parts.tag == u"MessageText") {
             messageText = value;
         } else if (parts.tag == u"/Message") {
-            boxes_.show(parent, messageType, ApplicationTitle, messageText);
+            // Each box waits for the user: an answer of a thousand would
+            // keep the program from being used for minutes.
+            if (messagesShown < MaxMessageBoxes) {
+                ++messagesShown;
+                boxes_.show(parent, messageType, ApplicationTitle, messageText);
+            } else {
+                ++messagesLeftOut;
+            }
         } else if (parts.tag == u"NewVersion") {
             offer_.setVersionChanged(parts.value == u"Y");
         } else if (parts.tag == u"Changes") {
@@ -157,5 +190,11 @@ void UpdateCheck::handleAnswer(const Text& body, bool& mustEnd)
                 mustEnd = true;
             }
         }
+    }
+    if (messagesLeftOut > 0) {
+        boxes_.show(parent, MessageBoxes::Kind::Information, ApplicationTitle,
+                    messagesLeftOut == 1
+                        ? tr("1 more message from the update server was left out.")
+                        : tr("%1 more messages from the update server were left out.").arg(messagesLeftOut));
     }
 }

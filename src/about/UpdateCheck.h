@@ -28,6 +28,11 @@ class UpdateCheck : public QObject {
 public:
     // Long enough for a slow server, short enough that the splash does not hang.
     static constexpr std::chrono::milliseconds DefaultTimeout{4000};
+    // An answer longer than this is not read on and counts as a failed check;
+    // real answers are a few kilobytes.
+    static constexpr qint64 MaxAnswerBytes = 1024 * 1024;
+    // Message boxes one answer may show; the rest are counted in one more box.
+    static constexpr int MaxMessageBoxes = 5;
     // Shows the offer window modally; returns QDialog::Accepted for Yes.
     using OfferShower = std::function<int(UpdateOfferDialog&)>;
 

@@ -218,7 +218,9 @@ void ConnectWindow::onShown()
     splashStart.start();
     addressEdit_->setText(client_.host());
     portEdit_->setText(QString::number(client_.port()));
-    loadConnectSettings();
+    // A stored value of the wrong type is reported, and the start goes on:
+    // the splash and the update check do not depend on it.
+    RunGuarded(boxes_, this, [this] { loadConnectSettings(); });
     if (!aboutBox_)
         return;
     aboutBox_->showAsSplash();
@@ -265,6 +267,11 @@ void ConnectWindow::onConnectClicked()
     const int32_t port = TextToInt32(portEdit_->text().toStdU16String());
     if (port < 0 || port > 65535)
         throw RangeCheckError();
+    // The client refuses these with an error of no text; say what is wrong.
+    if (addressEdit_->text().isEmpty())
+        throw GlidepaneError(tr("No address given.").toStdString());
+    if (port == 0)
+        throw GlidepaneError(tr("'%1' is not a valid port number.").arg(portEdit_->text()).toStdString());
     client_.setPort(port);
     client_.connectToHost();
 }

@@ -17,6 +17,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/PixelFont.h"
 #include "platform/Settings.h"
+#include "platform/RecoveringRefresh.h"
 #include "platform/WindowPlacement.h"
 #include "session/RaceSession.h"
 #include "ui/CompetitorDialog.h"
@@ -131,6 +132,7 @@ void MainWindow::buildChildren()
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setObjectName(QStringLiteral("refreshTimer"));
     refreshTimer_->setInterval(RefreshIntervalMs);
+    refresh_ = new RecoveringRefresh(*refreshTimer_, boxes_, *this, [this] { competitorsPage_->refresh(); });
 
     raceDayWindows_ = new RaceDayWindows(session_.state(), session_.announcer(), *timingPage_, settings_, *this);
     raceDayFiles_ = new RaceDayFiles(*this, boxes_, session_, settings_, *competitorsPage_);
@@ -196,8 +198,11 @@ void MainWindow::connectHandlers()
             [this](int index) { RunGuarded(boxes_, this, [this, index] { onTabChanged(index); }); });
     connect(competitorsPage_, &CompetitorsPage::competitorActivated, this,
             guarded(&MainWindow::onCompetitorActivated));
-    // onRefreshTimer guards its own steps so an error leaves the timer off.
+    // onRefreshTimer guards its own steps: an error leaves the timer off
+    // until the next reply changes the race.
     connect(refreshTimer_, &QTimer::timeout, this, &MainWindow::onRefreshTimer);
+    connect(&session_, &RaceSession::replyApplied, refresh_, &RecoveringRefresh::dataChanged);
+    connect(&session_, &RaceSession::caughtUp, refresh_, &RecoveringRefresh::dataChanged);
     connect(fullScreenBoardAction_, &QAction::triggered, this,
             guardedRaceDay(&RaceDayWindows::toggleFullScreenBoard));
     connect(newBoardWindowAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::openBoardWindow));
@@ -292,11 +297,7 @@ void MainWindow::onCompetitorActivated()
 
 void MainWindow::onRefreshTimer()
 {
-    refreshTimer_->stop();
-    RunGuarded(boxes_, this, [this] {
-        competitorsPage_->refresh();
-        refreshTimer_->start();
-    });
+    refresh_->run();
 }
 
 void MainWindow::onExit()

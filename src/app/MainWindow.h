@@ -29,6 +29,7 @@ class RaceDayWindows;
 class RaceInformationPage;
 class RaceSession;
 class RawDataWindow;
+class RecoveringRefresh;
 class Settings;
 class StatusPanels;
 class TimingPage;
@@ -98,6 +99,7 @@ private:
     std::array<QLabel*, 3> statusLabels_{};
     StatusPanels* statusPanels_ = nullptr;
     QTimer* refreshTimer_ = nullptr;
+    RecoveringRefresh* refresh_ = nullptr;
     RaceDayWindows* raceDayWindows_ = nullptr;
     RaceDayFiles* raceDayFiles_ = nullptr;
 

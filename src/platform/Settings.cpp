@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
@@ -21,10 +22,46 @@ const AddressSetting UpdateServer{QStringLiteral("UpdateServerAddress"), QString
 const AddressSetting MakerSite{QStringLiteral("MakerSiteAddress"), QStringLiteral("https://www.skarvin.com")};
 const AddressSetting LiveResults{QStringLiteral("LiveResultsAddress"), QStringLiteral("https://live.skarvin.com")};
 
+const QString Organization = QStringLiteral("Skarvin");
+const QString Application = QStringLiteral("Glidepane");
+
+// Where a store of this format and scope keeps its files: the folder of a
+// store nobody has, whose files are never there to be read.
+QString StoreFolder(QSettings::Scope scope)
+{
+    const QSettings probe(QSettings::NativeFormat, scope, QStringLiteral("GlidepaneStoreProbe"), Application);
+    const QString file = probe.fileName();
+    if (file.isEmpty() || !QFileInfo(file).isAbsolute())
+        return {}; // not a file store (the registry)
+    return QFileInfo(QFileInfo(file).absolutePath()).absolutePath();
+}
+
+// Opening the store reads its files, and the organisation's, at once: a FIFO
+// or a device there would block the program before its first window, or
+// feed it without end. Such a store counts as one that cannot be opened.
+bool StoreOpens()
+{
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+        const QString folder = StoreFolder(scope);
+        if (folder.isEmpty())
+            continue;
+        const QString ext = QStringLiteral(".conf");
+        for (const QString& path : {folder + QLatin1Char('/') + Organization + QLatin1Char('/') + Application + ext,
+                                    folder + QLatin1Char('/') + Organization + ext}) {
+            const QFileInfo file(path);
+            if (file.exists() && !file.isFile())
+                return false;
+        }
+    }
+    return true;
+}
+
 QSettings Store()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                     QStringLiteral("Skarvin"), QStringLiteral("Glidepane"));
+    // A store that cannot be opened reads as empty and keeps nothing.
+    if (!StoreOpens())
+        return QSettings(QString(), QSettings::IniFormat);
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, Organization, Application);
 }
 
 // A stored value as text; empty when missing. A value of another type is the
@@ -51,6 +88,8 @@ QString ReadAddress(const AddressSetting& setting)
 
 void Settings::loadConnect(const TakeText& takeIP, const TakeText& takePort) const
 {
+    if (!StoreOpens())
+        throw StoreUnavailableError("Error reading from registry");
     QSettings store = Store();
     if (store.status() != QSettings::NoError)
         throw StoreUnavailableError("Error reading from registry");
@@ -60,13 +99,23 @@ void Settings::loadConnect(const TakeText& takeIP, const TakeText& takePort) con
 
 void Settings::saveConnect(const QString& ip, const QString& port)
 {
-    QSettings store = Store();
-    if (store.status() != QSettings::NoError || !store.isWritable())
+    if (!StoreOpens())
         throw StoreUnavailableError("Error writing to registry");
-    store.setValue(IPKey, ip);
-    store.setValue(PortKey, port);
-    store.sync();
-    if (store.status() != QSettings::NoError)
+    {
+        QSettings store = Store();
+        if (!store.isWritable())
+            throw StoreUnavailableError("Error writing to registry");
+        store.setValue(IPKey, ip);
+        store.setValue(PortKey, port);
+        store.sync();
+        // The status also tells of a line in the old file that was not
+        // understood, though the file was written all the same.
+        if (store.status() == QSettings::NoError)
+            return;
+    }
+    // Written is what reads back.
+    QSettings written = Store();
+    if (written.value(IPKey) != QVariant(ip) || written.value(PortKey) != QVariant(port))
         throw StoreUnavailableError("Error writing to registry");
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "session/TimingClient.h"
-#include "stream/NumberReaders.h"
+#include "stream/SequenceNumber.h"
 
 PollSession::PollSession(TimingClient& client, int64_t& lastSequence, LogLineFn logLine,
                          ApplyReplyFn applyReply, QObject* parent)
@@ -58,7 +58,7 @@ bool PollSession::handleLine(const std::string& line)
     const Text text = BytesToText(line);
     logLine_(text);
     SplitReply(text, reply_);
-    const int64_t sequence = TextToInt64(reply_.ReplyFields(1));
+    const int64_t sequence = ReplySequence(reply_.ReplyFields(1));
     if (sequence > lastSequence_) {
         lastSequence_ = sequence;
         applyReply_(reply_);

@@ -42,11 +42,13 @@ void TimingClient::connectToHost()
 {
     if (host_.isEmpty() || port_ == 0)
         throw EmptyError();
+    resetWatch_.release();
     socket_->abort();
     incoming_.clear();
     incomingStart_ = 0;
     reader_.Clear();
     brokenBy_ = nullptr;
+    peerReset_ = false;
     ++attempt_;
     state_ = State::Connecting;
     socket_->connectToHost(host_, static_cast<quint16>(port_), QIODevice::ReadWrite,
@@ -136,6 +138,12 @@ int TimingClient::socketErrorNumber(QAbstractSocket::SocketError error)
 
 void TimingClient::onStateChanged(QAbstractSocket::SocketState socketState)
 {
+    if (socketState == QAbstractSocket::ClosingState || socketState == QAbstractSocket::UnconnectedState) {
+        // Only an end the peer made needs the verdict; ours lets the socket go.
+        if (state_ == State::Open && !brokenBy_)
+            remoteCloseError();
+        resetWatch_.release();
+    }
     // The time-out covers the connect itself; resolving a name has its own.
     if (state_ == State::Connecting && socketState == QAbstractSocket::ConnectingState)
         connectTimer_.start();
@@ -148,6 +156,7 @@ void TimingClient::onConnected()
     connectTimer_.stop();
     state_ = State::Open;
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    resetWatch_.watch(socket_->socketDescriptor());
     emit connected();
 }
 
@@ -175,7 +184,7 @@ void TimingClient::onSocketDisconnected()
     if (state_ != State::Open || brokenBy_)
         return;
     readAvailable();
-    brokenBy_ = std::make_exception_ptr(ConnectionClosedError());
+    brokenBy_ = remoteCloseError();
     emit readable();
 }
 
@@ -222,10 +231,20 @@ void TimingClient::failConnect(std::exception_ptr error)
         Qt::QueuedConnection);
 }
 
-std::exception_ptr TimingClient::errorFor(QAbstractSocket::SocketError error) const
+std::exception_ptr TimingClient::errorFor(QAbstractSocket::SocketError error)
 {
     if (error == QAbstractSocket::RemoteHostClosedError)
-        return std::make_exception_ptr(ConnectionClosedError());
+        return remoteCloseError();
     return std::make_exception_ptr(
         SocketError(socketErrorNumber(error), socket_->errorString().toStdString()));
+}
+
+std::exception_ptr TimingClient::remoteCloseError()
+{
+    if (resetWatch_.isWatching())
+        peerReset_ = resetWatch_.endedByReset();
+    if (peerReset_)
+        return std::make_exception_ptr(SocketError(socketErrorNumber(QAbstractSocket::RemoteHostClosedError),
+                                                   "Connection reset by peer."));
+    return std::make_exception_ptr(ConnectionClosedError());
 }

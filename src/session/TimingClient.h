@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "session/PeerReset.h"
 #include "stream/LineReader.h"
 
 class QTcpSocket;
@@ -74,7 +75,9 @@ private:
     void onReadyRead();
     void readAvailable();
     void failConnect(std::exception_ptr error);
-    std::exception_ptr errorFor(QAbstractSocket::SocketError error) const;
+    std::exception_ptr errorFor(QAbstractSocket::SocketError error);
+    // The peer's end of the open connection: a reset, or closed in good order.
+    std::exception_ptr remoteCloseError();
 
     QString host_ = DefaultHost;
     int port_ = DefaultPort;
@@ -89,4 +92,6 @@ private:
     size_t incomingStart_ = 0;
     LineReader reader_;
     std::exception_ptr brokenBy_; // set once the open connection has ended
+    PeerResetWatch resetWatch_;
+    bool peerReset_ = false;
 };

@@ -161,6 +161,23 @@ TEST_P(UpdateAnswerTest, ActsOnEveryTagInOrder)
     EXPECT_EQ(Opened(), c.opened);
 }
 
+// count messages, numbered from 1, each shown by its own closing tag.
+QByteArray Messages(int count)
+{
+    QByteArray body;
+    for (int i = 1; i <= count; ++i)
+        body += "<MessageText>" + QByteArray::number(i) + "</MessageText><br></Message><br>";
+    return body;
+}
+
+std::vector<Box> InformationBoxes(std::vector<QString> texts)
+{
+    std::vector<Box> boxes;
+    for (const QString& text : texts)
+        boxes.push_back({Kind::Information, text});
+    return boxes;
+}
+
 const QString DownloadText = QStringLiteral("Your browser will now open www.skarvin.com to download the update.");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,7 +225,17 @@ INSTANTIATE_TEST_SUITE_P(
                    QDialog::Accepted,
                    {{Kind::Information, DownloadText}, {Kind::Information, QStringLiteral("Thanks")}},
                    {{SameNote, QStringLiteral("Fix")}},
-                   {QStringLiteral("https://www.skarvin.com/software.php")}, true}),
+                   {QStringLiteral("https://www.skarvin.com/software.php")}, true},
+        AnswerCase{"AFewMessagesAllShown", Messages(5), QDialog::Rejected,
+                   InformationBoxes({"1", "2", "3", "4", "5"}), {}, {}, false},
+        AnswerCase{"OneMessageTooManyIsCounted", Messages(6), QDialog::Rejected,
+                   InformationBoxes({"1", "2", "3", "4", "5",
+                                     "1 more message from the update server was left out."}),
+                   {}, {}, false},
+        AnswerCase{"AThousandLinesOfMessagesAreCounted", Messages(600), QDialog::Rejected,
+                   InformationBoxes({"1", "2", "3", "4", "5",
+                                     "495 more messages from the update server were left out."}),
+                   {}, {}, false}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheckTest, ClosingTagAloneShowsTheChangesOfTheLastCheck)
@@ -279,6 +306,40 @@ TEST_F(UpdateCheckTest, FailuresShowNothing)
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_TRUE(offers.empty());
         EXPECT_TRUE(browser.opened.empty());
+    }
+}
+
+// Real answers are a few kilobytes: past the limit the answer is not read on
+// and counts as a failed check, however it is sent.
+TEST_F(UpdateCheckTest, AnswerPastTheLimitIsIgnoredAndNotReadOn)
+{
+    const QByteArray head = "<MessageText>big</MessageText><br></Message><br>";
+    constexpr qint64 Limit = UpdateCheck::MaxAnswerBytes;
+    struct Case {
+        const char* name;
+        qint64 total;
+        bool chunked;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"in chunks, within the limit", 200 * 1024, true, true},
+        {"exactly the limit", Limit, false, true},
+        {"one byte past the limit", Limit + 1, false, false},
+        {"in chunks, past the limit", 3 * Limit, true, false},
+        {"never ending", FakeUpdateServer::Endless, true, false},
+    };
+    check.setTimeout(std::chrono::milliseconds(2000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        server.Stream(head, c.total, c.chunked);
+        EXPECT_FALSE(check.checkForUpdates());
+        EXPECT_EQ(Boxes(), c.shown ? InformationBoxes({"big"}) : std::vector<Box>());
+        // What the server got rid of is what was read, plus what the
+        // sockets on the way hold.
+        if (c.total == FakeUpdateServer::Endless) {
+            EXPECT_LT(server.streamedBytes, 32 * Limit);
+        }
     }
 }
 

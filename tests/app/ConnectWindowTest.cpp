@@ -147,10 +147,13 @@ TEST_F(ConnectWindowTest, ConnectButtonStoresWhatWasTypedThenConnectsOrFails)
     const Case cases[] = {
         {"PortAboveRange", localhost, QStringLiteral("70000"), false, "Range check error."},
         {"NegativePort", localhost, QStringLiteral("-1"), false, "Range check error."},
-        {"PortOfLetters", localhost, QStringLiteral("abc"), false, ""},
-        {"EmptyPort", localhost, QString(), false, ""},
-        {"PortZero", localhost, QStringLiteral("0"), false, ""},
-        {"EmptyAddress", QString(), fakePort, false, ""},
+        {"PortOfLetters", localhost, QStringLiteral("abc"), false, "'abc' is not a valid port number."},
+        {"PortOfTooManyDigits", localhost, QStringLiteral("99999999999"), false,
+         "'99999999999' is not a valid port number."},
+        {"HexadecimalPort", localhost, QStringLiteral("0x1d57"), false, "'0x1d57' is not a valid port number."},
+        {"EmptyPort", localhost, QString(), false, "'' is not a valid port number."},
+        {"PortZero", localhost, QStringLiteral(" 0 "), false, "' 0 ' is not a valid port number."},
+        {"EmptyAddress", QString(), fakePort, false, "No address given."},
         {"Refused", localhost, QString::number(refusingPort), false, "Socket Error # 10061\r\nConnection refused."},
         {"PortWithSpacesConnects", localhost, QLatin1Char(' ') + fakePort + QLatin1Char(' '), true, nullptr},
     };

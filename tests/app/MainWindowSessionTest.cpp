@@ -101,7 +101,11 @@ void PrintTo(const PollFailureCase& c, std::ostream* out) { *out << c.name; }
 
 const PollFailureCase PollFailureCases[] = {
     {"ConnectionClosed", FakeTimingProgram::Close(), "Connection Closed Gracefully."},
+    {"ConnectionReset", FakeTimingProgram::Reset(), "Socket Error # 10054\r\nConnection reset by peer."},
     {"OverlongLine", FakeTimingProgram::Raw(QByteArray(20000, 'x')), "Max line length exceeded."},
+    // Read as 0 it would be asked for again at every poll, without end.
+    {"SequenceTooLargeToFollow", FakeTimingProgram::Reply("9223372036854775807|x"),
+     "Sequence number 9223372036854775807 is too large to follow."},
     {"MessageProcessorError", FakeTimingProgram::Reply("9|Header1|<Header>|<NumRuns>99999999999</NumRuns>"),
      "Range check error."},
 };

@@ -4,6 +4,7 @@
 // button back for the Help menu.
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -100,6 +101,17 @@ TEST_F(SplashTest, ChoosingTheDownloadEndsTheProgramWithoutConnecting)
     EXPECT_TRUE(browser.opened[0].toString().endsWith(QStringLiteral("/software.php")));
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(client.isIdle());
+}
+
+TEST_F(SplashTest, AStoredValueOfTheWrongTypeIsReportedAndTheStartGoesOn)
+{
+    QSettings(QStringLiteral("Skarvin"), QStringLiteral("Glidepane")).setValue(QStringLiteral("Port"), QPoint(7, 5));
+    server.Answer(200, "<MessageText>Hello</MessageText><br></Message><br>");
+    ShowConnectWindow();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Invalid data type for 'Port'."));
+    EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Hello"));
+    EXPECT_FALSE(about.isVisible());
 }
 
 } // namespace

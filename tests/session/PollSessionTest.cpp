@@ -31,7 +31,8 @@ void PrintTo(const PollCase& c, std::ostream* out) { *out << c.name; }
 
 Text T(const char* ascii) { return AsciiText(ascii); }
 
-const QByteArray LongestLine(16384, '7');
+// Not a number: only its length is on trial.
+const QByteArray LongestLine(16384, 'w');
 const QByteArray OverlongLine(16385, 'x');
 
 const PollCase PollCases[] = {
@@ -50,6 +51,8 @@ const PollCase PollCases[] = {
      {"-3\r\n", "0\r\n"}, 0, {T(""), T("abc")}, 2, std::nullopt, ""},
     {"LineOf16384BytesIsAccepted", 0, {FakeTimingProgram::Raw(LongestLine + "\n")}, {"0\r\n"}, 0,
      {Text(LongestLine.begin(), LongestLine.end())}, 1, std::nullopt, ""},
+    {"NumberTooLargeToFollowIsNeitherStoredNorApplied", 4, {FakeTimingProgram::Reply("9223372036854775807|a")},
+     {"4\r\n"}, 4, {}, 1, std::nullopt, "Sequence number 9223372036854775807 is too large to follow."},
     {"ClosingInsteadOfAnswering", 0, {FakeTimingProgram::Close()}, {"0\r\n"}, 0, {}, 0, std::nullopt,
      "Connection Closed Gracefully."},
     {"ALineBeforeTheCloseIsStillApplied", 0, {FakeTimingProgram::Close("1|a\r\n")}, {"0\r\n"}, 1, {T("1")}, 1,

@@ -1,5 +1,7 @@
 #include "support/FakeTimingProgram.h"
 
+#include <sys/socket.h>
+
 #include <QHostAddress>
 
 FakeTimingProgram::FakeTimingProgram()
@@ -56,6 +58,13 @@ void FakeTimingProgram::OnReadyRead(QTcpSocket* socket)
         }
         if (answer.close) {
             socket->disconnectFromHost();
+            return;
+        }
+        if (answer.reset) {
+            // No lingering: closing sends a reset instead of a FIN.
+            const linger now{1, 0};
+            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            socket->abort();
             return;
         }
     }

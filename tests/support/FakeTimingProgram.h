@@ -19,12 +19,14 @@ public:
     struct Answer {
         QByteArray bytes;   // sent as they are
         bool close = false; // then the connection is closed
+        bool reset = false; // then the connection is reset (RST)
     };
     // A reply line: the text and CR LF.
     static Answer Reply(const QByteArray& line) { return {line + "\r\n", false}; }
     static Answer Raw(const QByteArray& bytes) { return {bytes, false}; }
     static Answer Hang() { return {}; }
     static Answer Close(const QByteArray& bytesFirst = {}) { return {bytesFirst, true}; }
+    static Answer Reset() { return {{}, false, true}; }
 
     // Given a request line (CR LF included) and its number from 0 over the
     // fake's life, what to do.

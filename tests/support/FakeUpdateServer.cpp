@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 QByteArray ReasonPhrase(int status)
@@ -73,6 +74,20 @@ void FakeUpdateServer::Refuse()
     server_.close();
 }
 
+void FakeUpdateServer::AnswerRaw(const QByteArray& bytes)
+{
+    mode_ = Mode::Raw;
+    body_ = bytes;
+}
+
+void FakeUpdateServer::Stream(const QByteArray& head, qint64 total, bool chunked)
+{
+    mode_ = Mode::Stream;
+    body_ = head;
+    streamTotal_ = total;
+    streamChunked_ = chunked || total == Endless;
+}
+
 void FakeUpdateServer::OnNewConnection()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
@@ -127,6 +142,20 @@ void FakeUpdateServer::Respond(QTcpSocket* socket)
         timer->start(100);
         return;
     }
+    case Mode::Raw:
+        socket->write(body_);
+        socket->disconnectFromHost();
+        return;
+    case Mode::Stream: {
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n";
+        head += streamChunked_ ? QByteArray("Transfer-Encoding: chunked\r\n")
+                               : "Content-Length: " + QByteArray::number(streamTotal_) + "\r\n";
+        socket->write(head + "\r\n");
+        streamedBytes = 0;
+        connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { StreamMore(socket); });
+        StreamMore(socket);
+        return;
+    }
     case Mode::Answer:
         break;
     }
@@ -136,4 +165,32 @@ void FakeUpdateServer::Respond(QTcpSocket* socket)
     answer += body_;
     socket->write(answer);
     socket->disconnectFromHost();
+}
+
+void FakeUpdateServer::StreamMore(QTcpSocket* socket)
+{
+    // A little ahead of the client, never more: what is not read stays unsent.
+    constexpr qint64 Piece = 64 * 1024;
+    if (socket->state() != QAbstractSocket::ConnectedState || socket->property("streamed").toBool())
+        return;
+    while (socket->bytesToWrite() < 2 * Piece) {
+        const bool endless = streamTotal_ == Endless;
+        if (!endless && streamedBytes >= streamTotal_) {
+            if (streamChunked_)
+                socket->write("0\r\n\r\n");
+            socket->setProperty("streamed", true);
+            socket->disconnectFromHost();
+            return;
+        }
+        QByteArray piece = streamedBytes < body_.size() ? body_.mid(streamedBytes, Piece) : QByteArray();
+        qint64 size = endless ? Piece : std::min(Piece, streamTotal_ - streamedBytes);
+        if (piece.size() > size)
+            piece.truncate(size);
+        piece.append(QByteArray(size - piece.size(), ' '));
+        streamedBytes += piece.size();
+        if (streamChunked_)
+            socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+        else
+            socket->write(piece);
+    }
 }

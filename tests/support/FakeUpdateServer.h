@@ -38,14 +38,25 @@ public:
     void Trickle();
     // Stops listening: the port is closed and connections are refused.
     void Refuse();
+    // These bytes as the whole answer, status line and headers included.
+    void AnswerRaw(const QByteArray& bytes);
+    // A 200 answer whose body is head, then spaces up to total bytes
+    // (Endless: never ending), written only as fast as the client reads it;
+    // in chunks, or with a Content-Length.
+    static constexpr qint64 Endless = -1;
+    void Stream(const QByteArray& head, qint64 total, bool chunked);
+
+    // Body bytes of the last streamed answer handed to the connection.
+    qint64 streamedBytes = 0;
 
     std::vector<Request> requests;
 
 private:
-    enum class Mode { Answer, Silent, Trickle };
+    enum class Mode { Answer, Silent, Trickle, Raw, Stream };
     void OnNewConnection();
     void OnReadyRead(QTcpSocket* socket);
     void Respond(QTcpSocket* socket);
+    void StreamMore(QTcpSocket* socket);
 
     QTcpServer server_;
     quint16 port_ = 0;
@@ -53,4 +64,6 @@ private:
     int status_ = 200;
     QByteArray body_;
     QByteArray extraHeaders_ = "Content-Type: text/html\r\n";
+    qint64 streamTotal_ = 0;
+    bool streamChunked_ = false;
 };

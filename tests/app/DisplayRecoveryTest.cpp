@@ -1,0 +1,96 @@
+// One bad value in the race never leaves the display refresh off for the
+// rest of the day: its error is shown once, and the refresh runs again as
+// soon as a reply changes the race, so the list recovers once the value is
+// replaced.
+
+#include <gtest/gtest.h>
+
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "stream/MessageWriter.h"
+#include "support/MainWindowHarness.h"
+#include "support/TestSettings.h"
+
+namespace {
+
+QByteArray Line(int64_t sequence, const Text& body)
+{
+    return QByteArray::fromStdString(TextToBytes(StampedLine(sequence, body)));
+}
+
+QByteArray Competitor(int64_t sequence, int32_t compID, const Text& bib, const Text& name)
+{
+    QBCompetitorType competitor;
+    competitor.CompID = compID;
+    competitor.Bib = bib;
+    competitor.Name = name;
+    return Line(sequence, CompetitorMessage(1, competitor, Text(DefaultAuditKey)));
+}
+
+class DisplayRecovery : public ::testing::Test, public MainWindowHarness {
+protected:
+    DisplayRecovery() { ClearTestSettings(); }
+    ~DisplayRecovery() override { ClearTestSettings(); }
+
+    // Every cell of the competitor list, row by row.
+    QStringList ListRows()
+    {
+        auto& list = Widget<QTableWidget>("competitorList");
+        QStringList rows;
+        for (int r = 0; r < list.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < list.columnCount(); ++c)
+                cells << (list.item(r, c) ? list.item(r, c)->text().trimmed() : QString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    bool ListShows(const QString& text)
+    {
+        return ListRows().join(QLatin1Char('\n')).contains(text);
+    }
+};
+
+TEST_F(DisplayRecovery, ListRefreshRunsAgainOnceTheBadValueIsReplaced)
+{
+    HeaderDataType header;
+    header.NumRuns = 1;
+    header.RaceName = u"Cup";
+    fake.Script({FakeTimingProgram::Reply(Line(1, SoftwareMessage(u"QB"))),
+                 FakeTimingProgram::Reply(Line(2, ClearRaceMessage())),
+                 FakeTimingProgram::Reply(Line(3, CurrentSexMessage(1))),
+                 FakeTimingProgram::Reply(Line(4, HeaderMessage(1, header))),
+                 FakeTimingProgram::Reply(Competitor(5, 1, u"11", u"FIRST, Ola")),
+                 // A bib below the 32-bit range: sorting by bib raises "Range check error".
+                 FakeTimingProgram::Reply(Competitor(6, 2, u"-99999999999", u"SECOND, Per")),
+                 FakeTimingProgram::Reply("6"),
+                 FakeTimingProgram::Hang(),       // the timer's poll waits
+                 FakeTimingProgram::Reply("7"),   // after a reply that leaves the bad bib
+                 FakeTimingProgram::Hang(),       // the next poll waits again
+                 FakeTimingProgram::Reply("8")}); // after the bib is replaced
+    Connect();
+    ASSERT_TRUE(FirstPollEnds());
+    ASSERT_TRUE(WaitForBox());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Range check error."));
+    EXPECT_FALSE(ListShows(QStringLiteral("FIRST, Ola")));
+
+    // A reply that changes the race but not the bad value: the refresh runs
+    // and fails again, and the same error is not shown a second time.
+    ASSERT_TRUE(WaitForRequests(8));
+    fake.SendRaw(Competitor(7, 1, u"11", u"FIRST, Ola B") + "\r\n");
+    ASSERT_TRUE(WaitForRequests(10));
+    QTest::qWait(3 * 500);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_FALSE(ListShows(QStringLiteral("FIRST, Ola")));
+
+    fake.SendRaw(Competitor(8, 2, u"12", u"SECOND, Per") + "\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ListShows(QStringLiteral("SECOND, Per")); }, 5000));
+    EXPECT_TRUE(ListShows(QStringLiteral("FIRST, Ola B")));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(Child<QTimer>(*form, "refreshTimer").isActive());
+}
+
+} // namespace
