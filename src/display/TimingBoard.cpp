@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "race/Conversions.h"
-#include "race/ResultRules.h"
 
 namespace {
 
@@ -61,9 +60,12 @@ TimingUpdate TimingBoard::UpdateTimingScreen()
     for (const auto& [line, row] : LineRows)
         ShowTimingRow(state_.TimingLines[line], row, runs);
 
+    // One ranking per result column for all five leaders; a rank found per
+    // cell would scan the whole field each time.
     const TimingLeadersType leaders = ComputeLeaders();
+    const Rankings rankings = leaders[1].Index != 0 ? RankAllResults(state_) : Rankings{};
     for (int i = 1; i <= 5; ++i)
-        ShowTimingRow(leaders[i], 14 + i, runs);
+        ShowLeaderRow(leaders[i], 14 + i, runs, rankings);
 
     update.Panel = DnfPanel();
     return update;
@@ -175,6 +177,13 @@ void TimingBoard::ShowTimingRow(const TimingLeaderType& leader, int row, int run
 {
     if (!state_.IsQB())
         return;
+    ShowLeaderRow(leader, row, runs, RankAllResults(state_));
+}
+
+void TimingBoard::ShowLeaderRow(const TimingLeaderType& leader, int row, int runs, const Rankings& rankings)
+{
+    if (!state_.IsQB())
+        return;
     const QBCompetitorType* competitor = CompetitorAt(leader.Index);
     if (!competitor) {
         ClearRow(row);
@@ -185,10 +194,10 @@ void TimingBoard::ShowTimingRow(const TimingLeaderType& leader, int row, int run
     SetCell(2, row, competitor->Team);
     SetCell(3, row, competitor->CompClass);
     SetCell(4, row, competitor->ClubQuota);
-    SetCell(5, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 1)), ResultWidth));
+    SetCell(5, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 1, rankings[0])), ResultWidth));
     if (runs == 2) {
-        SetCell(6, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 2)), ResultWidth));
-        SetCell(7, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 3)), ResultWidth));
+        SetCell(6, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 2, rankings[1])), ResultWidth));
+        SetCell(7, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 3, rankings[2])), ResultWidth));
     }
 }
 

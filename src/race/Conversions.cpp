@@ -24,15 +24,26 @@ uint64_t Magnitude(int64_t value)
     return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
 
+// The value of every ASCII character as a hex digit, -1 for none: audit
+// lines are decoded a character at a time, so this is one look-up.
+constexpr auto HexDigitValues = [] {
+    std::array<int8_t, 128> values{};
+    for (int c = 0; c < 128; ++c) {
+        if (c >= '0' && c <= '9')
+            values[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+        else
+            values[static_cast<size_t>(c)] = -1;
+    }
+    return values;
+}();
+
 int HexDigitValue(char16_t c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
+    return c < 128 ? HexDigitValues[c] : -1;
 }
 
 // A key of the wrong length cannot be the timing program's; rather than read
@@ -151,22 +162,34 @@ Text FormatRaceTime(int32_t ms, int width)
     return result;
 }
 
-Text UnscrambleAuditText(int n, const Text& hex, const Text& key)
+void UnscrambleAuditText(int n, std::u16string_view hex, const Text& key, Text& result)
 {
-    const char16_t* keyChars = EffectiveAuditKey(key);
-    Text result;
-    result.reserve((hex.size() + 1) / 2);
-    for (size_t at = 0, k = 0; at < hex.size(); at += 2, ++k) {
-        const Text pair = hex.substr(at, 2);
-        int code = 0;
-        for (char16_t c : pair) {
-            const int digit = HexDigitValue(c);
-            if (digit < 0)
-                throw ConvertError("$" + TextToUtf8(pair));
-            code = code * 16 + digit;
+    // Every pair is checked before the result is touched, so a bad one leaves it as it was.
+    for (size_t at = 0; at < hex.size(); ++at) {
+        if (HexDigitValue(hex[at]) < 0) {
+            const size_t pair = at - at % 2;
+            throw ConvertError("$" + TextToUtf8(Text(hex.substr(pair, 2))));
         }
-        result += static_cast<char16_t>(code ^ AuditKeyChar(keyChars, n, k));
     }
+    const char16_t* keyChars = EffectiveAuditKey(key);
+    result.resize((hex.size() + 1) / 2);
+    // The key position AuditKeyChar gives, stepped instead of divided for.
+    const int64_t first = (static_cast<int64_t>(n) - 1) % AuditKeyLength;
+    size_t position = static_cast<size_t>(first < 0 ? first + AuditKeyLength : first);
+    for (size_t at = 0, k = 0; at < hex.size(); at += 2, ++k) {
+        int code = HexDigitValue(hex[at]);
+        if (at + 1 < hex.size())
+            code = code * 16 + HexDigitValue(hex[at + 1]);
+        result[k] = static_cast<char16_t>(code ^ keyChars[position]);
+        if (++position == AuditKeyLength)
+            position = 0;
+    }
+}
+
+Text UnscrambleAuditText(int n, std::u16string_view hex, const Text& key)
+{
+    Text result;
+    UnscrambleAuditText(n, hex, key, result);
     return result;
 }
 

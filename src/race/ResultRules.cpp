@@ -1,8 +1,11 @@
 #include "race/ResultRules.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <limits>
-#include <vector>
+#include <utility>
 
 #include "race/Conversions.h"
 
@@ -41,14 +44,66 @@ int EffectiveKind(const RaceState& state, int kind)
     return (kind == 3 && CurrentHeader(state).NumRuns == 1) ? 1 : kind;
 }
 
-Text UpperAsciiLetters(const Text& text)
+// RunStatus and ResultTime once the kind is effective: they read no header,
+// so a pass over every competitor looks the header up once, not per competitor.
+int32_t StatusOfKind(const QBCompetitorType& competitor, int kind)
 {
-    Text result = text;
-    for (char16_t& c : result) {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
+    if (IsRunKind(kind))
+        return competitor.Time[kind].Status;
+    if (kind == 3)
+        return (competitor.Time[1].Status == 1 && competitor.Time[2].Status == 1) ? 1 : 0;
+    return 0;
+}
+
+int32_t TimeOfKind(const QBCompetitorType& competitor, int kind)
+{
+    if (IsRunKind(kind))
+        return RunTime(competitor.Time[kind]);
+    if (kind != 3)
+        return 0;
+    const int32_t t1 = RunTime(competitor.Time[1]);
+    const int32_t t2 = RunTime(competitor.Time[2]);
+    if (competitor.Time[1].Status == 1 && competitor.Time[2].Status == 1 && t1 != 0 && t2 != 0)
+        return SumOrNone(t1, t2);
+    return 0;
+}
+
+Text WithRank(const Text& text, int32_t rank)
+{
+    return rank != 0 ? text + u" (" + DecimalText(rank) + u")" : text;
+}
+
+// Fills the ranking of each kind given (effective kinds, 1 to 3) in one
+// pass over the records, which are large: one look at each is what costs.
+void RankKinds(const RaceState& state, std::initializer_list<std::pair<int, ResultRanking*>> kinds)
+{
+    const SexType* block = state.CurrentSexData();
+    if (!block)
+        return;
+    const int count = std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex);
+    for (int slot = 1; slot <= count; ++slot) {
+        const QBCompetitorType& competitor = block->Competitors[slot];
+        for (const auto& [kind, ranking] : kinds) {
+            if (StatusOfKind(competitor, kind) == 1)
+                ranking->Finished[ranking->FinishedCount++] = TimeOfKind(competitor, kind);
+        }
     }
-    return result;
+    for (const auto& [kind, ranking] : kinds)
+        std::sort(ranking->Finished.begin(), ranking->Finished.begin() + static_cast<std::ptrdiff_t>(ranking->FinishedCount));
+}
+
+char16_t UpperAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+// Equal once ASCII letters are upper case; every bib of the field is
+// compared for each board row, so no copy is made.
+bool SameBib(const Text& a, const Text& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return UpperAsciiLetter(x) == UpperAsciiLetter(y); });
 }
 
 } // namespace
@@ -68,26 +123,12 @@ int CurrentCompetitorCount(const RaceState& state)
 
 int32_t RunStatus(const RaceState& state, const QBCompetitorType& competitor, int kind)
 {
-    kind = EffectiveKind(state, kind);
-    if (IsRunKind(kind))
-        return competitor.Time[kind].Status;
-    if (kind == 3)
-        return (competitor.Time[1].Status == 1 && competitor.Time[2].Status == 1) ? 1 : 0;
-    return 0;
+    return StatusOfKind(competitor, EffectiveKind(state, kind));
 }
 
 int32_t ResultTime(const RaceState& state, const QBCompetitorType& competitor, int kind)
 {
-    kind = EffectiveKind(state, kind);
-    if (IsRunKind(kind))
-        return RunTime(competitor.Time[kind]);
-    if (kind != 3)
-        return 0;
-    const int32_t t1 = ResultTime(state, competitor, 1);
-    const int32_t t2 = ResultTime(state, competitor, 2);
-    if (competitor.Time[1].Status == 1 && competitor.Time[2].Status == 1 && t1 != 0 && t2 != 0)
-        return SumOrNone(t1, t2);
-    return 0;
+    return TimeOfKind(competitor, EffectiveKind(state, kind));
 }
 
 int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, int kind)
@@ -142,32 +183,46 @@ int32_t ResultRank(const RaceState& state, const QBCompetitorType& competitor, i
     return rank;
 }
 
+int32_t ResultRanking::RankOf(int32_t time) const
+{
+    if (time == 0)
+        return 0;
+    const auto first = Finished.begin();
+    const auto last = first + static_cast<std::ptrdiff_t>(FinishedCount);
+    return static_cast<int32_t>(std::lower_bound(first, last, time) - first) + 1;
+}
+
+ResultRanking RankResults(const RaceState& state, int kind)
+{
+    ResultRanking ranking;
+    kind = EffectiveKind(state, kind);
+    if (kind >= 1 && kind <= 3) // no other kind has a time, so none has a rank
+        RankKinds(state, {{kind, &ranking}});
+    return ranking;
+}
+
+std::array<ResultRanking, 3> RankAllResults(const RaceState& state)
+{
+    std::array<ResultRanking, 3> rankings;
+    if (EffectiveKind(state, 3) == 3) {
+        RankKinds(state, {{1, &rankings[0]}, {2, &rankings[1]}, {3, &rankings[2]}});
+    } else {
+        RankKinds(state, {{1, &rankings[0]}, {2, &rankings[1]}});
+        rankings[2] = rankings[0]; // one run: the combined result is the first run's
+    }
+    return rankings;
+}
+
 RankTable ComputeRanks(const RaceState& state, int kind)
 {
     RankTable table;
     const SexType* block = state.CurrentSexData();
     if (!block)
         return table;
-    table.Count = block->CompetitorCount;
-
-    // The times that can stand before another result, sorted once; a rank is
-    // then one more than the number of them below the competitor's time.
-    std::vector<int32_t> finished;
-    finished.reserve(static_cast<size_t>(table.Count));
-    for (int j = 1; j <= table.Count; ++j) {
-        const QBCompetitorType& other = block->Competitors[j];
-        if (RunStatus(state, other, kind) == 1)
-            finished.push_back(ResultTime(state, other, kind));
-    }
-    std::sort(finished.begin(), finished.end());
-
-    for (int slot = 1; slot <= table.Count; ++slot) {
-        const int32_t time = ResultTime(state, block->Competitors[slot], kind);
-        if (time == 0)
-            continue;
-        const auto below = std::lower_bound(finished.begin(), finished.end(), time) - finished.begin();
-        table.Ranks[slot] = static_cast<int32_t>(below) + 1;
-    }
+    table.Count = std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex);
+    const ResultRanking ranking = RankResults(state, kind);
+    for (int slot = 1; slot <= table.Count; ++slot)
+        table.Ranks[slot] = ranking.RankOf(ResultTime(state, block->Competitors[slot], kind));
     return table;
 }
 
@@ -176,8 +231,16 @@ Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competit
     const Text text = ResultText(state, competitor, kind);
     if (RunStatus(state, competitor, kind) != 1)
         return text;
-    const int32_t rank = ResultRank(state, competitor, kind);
-    return rank != 0 ? text + u" (" + DecimalText(rank) + u")" : text;
+    return WithRank(text, ResultRank(state, competitor, kind));
+}
+
+Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind,
+                        const ResultRanking& ranking)
+{
+    const Text text = ResultText(state, competitor, kind);
+    if (RunStatus(state, competitor, kind) != 1)
+        return text;
+    return WithRank(text, ranking.RankOf(ResultTime(state, competitor, kind)));
 }
 
 Text EventName(const HeaderDataType& header)
@@ -244,9 +307,8 @@ BibSearchResult FindCompetitorByBib(const RaceState& state, const Text& bib)
     const SexType* block = state.CurrentSexData();
     if (bib.empty() || !block)
         return {};
-    const Text wanted = UpperAsciiLetters(bib);
     for (int j = 1; j <= block->CompetitorCount; ++j) {
-        if (UpperAsciiLetters(block->Competitors[j].Bib) == wanted)
+        if (SameBib(block->Competitors[j].Bib, bib))
             return {true, j};
     }
     return {};

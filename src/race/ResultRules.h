@@ -4,6 +4,8 @@
 // the race state; while CurrentSex is 0 that gender holds no competitors and
 // an empty header.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "race/RaceDatabase.h"
@@ -19,6 +21,23 @@ int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, 
 Text ResultText(const RaceState& state, const QBCompetitorType& competitor, int kind);
 int32_t ResultRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
 Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
+
+// The finished times of one kind (status 1) of the current gender, sorted
+// once: ResultRank of any competitor is then one search, not a scan of the
+// whole field.
+struct ResultRanking {
+    // ResultRank of a competitor whose ResultTime in this kind is time.
+    int32_t RankOf(int32_t time) const;
+
+    std::array<int32_t, MaxCompetitorsPerSex> Finished{}; // the first FinishedCount are sorted
+    size_t FinishedCount = 0;
+};
+ResultRanking RankResults(const RaceState& state, int kind);
+// RankResults for kinds 1, 2 and 3 (at [0], [1], [2]) in one pass over the field.
+std::array<ResultRanking, 3> RankAllResults(const RaceState& state);
+// ResultTextWithRank, the rank read from ranking, which RankResults made for this kind.
+Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind,
+                        const ResultRanking& ranking);
 
 // ResultRank of every competitor of the current gender at once, for displays
 // that show a whole list: one sort instead of a scan per competitor.

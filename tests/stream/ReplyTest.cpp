@@ -130,11 +130,12 @@ class ParseElementTest : public ::testing::TestWithParam<ElementCase> {};
 TEST_P(ParseElementTest, Parses)
 {
     const ElementCase& c = GetParam();
-    const ParsedElement element = ParseElement(AsciiText(c.field));
-    EXPECT_EQ(TextToBytes(element.ElementTag), c.tag);
+    const Text field = AsciiText(c.field); // the element's views point into it
+    const ParsedElement element = ParseElement(field);
+    EXPECT_EQ(TextToBytes(Text(element.ElementTag)), c.tag);
     EXPECT_EQ(element.ElementIndex, c.index);
-    EXPECT_EQ(TextToBytes(element.ElementText), c.text);
-    EXPECT_EQ(element.ElementNumber, c.number);
+    EXPECT_EQ(TextToBytes(Text(element.ElementText)), c.text);
+    EXPECT_EQ(element.ElementNumber(), c.number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ParseElementTest, ::testing::ValuesIn(ElementCases),
@@ -170,7 +171,7 @@ TEST(ParseElement, ReusedResultHoldsNothingOfThePreviousElement)
     EXPECT_EQ(element.ElementTag, u"");
     EXPECT_EQ(element.ElementIndex, 0);
     EXPECT_EQ(element.ElementText, u"");
-    EXPECT_EQ(element.ElementNumber, 0);
+    EXPECT_EQ(element.ElementNumber(), 0);
 }
 
 TEST(RequestLine, DecimalDigitsAndCrLf)
