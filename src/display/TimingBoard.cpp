@@ -124,9 +124,10 @@ TimingLeadersType TimingBoard::ComputeLeaders() const
         return leaders;
 
     const int kind = (sex->NonComp.Header.NumRuns == 2 && CountWithBothRunStatus(state_) > 0) ? 3 : 1;
+    // Combined only in a two-run race, so the kind is already effective.
     const int count = std::min<int>(sex->CompetitorCount, MaxCompetitorsPerSex);
     for (int i = 1; i <= count; ++i) {
-        const int32_t t = ResultTime(state_, sex->Competitors[i], kind);
+        const int32_t t = ResultTimeOfKind(sex->Competitors[i], kind);
         if (t <= 0)
             continue;
         // A time equal to the fifth does not displace it.

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <limits>
-#include <utility>
 
 #include "race/Conversions.h"
 
@@ -73,23 +71,36 @@ Text WithRank(const Text& text, int32_t rank)
     return rank != 0 ? text + u" (" + DecimalText(rank) + u")" : text;
 }
 
-// Fills the ranking of each kind given (effective kinds, 1 to 3) in one
-// pass over the records, which are large: one look at each is what costs.
-void RankKinds(const RaceState& state, std::initializer_list<std::pair<int, ResultRanking*>> kinds)
+// Fills the rankings asked for (run 1, run 2, combined; null for one not
+// wanted) in one pass over the records, which are large: one look at each
+// is what costs, so both run times are read once for all three.
+void RankKinds(const RaceState& state, const std::array<ResultRanking*, 3>& rankings)
 {
     const SexType* block = state.CurrentSexData();
     if (!block)
         return;
+    const auto add = [](ResultRanking* ranking, int32_t time) {
+        if (ranking)
+            ranking->Finished[ranking->FinishedCount++] = time;
+    };
     const int count = std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex);
     for (int slot = 1; slot <= count; ++slot) {
         const QBCompetitorType& competitor = block->Competitors[slot];
-        for (const auto& [kind, ranking] : kinds) {
-            if (StatusOfKind(competitor, kind) == 1)
-                ranking->Finished[ranking->FinishedCount++] = TimeOfKind(competitor, kind);
-        }
+        const bool first = competitor.Time[1].Status == 1;
+        const bool second = competitor.Time[2].Status == 1;
+        const int32_t t1 = first ? RunTime(competitor.Time[1]) : 0;
+        const int32_t t2 = second ? RunTime(competitor.Time[2]) : 0;
+        if (first)
+            add(rankings[0], t1);
+        if (second)
+            add(rankings[1], t2);
+        if (first && second) // StatusOfKind 3, and TimeOfKind 3 from the same two times
+            add(rankings[2], t1 != 0 && t2 != 0 ? SumOrNone(t1, t2) : 0);
     }
-    for (const auto& [kind, ranking] : kinds)
-        std::sort(ranking->Finished.begin(), ranking->Finished.begin() + static_cast<std::ptrdiff_t>(ranking->FinishedCount));
+    for (ResultRanking* ranking : rankings) {
+        if (ranking)
+            std::sort(ranking->Finished.begin(), ranking->Finished.begin() + static_cast<std::ptrdiff_t>(ranking->FinishedCount));
+    }
 }
 
 char16_t UpperAsciiLetter(char16_t c)
@@ -129,6 +140,11 @@ int32_t RunStatus(const RaceState& state, const QBCompetitorType& competitor, in
 int32_t ResultTime(const RaceState& state, const QBCompetitorType& competitor, int kind)
 {
     return TimeOfKind(competitor, EffectiveKind(state, kind));
+}
+
+int32_t ResultTimeOfKind(const QBCompetitorType& competitor, int effectiveKind)
+{
+    return TimeOfKind(competitor, effectiveKind);
 }
 
 int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, int kind)
@@ -196,8 +212,11 @@ ResultRanking RankResults(const RaceState& state, int kind)
 {
     ResultRanking ranking;
     kind = EffectiveKind(state, kind);
-    if (kind >= 1 && kind <= 3) // no other kind has a time, so none has a rank
-        RankKinds(state, {{kind, &ranking}});
+    std::array<ResultRanking*, 3> wanted{};
+    if (kind >= 1 && kind <= 3) { // no other kind has a time, so none has a rank
+        wanted[static_cast<size_t>(kind - 1)] = &ranking;
+        RankKinds(state, wanted);
+    }
     return ranking;
 }
 
@@ -205,9 +224,9 @@ std::array<ResultRanking, 3> RankAllResults(const RaceState& state)
 {
     std::array<ResultRanking, 3> rankings;
     if (EffectiveKind(state, 3) == 3) {
-        RankKinds(state, {{1, &rankings[0]}, {2, &rankings[1]}, {3, &rankings[2]}});
+        RankKinds(state, {&rankings[0], &rankings[1], &rankings[2]});
     } else {
-        RankKinds(state, {{1, &rankings[0]}, {2, &rankings[1]}});
+        RankKinds(state, {&rankings[0], &rankings[1], nullptr});
         rankings[2] = rankings[0]; // one run: the combined result is the first run's
     }
     return rankings;

@@ -17,6 +17,10 @@ int CurrentCompetitorCount(const RaceState& state);
 
 int32_t RunStatus(const RaceState& state, const QBCompetitorType& competitor, int kind);
 int32_t ResultTime(const RaceState& state, const QBCompetitorType& competitor, int kind);
+// ResultTime for a kind that is already what EffectiveKind makes of it (a
+// run, or combined in a two-run race): the header is not looked up, for
+// passes over the whole field.
+int32_t ResultTimeOfKind(const QBCompetitorType& competitor, int effectiveKind);
 int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, int kind);
 Text ResultText(const RaceState& state, const QBCompetitorType& competitor, int kind);
 int32_t ResultRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
