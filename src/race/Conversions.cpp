@@ -1,5 +1,7 @@
 #include "race/Conversions.h"
 
+#include <algorithm>
+
 #include "race/RaceDatabase.h"
 #include "base/Errors.h"
 
@@ -210,30 +212,43 @@ Text ScrambleAuditText(int n, const Text& text, const Text& key)
     return result;
 }
 
-CommaListItems SplitCommaList(const Text& text)
+namespace {
+
+// Calls item(i, text) for the items of a comma list, from 0, at most count:
+// up to each comma, the rest once no comma is left, none once nothing but
+// blanks is left. The items are views into text.
+template <class Item>
+int ForEachCommaItem(std::u16string_view text, int count, Item&& item)
+{
+    int taken = 0;
+    std::u16string_view rest = text;
+    while (taken < count && std::any_of(rest.begin(), rest.end(), [](char16_t c) { return !IsBlank(c); })) {
+        const size_t comma = rest.find(u',');
+        item(taken++, rest.substr(0, comma));
+        rest = comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
+    }
+    return taken;
+}
+
+} // namespace
+
+CommaListItems SplitCommaList(std::u16string_view text)
 {
     CommaListItems list;
-    Text rest = text;
-    while (list.Count < static_cast<int>(list.Items.size()) && !Trim(rest).empty()) {
-        size_t comma = rest.find(u',');
-        if (comma == Text::npos) {
-            rest += u',';
-            comma = rest.size() - 1;
-        }
-        list.Items[static_cast<size_t>(list.Count)] = rest.substr(0, comma);
-        ++list.Count;
-        rest.erase(0, comma + 1);
-    }
+    list.Count = ForEachCommaItem(text, static_cast<int>(list.Items.size()), [&](int i, std::u16string_view item) {
+        list.Items[static_cast<size_t>(i)].assign(item);
+    });
     return list;
 }
 
-void StoreTimingLine(TimingLinesType& lines, int n, const Text& text)
+void StoreTimingLine(TimingLinesType& lines, int n, std::u16string_view text)
 {
     if (n < TimingLinesType::Low || n > TimingLinesType::High)
         return;
-    TimingDataLineType& line = lines[n];
-    line = TimingDataLineType{};
-    const CommaListItems list = SplitCommaList(text);
-    for (int i = 0; i < list.Count; ++i)
-        line.Items[i + 1] = list.Items[static_cast<size_t>(i)];
+    // Each item is written over in place, so a line of the same lengths as
+    // the last costs no allocation.
+    Array1<Text, 5>& items = lines[n].Items;
+    const int count = ForEachCommaItem(text, 5, [&](int i, std::u16string_view item) { items[i + 1].assign(item); });
+    for (int i = count + 1; i <= 5; ++i)
+        items[i].clear();
 }

@@ -32,6 +32,6 @@ struct CommaListItems {
     std::array<Text, 5> Items;
     int Count = 0;
 };
-CommaListItems SplitCommaList(const Text& text);
+CommaListItems SplitCommaList(std::u16string_view text);
 
-void StoreTimingLine(TimingLinesType& lines, int n, const Text& text);
+void StoreTimingLine(TimingLinesType& lines, int n, std::u16string_view text);

@@ -121,7 +121,7 @@ void ApplyCourse(const SplitReplyType& reply, RaceState& state, ReplyEffects& ef
             state.DNFBib.assign(element.ElementText);
         } else if (row->kind == ElementKind::TimingLine) {
             if (const int line = TimingLineOf(*row, element.ElementIndex))
-                StoreTimingLine(state.TimingLines, line, Text(element.ElementText));
+                StoreTimingLine(state.TimingLines, line, element.ElementText);
         }
     }
     effects.courseChanged = true;
