@@ -62,8 +62,10 @@ TimingUpdate TimingBoard::UpdateTimingScreen()
 
     // One ranking per result column for all five leaders; a rank found per
     // cell would scan the whole field each time.
-    const TimingLeadersType leaders = ComputeLeaders();
-    const Rankings rankings = leaders[1].Index != 0 ? RankAllResults(state_) : Rankings{};
+    // The field read once for the leaders and their ranks.
+    const FieldResults field = ReadFieldResults(state_);
+    const TimingLeadersType leaders = ComputeLeaders(field);
+    const Rankings rankings = leaders[1].Index != 0 ? RankAllResults(state_, field) : Rankings{};
     for (int i = 1; i <= 5; ++i)
         ShowLeaderRow(leaders[i], 14 + i, runs, rankings);
 
@@ -116,6 +118,11 @@ TimingLayout TimingBoard::LayoutTimingScreen(const TimingGeometry& geometry) con
 
 TimingLeadersType TimingBoard::ComputeLeaders() const
 {
+    return ComputeLeaders(ReadFieldResults(state_));
+}
+
+TimingLeadersType TimingBoard::ComputeLeaders(const FieldResults& field) const
+{
     TimingLeadersType leaders{};
     if (!state_.IsQB())
         return leaders;
@@ -123,11 +130,16 @@ TimingLeadersType TimingBoard::ComputeLeaders() const
     if (!sex)
         return leaders;
 
-    const int kind = (sex->NonComp.Header.NumRuns == 2 && CountWithBothRunStatus(state_) > 0) ? 3 : 1;
+    // As CountWithBothRunStatus counts, from the standings.
+    bool bothRuns = false;
+    if (sex->NonComp.Header.NumRuns == 2) {
+        for (int i = 0; i < field.Count && !bothRuns; ++i)
+            bothRuns = field.Slots[static_cast<size_t>(i)].Status1 != 0 && field.Slots[static_cast<size_t>(i)].Status2 != 0;
+    }
     // Combined only in a two-run race, so the kind is already effective.
-    const int count = std::min<int>(sex->CompetitorCount, MaxCompetitorsPerSex);
-    for (int i = 1; i <= count; ++i) {
-        const int32_t t = ResultTimeOfKind(sex->Competitors[i], kind);
+    const int kind = bothRuns ? 3 : 1;
+    for (int i = 1; i <= field.Count; ++i) {
+        const int32_t t = StandingTime(field.Slots[static_cast<size_t>(i - 1)], kind);
         if (t <= 0)
             continue;
         // A time equal to the fifth does not displace it.
@@ -178,7 +190,7 @@ void TimingBoard::ShowTimingRow(const TimingLeaderType& leader, int row, int run
 {
     if (!state_.IsQB())
         return;
-    ShowLeaderRow(leader, row, runs, RankAllResults(state_));
+    ShowLeaderRow(leader, row, runs, RankAllResults(state_, ReadFieldResults(state_)));
 }
 
 void TimingBoard::ShowLeaderRow(const TimingLeaderType& leader, int row, int runs, const Rankings& rankings)

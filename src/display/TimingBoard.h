@@ -78,6 +78,7 @@ public:
 private:
     // The finished times of run 1, run 2 and combined, for the leaders' ranks.
     using Rankings = std::array<ResultRanking, 3>;
+    TimingLeadersType ComputeLeaders(const FieldResults& field) const;
     void ShowLeaderRow(const TimingLeaderType& leader, int row, int runs, const Rankings& rankings);
     // Competitor index of the current gender, nullptr when there is none.
     const QBCompetitorType* CompetitorAt(int index) const;

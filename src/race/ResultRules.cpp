@@ -72,34 +72,29 @@ Text WithRank(const Text& text, int32_t rank)
 }
 
 // Fills the rankings asked for (run 1, run 2, combined; null for one not
-// wanted) in one pass over the records, which are large: one look at each
-// is what costs, so both run times are read once for all three.
-void RankKinds(const RaceState& state, const std::array<ResultRanking*, 3>& rankings)
+// wanted) from the field's standings, sorted when many ranks will be asked.
+void RankKinds(const FieldResults& field, const std::array<ResultRanking*, 3>& rankings, bool sort)
 {
-    const SexType* block = state.CurrentSexData();
-    if (!block)
-        return;
     const auto add = [](ResultRanking* ranking, int32_t time) {
         if (ranking)
             ranking->Finished[ranking->FinishedCount++] = time;
     };
-    const int count = std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex);
-    for (int slot = 1; slot <= count; ++slot) {
-        const QBCompetitorType& competitor = block->Competitors[slot];
-        const bool first = competitor.Time[1].Status == 1;
-        const bool second = competitor.Time[2].Status == 1;
-        const int32_t t1 = first ? RunTime(competitor.Time[1]) : 0;
-        const int32_t t2 = second ? RunTime(competitor.Time[2]) : 0;
+    for (int i = 0; i < field.Count; ++i) {
+        const FieldStanding& standing = field.Slots[static_cast<size_t>(i)];
+        const bool first = standing.Status1 == 1;
+        const bool second = standing.Status2 == 1;
         if (first)
-            add(rankings[0], t1);
+            add(rankings[0], standing.Time1);
         if (second)
-            add(rankings[1], t2);
-        if (first && second) // StatusOfKind 3, and TimeOfKind 3 from the same two times
-            add(rankings[2], t1 != 0 && t2 != 0 ? SumOrNone(t1, t2) : 0);
+            add(rankings[1], standing.Time2);
+        if (first && second)
+            add(rankings[2], StandingTime(standing, 3));
     }
     for (ResultRanking* ranking : rankings) {
-        if (ranking)
+        if (ranking && sort) {
             std::sort(ranking->Finished.begin(), ranking->Finished.begin() + static_cast<std::ptrdiff_t>(ranking->FinishedCount));
+            ranking->Sorted = true;
+        }
     }
 }
 
@@ -142,9 +137,35 @@ int32_t ResultTime(const RaceState& state, const QBCompetitorType& competitor, i
     return TimeOfKind(competitor, EffectiveKind(state, kind));
 }
 
-int32_t ResultTimeOfKind(const QBCompetitorType& competitor, int effectiveKind)
+FieldResults ReadFieldResults(const RaceState& state)
 {
-    return TimeOfKind(competitor, effectiveKind);
+    FieldResults field;
+    const SexType* block = state.CurrentSexData();
+    if (!block)
+        return field;
+    field.Count = std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex);
+    for (int slot = 1; slot <= field.Count; ++slot) {
+        const QBCompetitorType& competitor = block->Competitors[slot];
+        field.Slots[static_cast<size_t>(slot - 1)] = {competitor.Time[1].Status, competitor.Time[2].Status,
+                                                      RunTime(competitor.Time[1]), RunTime(competitor.Time[2])};
+    }
+    return field;
+}
+
+int32_t StandingTime(const FieldStanding& standing, int effectiveKind)
+{
+    switch (effectiveKind) {
+    case 1:
+        return standing.Time1;
+    case 2:
+        return standing.Time2;
+    case 3: // as TimeOfKind combines the two runs
+        return standing.Status1 == 1 && standing.Status2 == 1 && standing.Time1 != 0 && standing.Time2 != 0
+            ? SumOrNone(standing.Time1, standing.Time2)
+            : 0;
+    default:
+        return 0;
+    }
 }
 
 int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, int kind)
@@ -205,7 +226,13 @@ int32_t ResultRanking::RankOf(int32_t time) const
         return 0;
     const auto first = Finished.begin();
     const auto last = first + static_cast<std::ptrdiff_t>(FinishedCount);
-    return static_cast<int32_t>(std::lower_bound(first, last, time) - first) + 1;
+    if (Sorted)
+        return static_cast<int32_t>(std::lower_bound(first, last, time) - first) + 1;
+    // A count without branches: cheaper than a sort for the few ranks a board shows.
+    int32_t below = 0;
+    for (auto p = first; p != last; ++p)
+        below += *p < time ? 1 : 0;
+    return below + 1;
 }
 
 ResultRanking RankResults(const RaceState& state, int kind)
@@ -215,18 +242,18 @@ ResultRanking RankResults(const RaceState& state, int kind)
     std::array<ResultRanking*, 3> wanted{};
     if (kind >= 1 && kind <= 3) { // no other kind has a time, so none has a rank
         wanted[static_cast<size_t>(kind - 1)] = &ranking;
-        RankKinds(state, wanted);
+        RankKinds(ReadFieldResults(state), wanted, true);
     }
     return ranking;
 }
 
-std::array<ResultRanking, 3> RankAllResults(const RaceState& state)
+std::array<ResultRanking, 3> RankAllResults(const RaceState& state, const FieldResults& field)
 {
     std::array<ResultRanking, 3> rankings;
     if (EffectiveKind(state, 3) == 3) {
-        RankKinds(state, {&rankings[0], &rankings[1], &rankings[2]});
+        RankKinds(field, {&rankings[0], &rankings[1], &rankings[2]}, false);
     } else {
-        RankKinds(state, {&rankings[0], &rankings[1], nullptr});
+        RankKinds(field, {&rankings[0], &rankings[1], nullptr}, false);
         rankings[2] = rankings[0]; // one run: the combined result is the first run's
     }
     return rankings;

@@ -17,28 +17,44 @@ int CurrentCompetitorCount(const RaceState& state);
 
 int32_t RunStatus(const RaceState& state, const QBCompetitorType& competitor, int kind);
 int32_t ResultTime(const RaceState& state, const QBCompetitorType& competitor, int kind);
-// ResultTime for a kind that is already what EffectiveKind makes of it (a
-// run, or combined in a two-run race): the header is not looked up, for
-// passes over the whole field.
-int32_t ResultTimeOfKind(const QBCompetitorType& competitor, int effectiveKind);
+// What results are computed from, of every competitor of the current
+// gender, read in one pass: the records are large, so a display that looks
+// at the whole field several times looks at these instead.
+struct FieldStanding {
+    int32_t Status1 = 0;
+    int32_t Status2 = 0;
+    int32_t Time1 = 0; // ResultTime of run 1
+    int32_t Time2 = 0; // ResultTime of run 2
+};
+struct FieldResults {
+    std::array<FieldStanding, MaxCompetitorsPerSex> Slots{}; // slot 1 at [0]
+    int Count = 0;                                            // Slots[0 .. Count - 1] are filled
+};
+FieldResults ReadFieldResults(const RaceState& state);
+// ResultTime from a standing, for a kind that is already what EffectiveKind
+// makes of it (a run, or combined in a two-run race).
+int32_t StandingTime(const FieldStanding& standing, int effectiveKind);
 int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, int kind);
 Text ResultText(const RaceState& state, const QBCompetitorType& competitor, int kind);
 int32_t ResultRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
 Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
 
-// The finished times of one kind (status 1) of the current gender, sorted
-// once: ResultRank of any competitor is then one search, not a scan of the
-// whole field.
+// The finished times of one kind (status 1) of the current gender, gathered
+// once per display: ResultRank of any competitor is then one search of them,
+// not a scan of the whole field, and they are sorted when many are asked.
 struct ResultRanking {
     // ResultRank of a competitor whose ResultTime in this kind is time.
     int32_t RankOf(int32_t time) const;
 
-    std::array<int32_t, MaxCompetitorsPerSex> Finished{}; // the first FinishedCount are sorted
+    std::array<int32_t, MaxCompetitorsPerSex> Finished{}; // the first FinishedCount count
     size_t FinishedCount = 0;
+    bool Sorted = false;
 };
+// Sorted: for a whole list of ranks.
 ResultRanking RankResults(const RaceState& state, int kind);
-// RankResults for kinds 1, 2 and 3 (at [0], [1], [2]) in one pass over the field.
-std::array<ResultRanking, 3> RankAllResults(const RaceState& state);
+// RankResults for kinds 1, 2 and 3 (at [0], [1], [2]), from the field's
+// standings; left unsorted, for the few ranks a board shows.
+std::array<ResultRanking, 3> RankAllResults(const RaceState& state, const FieldResults& field);
 // ResultTextWithRank, the rank read from ranking, which RankResults made for this kind.
 Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind,
                         const ResultRanking& ranking);
