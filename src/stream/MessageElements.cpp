@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "base/Errors.h"
@@ -255,7 +256,10 @@ public:
     {
         for (size_t i = Hash(name);; i = (i + 1) & Mask) {
             const Slot& slot = slots_[i];
-            if (!slot.row || slot.name == name)
+            // Equality alone, so the bytes can be compared at once.
+            if (!slot.row
+                || (slot.name.size() == name.size()
+                    && std::memcmp(slot.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0))
                 return slot.row;
         }
     }

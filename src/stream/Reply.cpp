@@ -44,6 +44,24 @@ const char16_t* FindChar(const char16_t* p, const char16_t* last, char16_t c)
     return std::find(p, last, c);
 }
 
+// The last c in the range, or last when there is none.
+const char16_t* FindLastChar(const char16_t* first, const char16_t* last, char16_t c)
+{
+    const char16_t* p = last;
+#ifdef GLIDEPANE_WIDE_SCAN
+    const __m128i pattern = Repeat(c);
+    for (; p - first >= Step; p -= Step) {
+        if (const unsigned found = Matches(Load(p - Step), pattern))
+            return p - Step + (31 - std::countl_zero(found)) / 2;
+    }
+#endif
+    while (p > first) {
+        if (*--p == c)
+            return p;
+    }
+    return last;
+}
+
 // What a field holds of the two characters that decide whether it is an
 // element: any "?" rejects it, and without a "<" there is none.
 struct Markers {
@@ -167,13 +185,7 @@ void ParseElement(std::u16string_view field, ParsedElement& element)
 
     const char16_t* valueFirst = close == last ? first : close + 1;
     const char16_t* valueLast = valueFirst + std::min(last - valueFirst, MaxValueLength);
-    const char16_t* lastOpening = valueLast;
-    for (const char16_t* p = valueLast; p > valueFirst;) {
-        if (*--p == u'<') {
-            lastOpening = p;
-            break;
-        }
-    }
+    const char16_t* lastOpening = FindLastChar(valueFirst, valueLast, u'<');
     if (lastOpening == valueLast)
         return;
     element.ElementText = std::u16string_view(valueFirst, static_cast<size_t>(lastOpening - valueFirst));
