@@ -150,6 +150,19 @@ TEST(ParseElement, ValuePartIsCutTo999Characters)
     EXPECT_EQ(ParseElement(AsciiText("<Name>ab<" + std::string(2000, 'c') + "</Name>")).ElementText, u"ab");
 }
 
+TEST(ParseElement, ValueOfEveryLengthEndsAtTheLastOpening)
+{
+    // Every length up to a few search steps, so the closing tag's "<" is found at any alignment.
+    for (size_t length = 0; length <= 40; ++length) {
+        SCOPED_TRACE(length);
+        const std::string value(length, 'v');
+        const Text field = AsciiText("<Name>" + value + "</Name>");
+        EXPECT_EQ(TextToBytes(Text(ParseElement(field).ElementText)), value);
+        const Text unclosed = AsciiText("<Name>" + value);
+        EXPECT_EQ(ParseElement(unclosed).ElementText, u"");
+    }
+}
+
 TEST(ParseElement, QuestionMarkAnywhereRejectsTheField)
 {
     // Every position, so fields of any length and any alignment are searched to the end.
