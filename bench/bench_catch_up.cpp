@@ -1,19 +1,27 @@
 // The first poll catching up a large race over loopback. The program's own
 // client, race session (poll and processor), main window and raw data log,
-// wired as the application wires them, are set against a
-// minimal blocking-socket client doing the same exchanges, both served by one
-// simulator process, in alternating rounds of the same run. The last line is
-// "ratio: X.XX", the program's rate over the raw client's.
+// wired as the application wires them, with the log on, are set against a
+// minimal blocking-socket client doing the same exchanges with the same
+// server, in alternating rounds of the same run. Three settings, each ending
+// in a line "ratio: X.XX ..." (the program's rate over the raw client's):
+//   sim      served by the simulator process;
+//   fast     served by a plain threadless server preloaded with the same
+//            replies, so the program is the slower side;
+//   windows  the fast server, with three board windows and the announcer open.
+// Then "stall": the longest event-loop turn during a catch-up from the fast
+// server, without and with those windows.
 //
-// Usage: bench_catch_up [ROUNDS]   (3 rounds of each by default)
+// Usage: bench_catch_up [ROUNDS] [sim|fast|record|windows|stall ...]
+//        (3 rounds of each, every setting, by default)
 
+#include <QFile>
+#include <QDir>
+#include <QDate>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDate>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
@@ -25,6 +33,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -39,16 +48,16 @@
 
 #include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
+#include "session/RaceDayRecorder.h"
 #include "session/ConnectWindowLink.h"
 #include "app/MainWindow.h"
 #include "session/RaceSession.h"
-#include "session/RaceDayRecorder.h"
 #include "ui/RawDataWindow.h"
 #include "session/TimingClient.h"
 #include "stream/Reply.h"
 
-#ifndef GLIDEPANE_TIMING_SIM
-#error "GLIDEPANE_TIMING_SIM must name the simulator program"
+#if !defined(GLIDEPANE_TIMING_SIM) || !defined(GLIDEPANE_FAST_SERVER)
+#error "GLIDEPANE_TIMING_SIM and GLIDEPANE_FAST_SERVER must name the two servers"
 #endif
 
 namespace {
@@ -62,32 +71,32 @@ constexpr int PollWaitMs = 120000;
     throw std::runtime_error(text);
 }
 
-// The simulator as its own process, preloaded; killed when this goes.
-class Simulator {
+// A server as its own process; killed when this goes. Its first line on
+// standard output says where it listens.
+class ServerProcess {
 public:
-    Simulator()
+    ServerProcess(const QString& program, const QStringList& arguments)
     {
-        process_.setProgram(QStringLiteral(GLIDEPANE_TIMING_SIM));
-        process_.setArguments({QStringLiteral("--preload"), QString::number(Replies), QStringLiteral("--listen"),
-                               QStringLiteral("127.0.0.1:0")});
+        process_.setProgram(program);
+        process_.setArguments(arguments);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         if (!process_.waitForStarted(StartWaitMs))
-            Fail("cannot start the simulator: " + process_.errorString().toStdString());
+            Fail("cannot start " + program.toStdString() + ": " + process_.errorString().toStdString());
         QElapsedTimer waited;
         waited.start();
         while (!process_.canReadLine()) {
             if (waited.elapsed() > StartWaitMs || !process_.waitForReadyRead(StartWaitMs))
-                Fail("the simulator printed no listening line");
+                Fail(program.toStdString() + " printed no listening line");
         }
         const QString line = QString::fromLatin1(process_.readLine()).trimmed();
         const QString prefix = QStringLiteral("listening 127.0.0.1:");
         bool ok = false;
         port_ = line.startsWith(prefix) ? line.mid(prefix.size()).toUShort(&ok) : 0;
         if (!ok || port_ == 0)
-            Fail("unexpected first line from the simulator: " + line.toStdString());
+            Fail("unexpected first line from " + program.toStdString() + ": " + line.toStdString());
     }
-    ~Simulator()
+    ~ServerProcess()
     {
         process_.kill();
         process_.waitForFinished(StartWaitMs);
@@ -104,6 +113,15 @@ struct CatchUp {
     int exchanges = 0;            // requests answered, the closing one included
     int64_t lastSequence = 0;
     std::vector<std::string> lines; // raw client only: every reply, CR LF dropped
+    double longestTurnMs = 0;       // program only, when measured
+};
+
+struct ProgramOptions {
+    bool raceDayWindows = false; // three board windows and the announcer open
+    bool measureStall = false;   // a 0 ms timer notes the longest gap between its turns
+    // When set, the race day is recorded there as well, as the program does
+    // by default; the recording must hold every line once it is flushed.
+    QString recordFolder;
 };
 
 // The same exchanges as plainly as a client can do them: one blocking
@@ -197,9 +215,7 @@ private:
 // The program's first poll, timed from the moment the connection opens (the
 // session sends the first request from there) until the poll has ended and
 // the raw data log shows every line.
-// With recordFolder, the race day is recorded there as well, as the program
-// does by default; the recording must hold every line once it is flushed.
-CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLines, const QString& recordFolder = {})
+CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLines, ProgramOptions options = {})
 {
     RecordingMessageBoxes boxes;
     Settings settings;
@@ -223,9 +239,9 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     RaceSession session(client, settings.auditKey());
     session.setConnectWindow(&connectWindow);
     QObject::connect(&session, &RaceSession::lineReceived, &viewData, &RawDataWindow::appendLine);
-    RaceDayRecorder recorder(recordFolder);
-    if (!recordFolder.isEmpty()) {
-        QDir(recordFolder).removeRecursively();
+    RaceDayRecorder recorder(options.recordFolder);
+    if (!options.recordFolder.isEmpty()) {
+        QDir(options.recordFolder).removeRecursively();
         recorder.setEnabled(true);
         QObject::connect(&session, &RaceSession::lineReceived, &recorder, &RaceDayRecorder::appendLine);
     }
@@ -240,6 +256,31 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
         Fail("the raw data log has no log box or log view");
     if (!logData->isChecked())
         Fail("LogData starts unchecked");
+    if (options.raceDayWindows) {
+        // Through the menu, as an official opens them.
+        for (const char* name : {"newBoardWindowAction", "newBoardWindowAction", "newBoardWindowAction",
+                                 "announcerViewAction"}) {
+            QAction* action = form.findChild<QAction*>(QString::fromLatin1(name));
+            if (!action)
+                Fail(std::string("the main window has no ") + name);
+            action->trigger();
+        }
+    }
+
+    // A zero timer runs once per event-loop turn, so the longest gap between
+    // two of its runs is the longest turn of anything else.
+    QTimer turnTimer;
+    QElapsedTimer sinceTurn;
+    qint64 longestTurnNs = 0;
+    if (options.measureStall) {
+        turnTimer.setInterval(0);
+        QObject::connect(&turnTimer, &QTimer::timeout, [&] {
+            if (sinceTurn.isValid())
+                longestTurnNs = std::max(longestTurnNs, sinceTurn.nsecsElapsed());
+            sinceTurn.start();
+        });
+        turnTimer.start();
+    }
 
     client.setHost(QStringLiteral("127.0.0.1"));
     client.setPort(port);
@@ -250,6 +291,8 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
         loop.quit();
     });
     loop.exec();
+    turnTimer.stop();
+    result.longestTurnMs = static_cast<double>(longestTurnNs) / 1e6;
     if (timedOut)
         Fail("the program's first poll did not end in time");
     if (connectWindow.failure)
@@ -271,7 +314,7 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
                  + got.left(80).toStdString());
     }
     client.disconnectFromHost();
-    if (!recordFolder.isEmpty()) {
+    if (!options.recordFolder.isEmpty()) {
         recorder.finishWrites();
         QFile recording(recorder.logPath(QDate::currentDate()));
         if (!recording.open(QIODevice::ReadOnly) || recording.readAll().count('\n') < result.exchanges + 1)
@@ -287,9 +330,47 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-int Run(int rounds)
+// The program and the raw client in turn against one server; prints the
+// rates and the ratio line.
+void CompareRates(const char* setting, quint16 port, const std::vector<std::string>& reference,
+                  int64_t lastSequence, int rounds, ProgramOptions options)
 {
-    Simulator simulator;
+    std::vector<double> programRates;
+    std::vector<double> rawRates;
+    for (int round = 1; round <= rounds; ++round) {
+        const CatchUp program = ProgramCatchUp(port, reference, options);
+        if (program.lastSequence != lastSequence)
+            Fail("LastSequence is " + std::to_string(program.lastSequence) + ", not " + std::to_string(lastSequence));
+        programRates.push_back(program.exchanges / program.seconds);
+        std::printf("%-8s round %d  program %6d replies in %7.3f s: %9.0f replies/s\n", setting, round,
+                    program.exchanges, program.seconds, programRates.back());
+
+        const CatchUp raw = RawCatchUp(port);
+        if (raw.lines != reference)
+            Fail("the raw client's replies differ between passes");
+        rawRates.push_back(raw.exchanges / raw.seconds);
+        std::printf("%-8s round %d  raw     %6d replies in %7.3f s: %9.0f replies/s\n", setting, round,
+                    raw.exchanges, raw.seconds, rawRates.back());
+        std::fflush(stdout);
+    }
+    const double program = Median(programRates);
+    const double raw = Median(rawRates);
+    std::printf("%-8s median over %d rounds: program %.0f replies/s, raw %.0f replies/s\n", setting, rounds,
+                program, raw);
+    std::printf("ratio: %.2f  (%s)\n", program / raw, setting);
+    std::fflush(stdout);
+}
+
+bool Wanted(const std::vector<std::string>& settings, const char* setting)
+{
+    return settings.empty() || std::find(settings.begin(), settings.end(), setting) != settings.end();
+}
+
+int Run(int rounds, const std::vector<std::string>& settings)
+{
+    ServerProcess simulator(QStringLiteral(GLIDEPANE_TIMING_SIM),
+                            {QStringLiteral("--preload"), QString::number(Replies), QStringLiteral("--listen"),
+                             QStringLiteral("127.0.0.1:0")});
     std::printf("simulator on 127.0.0.1:%u, %d replies preloaded\n", simulator.Port(), Replies);
 
     // A first pass of the raw client, not counted: it warms the simulator up
@@ -305,38 +386,44 @@ int Run(int rounds)
     const std::string& last = reference[Replies - 1];
     std::from_chars(last.data(), last.data() + last.size(), lastSequence);
 
-    std::vector<double> programRates;
-    std::vector<double> recordingRates;
-    std::vector<double> rawRates;
-    QTemporaryDir recordings;
-    for (int round = 1; round <= rounds; ++round) {
-        const CatchUp program = ProgramCatchUp(simulator.Port(), reference);
-        if (program.lastSequence != lastSequence)
-            Fail("LastSequence is " + std::to_string(program.lastSequence) + ", not " + std::to_string(lastSequence));
-        programRates.push_back(program.exchanges / program.seconds);
-        std::printf("round %d  program %6d replies in %7.3f s: %9.0f replies/s\n", round, program.exchanges,
-                    program.seconds, programRates.back());
+    if (Wanted(settings, "sim"))
+        CompareRates("sim", simulator.Port(), reference, lastSequence, rounds, {});
 
-        const CatchUp recording = ProgramCatchUp(simulator.Port(), reference, recordings.filePath(QStringLiteral("day")));
-        recordingRates.push_back(recording.exchanges / recording.seconds);
-        std::printf("round %d  program %6d replies in %7.3f s: %9.0f replies/s, recording the day\n", round,
-                    recording.exchanges, recording.seconds, recordingRates.back());
-
-        const CatchUp raw = RawCatchUp(simulator.Port());
-        if (raw.lines != reference)
-            Fail("the raw client's replies differ between passes");
-        rawRates.push_back(raw.exchanges / raw.seconds);
-        std::printf("round %d  raw     %6d replies in %7.3f s: %9.0f replies/s\n", round, raw.exchanges,
-                    raw.seconds, rawRates.back());
-        std::fflush(stdout);
+    // The fast server plays back exactly what the simulator answered.
+    QTemporaryDir folder;
+    const QString replyFile = folder.filePath(QStringLiteral("replies.txt"));
+    {
+        std::ofstream out(replyFile.toStdString(), std::ios::binary);
+        for (const std::string& line : reference)
+            out << line << "\r\n";
+        if (!out)
+            Fail("cannot write the replies for the fast server");
     }
-    const double program = Median(programRates);
-    const double raw = Median(rawRates);
-    std::printf("median over %d rounds: program %.0f replies/s, raw %.0f replies/s\n", rounds, program, raw);
-    const double recording = Median(recordingRates);
-    std::printf("recording the day: program %.0f replies/s, %.2f of the rate without\n", recording,
-                recording / program);
-    std::printf("ratio: %.2f\n", program / raw);
+    ServerProcess fast(QStringLiteral(GLIDEPANE_FAST_SERVER), {replyFile});
+    std::printf("fast server on 127.0.0.1:%u\n", fast.Port());
+    if (RawCatchUp(fast.Port()).lines != reference)
+        Fail("the fast server's replies differ from the simulator's");
+
+    if (Wanted(settings, "fast"))
+        CompareRates("fast", fast.Port(), reference, lastSequence, rounds, {});
+    // Recording the race day, as the program does by default, beside "fast".
+    QTemporaryDir recordings;
+    if (Wanted(settings, "record"))
+        CompareRates("record", fast.Port(), reference, lastSequence, rounds,
+                     {.raceDayWindows = false,
+                      .measureStall = false,
+                      .recordFolder = recordings.filePath(QStringLiteral("day"))});
+    if (Wanted(settings, "windows"))
+        CompareRates("windows", fast.Port(), reference, lastSequence, rounds,
+                     {.raceDayWindows = true, .measureStall = false, .recordFolder = {}});
+    if (Wanted(settings, "stall")) {
+        for (const bool windows : {false, true}) {
+            const CatchUp program = ProgramCatchUp(fast.Port(), reference,
+                                                   {.raceDayWindows = windows, .measureStall = true, .recordFolder = {}});
+            std::printf("stall: longest event-loop turn during a catch-up%s: %.1f ms\n",
+                        windows ? " with three board windows and the announcer" : "", program.longestTurnMs);
+        }
+    }
     return 0;
 }
 
@@ -355,15 +442,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glidepane"));
     int rounds = 3;
-    if (argc > 1) {
-        rounds = std::atoi(argv[1]);
-        if (rounds < 1) {
-            std::fprintf(stderr, "usage: bench_catch_up [ROUNDS]\n");
+    std::vector<std::string> settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "sim" || arg == "fast" || arg == "record" || arg == "windows" || arg == "stall") {
+            settings.push_back(arg);
+        } else if ((rounds = std::atoi(argv[i])) < 1) {
+            std::fprintf(stderr, "usage: bench_catch_up [ROUNDS] [sim|fast|record|windows|stall ...]\n");
             return 2;
         }
     }
     try {
-        return Run(rounds);
+        return Run(rounds, settings);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_catch_up: %s\n", e.what());
         return 1;

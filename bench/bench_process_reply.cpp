@@ -1,12 +1,17 @@
 // The cost of applying one reply as the poll does it: split the line, then
-// ProcessReply. A competitor message updates one of ~100 stored competitors.
+// ProcessReply. A competitor message updates one of ~100 stored competitors;
+// a course message costs the processor alone, and again with the real board
+// rebuilt after it, as the main window does, at 50 to 500 competitors.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "display/TextGrid.h"
+#include "display/TimingBoard.h"
 #include "race/Conversions.h"
+#include "stream/MessageWriter.h"
 #include "stream/LineReader.h"
 #include "stream/MessageProcessor.h"
 #include "support/ReplyHost.h"
@@ -110,6 +115,98 @@ void BM_LineReaderShortLines(benchmark::State& bench)
     bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations() * bytes.size()));
 }
 BENCHMARK(BM_LineReaderShortLines);
+
+// The main window's part of a course message: the Timing board rebuilt.
+class BoardHost {
+public:
+    explicit BoardHost(const RaceState& state) : board_(grid_, state) {}
+    Text AddressText() const { return u"127.0.0.1"; }
+    void SetMainCaption(const Text&) {}
+    void UpdateTimingScreen() { benchmark::DoNotOptimize(board_.UpdateTimingScreen()); }
+    const MemoryTextGrid& Grid() const { return grid_; }
+
+private:
+    MemoryTextGrid grid_;
+    TimingBoard board_;
+};
+
+// A two-run race of count men: every first run done (every 17th a DNF), the
+// second done for two thirds; bibs 1..count.
+struct BoardFixture {
+    RaceState state;
+    BoardHost host{state};
+    std::unique_ptr<SplitReplyType> reply = std::make_unique<SplitReplyType>();
+
+    explicit BoardFixture(int count)
+    {
+        int64_t sequence = 0;
+        Apply(StampedLine(++sequence, SoftwareMessage(u"QB")));
+        Apply(StampedLine(++sequence, CurrentSexMessage(1)));
+        HeaderDataType header;
+        header.NumRuns = 2;
+        header.RaceName = u"Bench Cup";
+        Apply(StampedLine(++sequence, HeaderMessage(1, header)));
+        for (int32_t id = 1; id <= count; ++id) {
+            QBCompetitorType c;
+            c.CompID = id;
+            c.Bib = DecimalText(id);
+            c.Name = u"RACER " + DecimalText(id) + u", Bench";
+            c.Team = u"Team " + DecimalText(id % 9);
+            c.CompClass = u"U16";
+            c.ClubQuota = u"Club " + DecimalText(id % 13);
+            const int64_t start = 36'000'000'000 + int64_t{id} * 60'000'000;
+            c.Time[1].Status = id % 17 == 0 ? 2 : 1;
+            c.Time[1].MicroStart = start;
+            c.Time[1].MicroFinish = id % 17 == 0 ? 0 : start + 50'000'000 + (id * 7919) % 9000 * 1000;
+            if (id % 3 != 0) {
+                c.Time[2].Status = 1;
+                c.Time[2].MicroStart = start + 3'600'000'000;
+                c.Time[2].MicroFinish = start + 3'600'000'000 + 51'000'000 + (id * 104729) % 9000 * 1000;
+            }
+            Apply(StampedLine(++sequence, CompetitorMessage(1, c, state.AuditKey)));
+        }
+    }
+
+    void Apply(const Text& line)
+    {
+        SplitReply(line, *reply);
+        ProcessReplyFor(*reply, state, host);
+    }
+};
+
+// As the simulator sends it: bibs and times, no names, so the board finds
+// every competitor by bib.
+Text CourseLineForBoard()
+{
+    TimingLinesType lines;
+    const auto set = [&](int line, const char* bib, const char16_t* run1, const char16_t* run2,
+                         const char16_t* combined) {
+        lines[line].Items[1] = AsciiText(bib);
+        lines[line].Items[2] = run1;
+        lines[line].Items[3] = run2;
+        lines[line].Items[4] = combined;
+    };
+    set(1, "31", u"", u"", u"");
+    set(3, "24", u"0:51.12 (12)", u"0:45.12", u"");
+    set(4, "25", u"0:52.40 (20)", u"0:31.40", u"");
+    set(5, "26", u"0:53.05 (31)", u"0:12.05", u"");
+    set(6, "23", u"0:50.34 (3)", u"0:51.90 (8)", u"1:42.24 (4)");
+    set(7, "22", u"0:51.01 (9)", u"0:52.15 (12)", u"1:43.16 (10)");
+    set(8, "21", u"0:54.77 (40)", u"0:53.10 (30)", u"1:47.87 (35)");
+    return StampedLine(1000000, SCourseMessage(lines, u"20"));
+}
+
+void BM_CourseMessageWithBoard(benchmark::State& bench)
+{
+    BoardFixture fixture(static_cast<int>(bench.range(0)));
+    const Text line = CourseLineForBoard();
+    fixture.Apply(line);
+    for (auto _ : bench) {
+        fixture.Apply(line);
+        benchmark::DoNotOptimize(fixture.host.Grid().Cell(5, 15));
+    }
+}
+BENCHMARK(BM_CourseMessageWithBoard)->Arg(50)->Arg(250)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -26,6 +26,13 @@ Text MemoryTextGrid::Cell(int col, int row) const
     return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
 }
 
+bool MemoryTextGrid::CellIs(int col, int row, const Text& text) const
+{
+    if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
+        return text.empty();
+    return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)] == text;
+}
+
 void MemoryTextGrid::SetCell(int col, int row, const Text& text)
 {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
@@ -36,6 +43,6 @@ void MemoryTextGrid::SetCell(int col, int row, const Text& text)
 
 void SetCellIfChanged(TextGrid& grid, int col, int row, const Text& text)
 {
-    if (grid.Cell(col, row) != text)
+    if (!grid.CellIs(col, row, text))
         grid.SetCell(col, row, text);
 }

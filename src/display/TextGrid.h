@@ -16,6 +16,9 @@ public:
     virtual void SetRowCount(int count) = 0;
     virtual Text Cell(int col, int row) const = 0;
     virtual void SetCell(int col, int row, const Text& text) = 0;
+    // Whether the cell holds text; a grid that can compare in place saves
+    // the copy Cell makes, once for every cell of every rebuild.
+    virtual bool CellIs(int col, int row, const Text& text) const { return Cell(col, row) == text; }
 };
 
 class MemoryTextGrid : public TextGrid {
@@ -27,6 +30,7 @@ public:
     void SetRowCount(int count) override;
     Text Cell(int col, int row) const override;
     void SetCell(int col, int row, const Text& text) override;
+    bool CellIs(int col, int row, const Text& text) const override;
 
     // How many cells were written since construction: shows that unchanged cells are left alone.
     long Writes() const { return writes_; }

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "race/Conversions.h"
-#include "race/ResultRules.h"
 
 namespace {
 
@@ -61,9 +60,14 @@ TimingUpdate TimingBoard::UpdateTimingScreen()
     for (const auto& [line, row] : LineRows)
         ShowTimingRow(state_.TimingLines[line], row, runs);
 
-    const TimingLeadersType leaders = ComputeLeaders();
+    // One ranking per result column for all five leaders; a rank found per
+    // cell would scan the whole field each time.
+    // The field read once for the leaders and their ranks.
+    const FieldResults field = ReadFieldResults(state_);
+    const TimingLeadersType leaders = ComputeLeaders(field);
+    const Rankings rankings = leaders[1].Index != 0 ? RankAllResults(state_, field) : Rankings{};
     for (int i = 1; i <= 5; ++i)
-        ShowTimingRow(leaders[i], 14 + i, runs);
+        ShowLeaderRow(leaders[i], 14 + i, runs, rankings);
 
     update.Panel = DnfPanel();
     return update;
@@ -114,6 +118,11 @@ TimingLayout TimingBoard::LayoutTimingScreen(const TimingGeometry& geometry) con
 
 TimingLeadersType TimingBoard::ComputeLeaders() const
 {
+    return ComputeLeaders(ReadFieldResults(state_));
+}
+
+TimingLeadersType TimingBoard::ComputeLeaders(const FieldResults& field) const
+{
     TimingLeadersType leaders{};
     if (!state_.IsQB())
         return leaders;
@@ -121,10 +130,16 @@ TimingLeadersType TimingBoard::ComputeLeaders() const
     if (!sex)
         return leaders;
 
-    const int kind = (sex->NonComp.Header.NumRuns == 2 && CountWithBothRunStatus(state_) > 0) ? 3 : 1;
-    const int count = std::min<int>(sex->CompetitorCount, MaxCompetitorsPerSex);
-    for (int i = 1; i <= count; ++i) {
-        const int32_t t = ResultTime(state_, sex->Competitors[i], kind);
+    // As CountWithBothRunStatus counts, from the standings.
+    bool bothRuns = false;
+    if (sex->NonComp.Header.NumRuns == 2) {
+        for (int i = 0; i < field.Count && !bothRuns; ++i)
+            bothRuns = field.Slots[static_cast<size_t>(i)].Status1 != 0 && field.Slots[static_cast<size_t>(i)].Status2 != 0;
+    }
+    // Combined only in a two-run race, so the kind is already effective.
+    const int kind = bothRuns ? 3 : 1;
+    for (int i = 1; i <= field.Count; ++i) {
+        const int32_t t = StandingTime(field.Slots[static_cast<size_t>(i - 1)], kind);
         if (t <= 0)
             continue;
         // A time equal to the fifth does not displace it.
@@ -175,6 +190,13 @@ void TimingBoard::ShowTimingRow(const TimingLeaderType& leader, int row, int run
 {
     if (!state_.IsQB())
         return;
+    ShowLeaderRow(leader, row, runs, RankAllResults(state_, ReadFieldResults(state_)));
+}
+
+void TimingBoard::ShowLeaderRow(const TimingLeaderType& leader, int row, int runs, const Rankings& rankings)
+{
+    if (!state_.IsQB())
+        return;
     const QBCompetitorType* competitor = CompetitorAt(leader.Index);
     if (!competitor) {
         ClearRow(row);
@@ -185,10 +207,10 @@ void TimingBoard::ShowTimingRow(const TimingLeaderType& leader, int row, int run
     SetCell(2, row, competitor->Team);
     SetCell(3, row, competitor->CompClass);
     SetCell(4, row, competitor->ClubQuota);
-    SetCell(5, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 1)), ResultWidth));
+    SetCell(5, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 1, rankings[0])), ResultWidth));
     if (runs == 2) {
-        SetCell(6, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 2)), ResultWidth));
-        SetCell(7, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 3)), ResultWidth));
+        SetCell(6, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 2, rankings[1])), ResultWidth));
+        SetCell(7, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 3, rankings[2])), ResultWidth));
     }
 }
 

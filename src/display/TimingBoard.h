@@ -4,12 +4,14 @@
 // DNF announcement. Writes cells into a TextGrid and hands back the layout and
 // the panel state as plain values for the widgets to apply.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "base/Array1.h"
 #include "race/RaceDatabase.h"
+#include "race/ResultRules.h"
 #include "display/TextGrid.h"
 
 constexpr int TimingRowsPerBoard = 20;
@@ -74,6 +76,10 @@ public:
     DnfPanelState DnfPanel() const;
 
 private:
+    // The finished times of run 1, run 2 and combined, for the leaders' ranks.
+    using Rankings = std::array<ResultRanking, 3>;
+    TimingLeadersType ComputeLeaders(const FieldResults& field) const;
+    void ShowLeaderRow(const TimingLeaderType& leader, int row, int runs, const Rankings& rankings);
     // Competitor index of the current gender, nullptr when there is none.
     const QBCompetitorType* CompetitorAt(int index) const;
     const QBCompetitorType* CompetitorByBib(const Text& bib) const;

@@ -1,5 +1,7 @@
 #include "race/Conversions.h"
 
+#include <algorithm>
+
 #include "race/RaceDatabase.h"
 #include "base/Errors.h"
 
@@ -24,15 +26,26 @@ uint64_t Magnitude(int64_t value)
     return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
 
+// The value of every ASCII character as a hex digit, -1 for none: audit
+// lines are decoded a character at a time, so this is one look-up.
+constexpr auto HexDigitValues = [] {
+    std::array<int8_t, 128> values{};
+    for (int c = 0; c < 128; ++c) {
+        if (c >= '0' && c <= '9')
+            values[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            values[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+        else
+            values[static_cast<size_t>(c)] = -1;
+    }
+    return values;
+}();
+
 int HexDigitValue(char16_t c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
+    return c < 128 ? HexDigitValues[c] : -1;
 }
 
 // A key of the wrong length cannot be the timing program's; rather than read
@@ -151,22 +164,34 @@ Text FormatRaceTime(int32_t ms, int width)
     return result;
 }
 
-Text UnscrambleAuditText(int n, const Text& hex, const Text& key)
+void UnscrambleAuditText(int n, std::u16string_view hex, const Text& key, Text& result)
 {
-    const char16_t* keyChars = EffectiveAuditKey(key);
-    Text result;
-    result.reserve((hex.size() + 1) / 2);
-    for (size_t at = 0, k = 0; at < hex.size(); at += 2, ++k) {
-        const Text pair = hex.substr(at, 2);
-        int code = 0;
-        for (char16_t c : pair) {
-            const int digit = HexDigitValue(c);
-            if (digit < 0)
-                throw ConvertError("$" + TextToUtf8(pair));
-            code = code * 16 + digit;
+    // Every pair is checked before the result is touched, so a bad one leaves it as it was.
+    for (size_t at = 0; at < hex.size(); ++at) {
+        if (HexDigitValue(hex[at]) < 0) {
+            const size_t pair = at - at % 2;
+            throw ConvertError("$" + TextToUtf8(Text(hex.substr(pair, 2))));
         }
-        result += static_cast<char16_t>(code ^ AuditKeyChar(keyChars, n, k));
     }
+    const char16_t* keyChars = EffectiveAuditKey(key);
+    result.resize((hex.size() + 1) / 2);
+    // The key position AuditKeyChar gives, stepped instead of divided for.
+    const int64_t first = (static_cast<int64_t>(n) - 1) % AuditKeyLength;
+    size_t position = static_cast<size_t>(first < 0 ? first + AuditKeyLength : first);
+    for (size_t at = 0, k = 0; at < hex.size(); at += 2, ++k) {
+        int code = HexDigitValue(hex[at]);
+        if (at + 1 < hex.size())
+            code = code * 16 + HexDigitValue(hex[at + 1]);
+        result[k] = static_cast<char16_t>(code ^ keyChars[position]);
+        if (++position == AuditKeyLength)
+            position = 0;
+    }
+}
+
+Text UnscrambleAuditText(int n, std::u16string_view hex, const Text& key)
+{
+    Text result;
+    UnscrambleAuditText(n, hex, key, result);
     return result;
 }
 
@@ -187,30 +212,43 @@ Text ScrambleAuditText(int n, const Text& text, const Text& key)
     return result;
 }
 
-CommaListItems SplitCommaList(const Text& text)
+namespace {
+
+// Calls item(i, text) for the items of a comma list, from 0, at most count:
+// up to each comma, the rest once no comma is left, none once nothing but
+// blanks is left. The items are views into text.
+template <class Item>
+int ForEachCommaItem(std::u16string_view text, int count, Item&& item)
+{
+    int taken = 0;
+    std::u16string_view rest = text;
+    while (taken < count && std::any_of(rest.begin(), rest.end(), [](char16_t c) { return !IsBlank(c); })) {
+        const size_t comma = rest.find(u',');
+        item(taken++, rest.substr(0, comma));
+        rest = comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
+    }
+    return taken;
+}
+
+} // namespace
+
+CommaListItems SplitCommaList(std::u16string_view text)
 {
     CommaListItems list;
-    Text rest = text;
-    while (list.Count < static_cast<int>(list.Items.size()) && !Trim(rest).empty()) {
-        size_t comma = rest.find(u',');
-        if (comma == Text::npos) {
-            rest += u',';
-            comma = rest.size() - 1;
-        }
-        list.Items[static_cast<size_t>(list.Count)] = rest.substr(0, comma);
-        ++list.Count;
-        rest.erase(0, comma + 1);
-    }
+    list.Count = ForEachCommaItem(text, static_cast<int>(list.Items.size()), [&](int i, std::u16string_view item) {
+        list.Items[static_cast<size_t>(i)].assign(item);
+    });
     return list;
 }
 
-void StoreTimingLine(TimingLinesType& lines, int n, const Text& text)
+void StoreTimingLine(TimingLinesType& lines, int n, std::u16string_view text)
 {
     if (n < TimingLinesType::Low || n > TimingLinesType::High)
         return;
-    TimingDataLineType& line = lines[n];
-    line = TimingDataLineType{};
-    const CommaListItems list = SplitCommaList(text);
-    for (int i = 0; i < list.Count; ++i)
-        line.Items[i + 1] = list.Items[static_cast<size_t>(i)];
+    // Each item is written over in place, so a line of the same lengths as
+    // the last costs no allocation.
+    Array1<Text, 5>& items = lines[n].Items;
+    const int count = ForEachCommaItem(text, 5, [&](int i, std::u16string_view item) { items[i + 1].assign(item); });
+    for (int i = count + 1; i <= 5; ++i)
+        items[i].clear();
 }

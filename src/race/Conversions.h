@@ -21,7 +21,9 @@ Text FormatRaceTime(int32_t ms, int width);
 // with key (20 characters). Throws ConvertError for a pair that is not hex
 // (only 0-9, a-f and A-F are digits). A key of any other length is not the
 // timing program's: DefaultAuditKey is used instead.
-Text UnscrambleAuditText(int n, const Text& hex, const Text& key);
+Text UnscrambleAuditText(int n, std::u16string_view hex, const Text& key);
+// The same into result, reusing its buffer; on an error result is left alone.
+void UnscrambleAuditText(int n, std::u16string_view hex, const Text& key, Text& result);
 // The reverse: what the timing program sends for text as audit element n.
 // Throws RangeCheckError for a character that does not scramble to one byte.
 Text ScrambleAuditText(int n, const Text& text, const Text& key);
@@ -30,6 +32,6 @@ struct CommaListItems {
     std::array<Text, 5> Items;
     int Count = 0;
 };
-CommaListItems SplitCommaList(const Text& text);
+CommaListItems SplitCommaList(std::u16string_view text);
 
-void StoreTimingLine(TimingLinesType& lines, int n, const Text& text);
+void StoreTimingLine(TimingLinesType& lines, int n, std::u16string_view text);

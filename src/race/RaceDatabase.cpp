@@ -32,7 +32,10 @@ int FindOrAddCompetitor(QBRaceType& race, int sex, int32_t compID)
 
 void ClearCompetitor(QBRaceType& race, int sex, int slot)
 {
-    race.SexData[sex].Competitors[slot] = QBCompetitorType{};
+    // Copied from an empty record rather than moved from a new one, so the
+    // slot's texts keep their buffers for the message that refills them.
+    static const QBCompetitorType empty;
+    race.SexData[sex].Competitors[slot] = empty;
 }
 
 void DeleteCompetitor(QBRaceType& race, int32_t compID)

@@ -1,8 +1,9 @@
 #include "race/ResultRules.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <limits>
-#include <vector>
 
 #include "race/Conversions.h"
 
@@ -41,14 +42,74 @@ int EffectiveKind(const RaceState& state, int kind)
     return (kind == 3 && CurrentHeader(state).NumRuns == 1) ? 1 : kind;
 }
 
-Text UpperAsciiLetters(const Text& text)
+// RunStatus and ResultTime once the kind is effective: they read no header,
+// so a pass over every competitor looks the header up once, not per competitor.
+int32_t StatusOfKind(const QBCompetitorType& competitor, int kind)
 {
-    Text result = text;
-    for (char16_t& c : result) {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
+    if (IsRunKind(kind))
+        return competitor.Time[kind].Status;
+    if (kind == 3)
+        return (competitor.Time[1].Status == 1 && competitor.Time[2].Status == 1) ? 1 : 0;
+    return 0;
+}
+
+int32_t TimeOfKind(const QBCompetitorType& competitor, int kind)
+{
+    if (IsRunKind(kind))
+        return RunTime(competitor.Time[kind]);
+    if (kind != 3)
+        return 0;
+    const int32_t t1 = RunTime(competitor.Time[1]);
+    const int32_t t2 = RunTime(competitor.Time[2]);
+    if (competitor.Time[1].Status == 1 && competitor.Time[2].Status == 1 && t1 != 0 && t2 != 0)
+        return SumOrNone(t1, t2);
+    return 0;
+}
+
+Text WithRank(const Text& text, int32_t rank)
+{
+    return rank != 0 ? text + u" (" + DecimalText(rank) + u")" : text;
+}
+
+// Fills the rankings asked for (run 1, run 2, combined; null for one not
+// wanted) from the field's standings, sorted when many ranks will be asked.
+void RankKinds(const FieldResults& field, const std::array<ResultRanking*, 3>& rankings, bool sort)
+{
+    const auto add = [](ResultRanking* ranking, int32_t time) {
+        if (ranking)
+            ranking->Finished[ranking->FinishedCount++] = time;
+    };
+    for (int i = 0; i < field.Count; ++i) {
+        const FieldStanding& standing = field.Slots[static_cast<size_t>(i)];
+        const bool first = standing.Status1 == 1;
+        const bool second = standing.Status2 == 1;
+        if (first)
+            add(rankings[0], standing.Time1);
+        if (second)
+            add(rankings[1], standing.Time2);
+        if (first && second)
+            add(rankings[2], StandingTime(standing, 3));
     }
-    return result;
+    for (ResultRanking* ranking : rankings) {
+        if (ranking && sort) {
+            std::sort(ranking->Finished.begin(), ranking->Finished.begin() + static_cast<std::ptrdiff_t>(ranking->FinishedCount));
+            ranking->Sorted = true;
+        }
+    }
+}
+
+char16_t UpperAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+// Equal once ASCII letters are upper case; every bib of the field is
+// compared for each board row, so no copy is made.
+bool SameBib(const Text& a, const Text& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return UpperAsciiLetter(x) == UpperAsciiLetter(y); });
 }
 
 } // namespace
@@ -68,26 +129,43 @@ int CurrentCompetitorCount(const RaceState& state)
 
 int32_t RunStatus(const RaceState& state, const QBCompetitorType& competitor, int kind)
 {
-    kind = EffectiveKind(state, kind);
-    if (IsRunKind(kind))
-        return competitor.Time[kind].Status;
-    if (kind == 3)
-        return (competitor.Time[1].Status == 1 && competitor.Time[2].Status == 1) ? 1 : 0;
-    return 0;
+    return StatusOfKind(competitor, EffectiveKind(state, kind));
 }
 
 int32_t ResultTime(const RaceState& state, const QBCompetitorType& competitor, int kind)
 {
-    kind = EffectiveKind(state, kind);
-    if (IsRunKind(kind))
-        return RunTime(competitor.Time[kind]);
-    if (kind != 3)
+    return TimeOfKind(competitor, EffectiveKind(state, kind));
+}
+
+FieldResults ReadFieldResults(const RaceState& state)
+{
+    FieldResults field;
+    const SexType* block = state.CurrentSexData();
+    if (!block)
+        return field;
+    field.Count = std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex);
+    for (int slot = 1; slot <= field.Count; ++slot) {
+        const QBCompetitorType& competitor = block->Competitors[slot];
+        field.Slots[static_cast<size_t>(slot - 1)] = {competitor.Time[1].Status, competitor.Time[2].Status,
+                                                      RunTime(competitor.Time[1]), RunTime(competitor.Time[2])};
+    }
+    return field;
+}
+
+int32_t StandingTime(const FieldStanding& standing, int effectiveKind)
+{
+    switch (effectiveKind) {
+    case 1:
+        return standing.Time1;
+    case 2:
+        return standing.Time2;
+    case 3: // as TimeOfKind combines the two runs
+        return standing.Status1 == 1 && standing.Status2 == 1 && standing.Time1 != 0 && standing.Time2 != 0
+            ? SumOrNone(standing.Time1, standing.Time2)
+            : 0;
+    default:
         return 0;
-    const int32_t t1 = ResultTime(state, competitor, 1);
-    const int32_t t2 = ResultTime(state, competitor, 2);
-    if (competitor.Time[1].Status == 1 && competitor.Time[2].Status == 1 && t1 != 0 && t2 != 0)
-        return SumOrNone(t1, t2);
-    return 0;
+    }
 }
 
 int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, int kind)
@@ -142,32 +220,55 @@ int32_t ResultRank(const RaceState& state, const QBCompetitorType& competitor, i
     return rank;
 }
 
+int32_t ResultRanking::RankOf(int32_t time) const
+{
+    if (time == 0)
+        return 0;
+    const auto first = Finished.begin();
+    const auto last = first + static_cast<std::ptrdiff_t>(FinishedCount);
+    if (Sorted)
+        return static_cast<int32_t>(std::lower_bound(first, last, time) - first) + 1;
+    // A count without branches: cheaper than a sort for the few ranks a board shows.
+    int32_t below = 0;
+    for (auto p = first; p != last; ++p)
+        below += *p < time ? 1 : 0;
+    return below + 1;
+}
+
+ResultRanking RankResults(const RaceState& state, int kind)
+{
+    ResultRanking ranking;
+    kind = EffectiveKind(state, kind);
+    std::array<ResultRanking*, 3> wanted{};
+    if (kind >= 1 && kind <= 3) { // no other kind has a time, so none has a rank
+        wanted[static_cast<size_t>(kind - 1)] = &ranking;
+        RankKinds(ReadFieldResults(state), wanted, true);
+    }
+    return ranking;
+}
+
+std::array<ResultRanking, 3> RankAllResults(const RaceState& state, const FieldResults& field)
+{
+    std::array<ResultRanking, 3> rankings;
+    if (EffectiveKind(state, 3) == 3) {
+        RankKinds(field, {&rankings[0], &rankings[1], &rankings[2]}, false);
+    } else {
+        RankKinds(field, {&rankings[0], &rankings[1], nullptr}, false);
+        rankings[2] = rankings[0]; // one run: the combined result is the first run's
+    }
+    return rankings;
+}
+
 RankTable ComputeRanks(const RaceState& state, int kind)
 {
     RankTable table;
     const SexType* block = state.CurrentSexData();
     if (!block)
         return table;
-    table.Count = block->CompetitorCount;
-
-    // The times that can stand before another result, sorted once; a rank is
-    // then one more than the number of them below the competitor's time.
-    std::vector<int32_t> finished;
-    finished.reserve(static_cast<size_t>(table.Count));
-    for (int j = 1; j <= table.Count; ++j) {
-        const QBCompetitorType& other = block->Competitors[j];
-        if (RunStatus(state, other, kind) == 1)
-            finished.push_back(ResultTime(state, other, kind));
-    }
-    std::sort(finished.begin(), finished.end());
-
-    for (int slot = 1; slot <= table.Count; ++slot) {
-        const int32_t time = ResultTime(state, block->Competitors[slot], kind);
-        if (time == 0)
-            continue;
-        const auto below = std::lower_bound(finished.begin(), finished.end(), time) - finished.begin();
-        table.Ranks[slot] = static_cast<int32_t>(below) + 1;
-    }
+    table.Count = std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex);
+    const ResultRanking ranking = RankResults(state, kind);
+    for (int slot = 1; slot <= table.Count; ++slot)
+        table.Ranks[slot] = ranking.RankOf(ResultTime(state, block->Competitors[slot], kind));
     return table;
 }
 
@@ -176,8 +277,16 @@ Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competit
     const Text text = ResultText(state, competitor, kind);
     if (RunStatus(state, competitor, kind) != 1)
         return text;
-    const int32_t rank = ResultRank(state, competitor, kind);
-    return rank != 0 ? text + u" (" + DecimalText(rank) + u")" : text;
+    return WithRank(text, ResultRank(state, competitor, kind));
+}
+
+Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind,
+                        const ResultRanking& ranking)
+{
+    const Text text = ResultText(state, competitor, kind);
+    if (RunStatus(state, competitor, kind) != 1)
+        return text;
+    return WithRank(text, ranking.RankOf(ResultTime(state, competitor, kind)));
 }
 
 Text EventName(const HeaderDataType& header)
@@ -244,9 +353,8 @@ BibSearchResult FindCompetitorByBib(const RaceState& state, const Text& bib)
     const SexType* block = state.CurrentSexData();
     if (bib.empty() || !block)
         return {};
-    const Text wanted = UpperAsciiLetters(bib);
     for (int j = 1; j <= block->CompetitorCount; ++j) {
-        if (UpperAsciiLetters(block->Competitors[j].Bib) == wanted)
+        if (SameBib(block->Competitors[j].Bib, bib))
             return {true, j};
     }
     return {};

@@ -4,6 +4,8 @@
 // the race state; while CurrentSex is 0 that gender holds no competitors and
 // an empty header.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "race/RaceDatabase.h"
@@ -15,10 +17,47 @@ int CurrentCompetitorCount(const RaceState& state);
 
 int32_t RunStatus(const RaceState& state, const QBCompetitorType& competitor, int kind);
 int32_t ResultTime(const RaceState& state, const QBCompetitorType& competitor, int kind);
+// What results are computed from, of every competitor of the current
+// gender, read in one pass: the records are large, so a display that looks
+// at the whole field several times looks at these instead.
+struct FieldStanding {
+    int32_t Status1 = 0;
+    int32_t Status2 = 0;
+    int32_t Time1 = 0; // ResultTime of run 1
+    int32_t Time2 = 0; // ResultTime of run 2
+};
+struct FieldResults {
+    std::array<FieldStanding, MaxCompetitorsPerSex> Slots{}; // slot 1 at [0]
+    int Count = 0;                                            // Slots[0 .. Count - 1] are filled
+};
+FieldResults ReadFieldResults(const RaceState& state);
+// ResultTime from a standing, for a kind that is already what EffectiveKind
+// makes of it (a run, or combined in a two-run race).
+int32_t StandingTime(const FieldStanding& standing, int effectiveKind);
 int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, int kind);
 Text ResultText(const RaceState& state, const QBCompetitorType& competitor, int kind);
 int32_t ResultRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
 Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
+
+// The finished times of one kind (status 1) of the current gender, gathered
+// once per display: ResultRank of any competitor is then one search of them,
+// not a scan of the whole field, and they are sorted when many are asked.
+struct ResultRanking {
+    // ResultRank of a competitor whose ResultTime in this kind is time.
+    int32_t RankOf(int32_t time) const;
+
+    std::array<int32_t, MaxCompetitorsPerSex> Finished{}; // the first FinishedCount count
+    size_t FinishedCount = 0;
+    bool Sorted = false;
+};
+// Sorted: for a whole list of ranks.
+ResultRanking RankResults(const RaceState& state, int kind);
+// RankResults for kinds 1, 2 and 3 (at [0], [1], [2]), from the field's
+// standings; left unsorted, for the few ranks a board shows.
+std::array<ResultRanking, 3> RankAllResults(const RaceState& state, const FieldResults& field);
+// ResultTextWithRank, the rank read from ranking, which RankResults made for this kind.
+Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind,
+                        const ResultRanking& ranking);
 
 // ResultRank of every competitor of the current gender at once, for displays
 // that show a whole list: one sort instead of a scan per competitor.

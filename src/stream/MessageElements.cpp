@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "base/Errors.h"
@@ -255,7 +256,10 @@ public:
     {
         for (size_t i = Hash(name);; i = (i + 1) & Mask) {
             const Slot& slot = slots_[i];
-            if (!slot.row || slot.name == name)
+            // Equality alone, so the bytes can be compared at once.
+            if (!slot.row
+                || (slot.name.size() == name.size()
+                    && std::memcmp(slot.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0))
                 return slot.row;
         }
     }
@@ -313,32 +317,43 @@ Record* RecordIn(const ReadTarget& target)
         return target.time;
 }
 
+// The text without blanks at both ends, in place.
+std::u16string_view TrimmedView(std::u16string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Texts are assigned in place, reusing the field's buffer; numbers are read
+// only here, for the forms that hold one.
 template <ValueForm Form, class Value>
 void Store(const ParsedElement& element, Value& field, const ReadTarget& target)
 {
-    const Text& text = element.ElementText;
-    const int64_t number = element.ElementNumber;
+    const std::u16string_view text = element.ElementText;
     if constexpr (Form == ValueForm::Verbatim)
-        field = text;
+        field.assign(text);
     else if constexpr (Form == ValueForm::Trimmed)
-        field = Trim(text);
+        field.assign(TrimmedView(text));
     else if constexpr (Form == ValueForm::Audit)
-        field = UnscrambleAuditText(element.ElementIndex, text, *target.auditKey);
+        UnscrambleAuditText(element.ElementIndex, text, *target.auditKey, field);
     else if constexpr (Form == ValueForm::FirstChar) {
         if (!text.empty())
             field = text[0];
     } else if constexpr (Form == ValueForm::YesFlag)
         field = text == u"Y";
     else if constexpr (Form == ValueForm::Int32)
-        field = CheckedInt32(number);
+        field = CheckedInt32(TextToInt64(text));
     else if constexpr (Form == ValueForm::AmountPaid)
-        field = text == u"Comp" ? CompAmountPaid : CheckedInt32(number);
+        field = text == u"Comp" ? CompAmountPaid : CheckedInt32(TextToInt64(text));
     else if constexpr (Form == ValueForm::Int64)
-        field = number;
+        field = TextToInt64(text);
     else if constexpr (Form == ValueForm::Milliseconds)
-        field = Thousandfold(number);
+        field = Thousandfold(TextToInt64(text));
     else if constexpr (Form == ValueForm::DayNumber)
-        field = static_cast<double>(number);
+        field = static_cast<double>(TextToInt64(text));
 }
 
 // The reader of row I, made from the row itself: its field and form are

@@ -10,13 +10,13 @@ namespace {
 
 void ApplySoftware(const SplitReplyType& reply, RaceState& state, ReplyEffects& effects)
 {
-    state.ConnectedSoftware = ParseElement(reply.ReplyFields(3)).ElementText;
+    state.ConnectedSoftware = Text(ParseElement(reply.Field(3)).ElementText);
     effects.captionChanged = state.IsQB();
 }
 
 void ApplyCurrentSex(const SplitReplyType& reply, RaceState& state)
 {
-    const int64_t sex = ParseElement(reply.ReplyFields(3)).ElementNumber;
+    const int64_t sex = ParseElement(reply.Field(3)).ElementNumber();
     if (sex == 1 || sex == 2)
         state.RaceData().CurrentSex = static_cast<int32_t>(sex);
 }
@@ -27,7 +27,7 @@ void ApplyHeader(const SplitReplyType& reply, RaceState& state, int sex)
     bool bracket = false;
     ParsedElement element;
     for (int i = 3; i <= reply.ReplyFieldCount; ++i) {
-        ParseElement(reply.ReplyFields(i), element);
+        ParseElement(reply.Field(i), element);
         const MessageElement* row = FindMessageElement(element.ElementTag);
         if (!row)
             continue;
@@ -54,12 +54,12 @@ void ApplyCompetitors(const SplitReplyType& reply, RaceState& state)
     int run = 0; // the run block open, 0 for none; it outlives a new selection
     ParsedElement element;
     for (int i = 3; i <= reply.ReplyFieldCount; ++i) {
-        ParseElement(reply.ReplyFields(i), element);
+        ParseElement(reply.Field(i), element);
         const MessageElement* row = FindMessageElement(element.ElementTag);
         if (!row)
             continue;
         if (row->kind == ElementKind::CompID) {
-            compID = CheckedInt32(element.ElementNumber);
+            compID = CheckedInt32(element.ElementNumber());
             continue;
         }
         if (row->kind == ElementKind::Sex && compID != 0) {
@@ -95,7 +95,8 @@ void ApplyDeleteComp(const SplitReplyType& reply, RaceState& state)
 {
     if (!state.IsQB())
         return;
-    DeleteCompetitor(state.RaceData(), TextToInt32(Copy(reply.ReplyFields(2), 11, 99)));
+    // Characters 11 and on (from 1), as the classic Copy cuts them.
+    DeleteCompetitor(state.RaceData(), TextToInt32(reply.Field(2).substr(10, 99)));
 }
 
 // The line of TimingLines a course element fills; 0 for none.
@@ -112,12 +113,12 @@ void ApplyCourse(const SplitReplyType& reply, RaceState& state, ReplyEffects& ef
     state.DNFBib.clear();
     ParsedElement element;
     for (int i = 3; i <= reply.ReplyFieldCount; ++i) {
-        ParseElement(reply.ReplyFields(i), element);
+        ParseElement(reply.Field(i), element);
         const MessageElement* row = FindMessageElement(element.ElementTag);
         if (!row)
             continue;
         if (row->kind == ElementKind::DNF) {
-            state.DNFBib = element.ElementText;
+            state.DNFBib.assign(element.ElementText);
         } else if (row->kind == ElementKind::TimingLine) {
             if (const int line = TimingLineOf(*row, element.ElementIndex))
                 StoreTimingLine(state.TimingLines, line, element.ElementText);
@@ -126,9 +127,9 @@ void ApplyCourse(const SplitReplyType& reply, RaceState& state, ReplyEffects& ef
     effects.courseChanged = true;
 }
 
-bool BeginsWith(const Text& text, std::u16string_view prefix)
+bool BeginsWith(std::u16string_view text, std::u16string_view prefix)
 {
-    return std::u16string_view(text).substr(0, prefix.size()) == prefix;
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 } // namespace
@@ -149,7 +150,7 @@ ReplyEffects ProcessReply(const SplitReplyType& reply, RaceState& state)
     ReplyEffects effects;
     if (reply.ReplyFieldCount < 2)
         return effects;
-    const Text& type = reply.ReplyFields(2);
+    const std::u16string_view type = reply.Field(2);
     if (type == u"Software") {
         ApplySoftware(reply, state, effects);
     } else if (type == u"ClearRace") {

@@ -79,7 +79,7 @@ bool IsAllDigits(const Text& text)
     return AllDigitsBetweenSpaces(text.data(), text.data() + text.size());
 }
 
-int32_t TextToInt32(const Text& text)
+int32_t TextToInt32(std::u16string_view text)
 {
     const char16_t* first = text.data();
     const char16_t* last = first + text.size();
@@ -105,7 +105,7 @@ int32_t TextToInt32(const Text& text)
     return static_cast<int32_t>(-static_cast<int64_t>(reading.magnitude));
 }
 
-int64_t TextToInt64(const Text& text)
+int64_t TextToInt64(std::u16string_view text)
 {
     const char16_t* first = text.data();
     const char16_t* last = first + text.size();

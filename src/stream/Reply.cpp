@@ -1,8 +1,12 @@
 #include "stream/Reply.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
-#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "stream/NumberReaders.h"
 
@@ -13,25 +17,83 @@ constexpr std::ptrdiff_t MaxValueLength = 999;
 
 constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Whether the range holds c, four characters per step: every element field
-// is searched end to end for a "?", so this is the parser's longest loop.
-bool Contains(const char16_t* p, const char16_t* last, char16_t c)
+// The scans below look at every character of every reply, so they take
+// eight characters per step where the processor has SSE2 (every x86-64 one).
+#if defined(__SSE2__) || defined(_M_X64)
+#define GLIDEPANE_WIDE_SCAN 1
+constexpr std::ptrdiff_t Step = 8;
+__m128i Load(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+__m128i Repeat(char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); }
+// Two bits per character that equals the pattern's, from the lowest.
+unsigned Matches(__m128i chunk, __m128i pattern)
 {
-    constexpr uint64_t Ones = 0x0001000100010001u;
-    constexpr uint64_t Highs = 0x8000800080008000u;
-    const uint64_t pattern = Ones * c;
-    for (; last - p >= 4; p += 4) {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const uint64_t x = word ^ pattern; // a lane is 0 where the character is c
-        if ((x - Ones) & ~x & Highs)
-            return true;
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, pattern)));
+}
+#endif
+
+// The first c in the range, or last.
+const char16_t* FindChar(const char16_t* p, const char16_t* last, char16_t c)
+{
+#ifdef GLIDEPANE_WIDE_SCAN
+    const __m128i pattern = Repeat(c);
+    for (; last - p >= Step; p += Step) {
+        if (const unsigned found = Matches(Load(p), pattern))
+            return p + std::countr_zero(found) / 2;
     }
+#endif
+    return std::find(p, last, c);
+}
+
+// The last c in the range, or last when there is none.
+const char16_t* FindLastChar(const char16_t* first, const char16_t* last, char16_t c)
+{
+    const char16_t* p = last;
+#ifdef GLIDEPANE_WIDE_SCAN
+    const __m128i pattern = Repeat(c);
+    for (; p - first >= Step; p -= Step) {
+        if (const unsigned found = Matches(Load(p - Step), pattern))
+            return p - Step + (31 - std::countl_zero(found)) / 2;
+    }
+#endif
+    while (p > first) {
+        if (*--p == c)
+            return p;
+    }
+    return last;
+}
+
+// What a field holds of the two characters that decide whether it is an
+// element: any "?" rejects it, and without a "<" there is none.
+struct Markers {
+    bool question = false;
+    bool opening = false;
+};
+
+Markers FindMarkers(const char16_t* p, const char16_t* last)
+{
+    Markers found;
+#ifdef GLIDEPANE_WIDE_SCAN
+    const __m128i questions = Repeat(u'?');
+    const __m128i openings = Repeat(u'<');
+    unsigned opening = 0;
+    for (; last - p >= Step; p += Step) {
+        const __m128i chunk = Load(p);
+        if (Matches(chunk, questions)) {
+            found.question = true;
+            return found;
+        }
+        opening |= Matches(chunk, openings);
+    }
+    found.opening = opening != 0;
+#endif
     for (; p < last; ++p) {
-        if (*p == c)
-            return true;
+        if (*p == u'?') {
+            found.question = true;
+            return found;
+        }
+        found.opening = found.opening || *p == u'<';
     }
-    return false;
+    return found;
 }
 
 } // namespace
@@ -39,7 +101,14 @@ bool Contains(const char16_t* p, const char16_t* last, char16_t c)
 const Text& SplitReplyType::ReplyFields(int i) const
 {
     static const Text empty;
-    return (i >= 1 && i <= MaxReplyFields) ? Fields[static_cast<size_t>(i - 1)] : empty;
+    if (i < 1 || i > ReplyFieldCount || i > MaxReplyFields)
+        return empty;
+    const auto at = static_cast<size_t>(i - 1);
+    if (textStamps_[at] != stamp_) {
+        texts_[at].assign(fields_[at]);
+        textStamps_[at] = stamp_;
+    }
+    return texts_[at];
 }
 
 std::string RequestLine(int64_t sequence)
@@ -49,42 +118,46 @@ std::string RequestLine(int64_t sequence)
 
 void SplitReply(const Text& line, SplitReplyType& reply)
 {
-    // Fields above the count are empty already, so only the ones the last
-    // reply used need emptying; assign() and clear() keep each field's buffer,
-    // so the next reply fills it without allocating.
-    const int previousCount = std::clamp(reply.ReplyFieldCount, 0, MaxReplyFields);
+    // assign() keeps the copy's buffer, so the next reply fills it without allocating.
+    reply.line_.assign(line);
+    // A new stamp leaves every text ReplyFields made out of date; after
+    // 2^32 - 1 splits the stamps start again from clean.
+    if (++reply.stamp_ == 0) {
+        reply.textStamps_.fill(0);
+        reply.stamp_ = 1;
+    }
     int count = 0;
 
-    const char16_t* rest = line.data();
-    const char16_t* end = rest + line.size();
+    const char16_t* rest = reply.line_.data();
+    const char16_t* end = rest + reply.line_.size();
     while (count < MaxReplyFields) {
         // A "|" is not a blank, so this scan never passes the next separator.
         if (std::all_of(rest, end, IsBlank))
             break;
-        const char16_t* bar = std::find(rest, end, u'|');
-        reply.Fields[static_cast<size_t>(count)].assign(rest, bar);
+        const char16_t* bar = FindChar(rest, end, u'|');
+        reply.fields_[static_cast<size_t>(count)] = std::u16string_view(rest, static_cast<size_t>(bar - rest));
         ++count;
         if (bar == end)
             break; // the separator a last field lacks leaves nothing after it
         rest = bar + 1;
         end = rest + std::min(end - rest, MaxRestLength);
     }
-
-    for (int i = count; i < previousCount; ++i)
-        reply.Fields[static_cast<size_t>(i)].clear();
     reply.ReplyFieldCount = count;
 }
 
-void ParseElement(const Text& field, ParsedElement& element)
+int64_t ParsedElement::ElementNumber() const
 {
-    element.ElementTag.clear();
-    element.ElementIndex = 0;
-    element.ElementText.clear();
-    element.ElementNumber = 0;
+    return TextToInt64(ElementText);
+}
+
+void ParseElement(std::u16string_view field, ParsedElement& element)
+{
+    element = ParsedElement();
 
     const char16_t* first = field.data();
     const char16_t* last = first + field.size();
-    if (Contains(first, last, u'?') || !Contains(first, last, u'<'))
+    const Markers markers = FindMarkers(first, last);
+    if (markers.question || !markers.opening)
         return;
 
     while (first < last && IsBlank(*first))
@@ -93,7 +166,7 @@ void ParseElement(const Text& field, ParsedElement& element)
         --last;
 
     // The first character stands for the "<" and is not looked at.
-    const char16_t* close = std::find(first, last, u'>');
+    const char16_t* close = FindChar(first, last, u'>');
     const char16_t* tagFirst = first + 1;
     const char16_t* tagLast = close;
     if (close == last || close < tagFirst)
@@ -104,28 +177,21 @@ void ParseElement(const Text& field, ParsedElement& element)
         while (run > tagFirst && IsDigit(run[-1]))
             --run;
         if (run != tagLast) {
-            element.ElementIndex = TextToInt32(Text(run, tagLast));
+            element.ElementIndex = TextToInt32(std::u16string_view(run, static_cast<size_t>(tagLast - run)));
             tagLast = run;
         }
     }
-    element.ElementTag.assign(tagFirst, tagLast);
+    element.ElementTag = std::u16string_view(tagFirst, static_cast<size_t>(tagLast - tagFirst));
 
     const char16_t* valueFirst = close == last ? first : close + 1;
     const char16_t* valueLast = valueFirst + std::min(last - valueFirst, MaxValueLength);
-    const char16_t* lastOpening = valueLast;
-    for (const char16_t* p = valueLast; p > valueFirst;) {
-        if (*--p == u'<') {
-            lastOpening = p;
-            break;
-        }
-    }
+    const char16_t* lastOpening = FindLastChar(valueFirst, valueLast, u'<');
     if (lastOpening == valueLast)
         return;
-    element.ElementText.assign(valueFirst, lastOpening);
-    element.ElementNumber = TextToInt64(element.ElementText);
+    element.ElementText = std::u16string_view(valueFirst, static_cast<size_t>(lastOpening - valueFirst));
 }
 
-ParsedElement ParseElement(const Text& field)
+ParsedElement ParseElement(std::u16string_view field)
 {
     ParsedElement element;
     ParseElement(field, element);

@@ -4,19 +4,38 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/Text.h"
 
 constexpr int MaxReplyFields = 1000;
 
 // The split reply of the current poll: fields numbered from 1, every field
-// above ReplyFieldCount empty (SplitReply keeps that and relies on it).
-struct SplitReplyType {
+// above ReplyFieldCount empty. The reply keeps its own copy of the line and
+// each field is a view into it, so splitting copies no field.
+class SplitReplyType {
+public:
     int ReplyFieldCount = 0;
-    std::array<Text, MaxReplyFields> Fields; // Fields[0] is field 1
 
-    // Field i (1-based); the empty text for any i outside 1..1000.
+    // Field i (1-based), in place; empty for any i outside 1..ReplyFieldCount.
+    // Valid until the next SplitReply into this reply.
+    std::u16string_view Field(int i) const
+    {
+        return (i >= 1 && i <= ReplyFieldCount) ? fields_[static_cast<size_t>(i - 1)] : std::u16string_view();
+    }
+    // The same as a text of its own, made when first asked for; the empty
+    // text for any i outside 1..1000.
     const Text& ReplyFields(int i) const;
+
+private:
+    friend void SplitReply(const Text& line, SplitReplyType& reply);
+
+    Text line_;
+    std::array<std::u16string_view, MaxReplyFields> fields_{}; // fields_[0] is field 1
+    // Texts made by ReplyFields, each valid while its stamp is the reply's.
+    mutable std::array<Text, MaxReplyFields> texts_{};
+    mutable std::array<uint32_t, MaxReplyFields> textStamps_{};
+    uint32_t stamp_ = 1;
 };
 
 // The request line for a sequence number: its decimal text and CR LF, as bytes.
@@ -24,13 +43,16 @@ std::string RequestLine(int64_t sequence);
 
 void SplitReply(const Text& line, SplitReplyType& reply);
 
+// One element, read in place: tag and text are views into the field parsed,
+// valid as long as it is.
 struct ParsedElement {
-    Text ElementTag;          // without index digits; "/" first for a closing tag
-    int32_t ElementIndex = 0; // value of the index digits, 0 when none
-    Text ElementText;         // value between the tags, untrimmed
-    int64_t ElementNumber = 0; // TextToInt64(ElementText)
+    std::u16string_view ElementTag;  // without index digits; "/" first for a closing tag
+    int32_t ElementIndex = 0;        // value of the index digits, 0 when none
+    std::u16string_view ElementText; // value between the tags, untrimmed
+
+    // TextToInt64(ElementText): read only for the elements that hold a number.
+    int64_t ElementNumber() const;
 };
 
-ParsedElement ParseElement(const Text& field);
-// The same into an existing result, reusing its buffers.
-void ParseElement(const Text& field, ParsedElement& element);
+ParsedElement ParseElement(std::u16string_view field);
+void ParseElement(std::u16string_view field, ParsedElement& element);

@@ -161,6 +161,10 @@ TEST(Conversions, BadHexPairRaisesConvertErrorNamingThePair)
         } catch (const ConvertError& error) {
             EXPECT_STREQ(error.what(), c.message);
         }
+        // Decoding into a field that holds a line already leaves the line alone.
+        Text field = u"kept";
+        EXPECT_THROW(UnscrambleAuditText(1, c.hex, TestKey, field), ConvertError);
+        EXPECT_EQ(field, u"kept");
     }
 }
 

@@ -130,11 +130,12 @@ class ParseElementTest : public ::testing::TestWithParam<ElementCase> {};
 TEST_P(ParseElementTest, Parses)
 {
     const ElementCase& c = GetParam();
-    const ParsedElement element = ParseElement(AsciiText(c.field));
-    EXPECT_EQ(TextToBytes(element.ElementTag), c.tag);
+    const Text field = AsciiText(c.field); // the element's views point into it
+    const ParsedElement element = ParseElement(field);
+    EXPECT_EQ(TextToBytes(Text(element.ElementTag)), c.tag);
     EXPECT_EQ(element.ElementIndex, c.index);
-    EXPECT_EQ(TextToBytes(element.ElementText), c.text);
-    EXPECT_EQ(element.ElementNumber, c.number);
+    EXPECT_EQ(TextToBytes(Text(element.ElementText)), c.text);
+    EXPECT_EQ(element.ElementNumber(), c.number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ParseElementTest, ::testing::ValuesIn(ElementCases),
@@ -147,6 +148,19 @@ TEST(ParseElement, ValuePartIsCutTo999Characters)
     EXPECT_EQ(ParseElement(AsciiText("<Name>" + std::string(999, 'a') + "</Name>")).ElementText, u"");
     // An earlier "<" inside the kept part still ends the value.
     EXPECT_EQ(ParseElement(AsciiText("<Name>ab<" + std::string(2000, 'c') + "</Name>")).ElementText, u"ab");
+}
+
+TEST(ParseElement, ValueOfEveryLengthEndsAtTheLastOpening)
+{
+    // Every length up to a few search steps, so the closing tag's "<" is found at any alignment.
+    for (size_t length = 0; length <= 40; ++length) {
+        SCOPED_TRACE(length);
+        const std::string value(length, 'v');
+        const Text field = AsciiText("<Name>" + value + "</Name>");
+        EXPECT_EQ(TextToBytes(Text(ParseElement(field).ElementText)), value);
+        const Text unclosed = AsciiText("<Name>" + value);
+        EXPECT_EQ(ParseElement(unclosed).ElementText, u"");
+    }
 }
 
 TEST(ParseElement, QuestionMarkAnywhereRejectsTheField)
@@ -170,7 +184,7 @@ TEST(ParseElement, ReusedResultHoldsNothingOfThePreviousElement)
     EXPECT_EQ(element.ElementTag, u"");
     EXPECT_EQ(element.ElementIndex, 0);
     EXPECT_EQ(element.ElementText, u"");
-    EXPECT_EQ(element.ElementNumber, 0);
+    EXPECT_EQ(element.ElementNumber(), 0);
 }
 
 TEST(RequestLine, DecimalDigitsAndCrLf)
