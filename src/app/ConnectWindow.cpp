@@ -19,6 +19,7 @@
 #include "platform/PixelFont.h"
 #include "platform/WindowPlacement.h"
 #include "session/TimingClient.h"
+#include "ui/KeyboardParts.h"
 #include "base/Errors.h"
 #include "stream/NumberReaders.h"
 
@@ -48,7 +49,6 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, int 
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setAccessibleName(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PixelFont(Tahoma, pixels));
     label->adjustSize();
@@ -73,6 +73,7 @@ QPushButton* NewFlatButton(QWidget* parent, const QString& name, const QString& 
     button->setAccessibleName(text);
     button->setIcon(picture);
     button->setFlat(true);
+    MarkKeyboardFocus(*button);
     button->setGeometry(geometry);
     return button;
 }
@@ -133,7 +134,6 @@ void ConnectWindow::buildChildren()
 
     statusPanel_ = new QLabel(client);
     statusPanel_->setObjectName(QStringLiteral("statusPanel"));
-    statusPanel_->setAccessibleName(QStringLiteral("Connection status"));
     statusPanel_->setTextFormat(Qt::PlainText);
     statusPanel_->setFont(PixelFont(Tahoma, 15));
     statusPanel_->setAlignment(Qt::AlignCenter);
@@ -180,6 +180,9 @@ void ConnectWindow::connectHandlers()
         return [this, handler] { RunGuarded(boxes_, this, [this, handler] { (this->*handler)(); }); };
     };
     connect(connectButton_, &QPushButton::clicked, this, guarded(&ConnectWindow::onConnectClicked));
+    // Return in either box is the same as the button below them.
+    connect(addressEdit_, &QLineEdit::returnPressed, connectButton_, &QPushButton::click);
+    connect(portEdit_, &QLineEdit::returnPressed, connectButton_, &QPushButton::click);
     connect(explanationButton_, &QPushButton::clicked, this, guarded(&ConnectWindow::onExplanationClicked));
     connect(exitAction_, &QAction::triggered, this, guarded(&ConnectWindow::onExitTriggered));
     connect(openRecordingAction_, &QAction::triggered, this, &ConnectWindow::openRecordingRequested);

@@ -22,6 +22,7 @@
 #include "ui/CompetitorDialog.h"
 #include "ui/CompetitorsPage.h"
 #include "ui/ConnectionBanner.h"
+#include "ui/FinishAnnouncement.h"
 #include "ui/PageParts.h"
 #include "ui/RaceDayWindows.h"
 #include "ui/RaceInformationPage.h"
@@ -89,6 +90,8 @@ void MainWindow::buildChildren()
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Skarvin Glidepane"));
     setAccessibleName(windowTitle());
+    // A screen reader names the window by its caption, which tells the link.
+    connect(this, &QWidget::windowTitleChanged, this, &QWidget::setAccessibleName);
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
 
     // The connection banner, hidden until a poll fails, sits above the tabs.
@@ -117,7 +120,6 @@ void MainWindow::buildChildren()
     statusBar_->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
         QLabel* panel = NewPlainLabel(statusBar_, QStringLiteral("statusPanel%1").arg(i));
-        panel->setAccessibleName(QStringLiteral("Status %1").arg(i + 1));
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         statusLabels_[static_cast<size_t>(i)] = panel;
     }
@@ -135,6 +137,10 @@ void MainWindow::buildChildren()
     raceDayWindows_ = new RaceDayWindows(session_.state(), session_.announcer(), *timingPage_, settings_, *this);
     raceDayFiles_ = new RaceDayFiles(*this, boxes_, session_, settings_, *competitorsPage_);
     centralLayout->insertWidget(1, raceDayFiles_->recordingBanner());
+
+    finishAnnouncement_ = new FinishAnnouncement(session_.announcer(), session_.state(), this);
+    finishAnnouncement_->addTarget(timingPage_->board(), timingPage_->board().accessibleName());
+    finishAnnouncement_->addTarget(competitorsPage_->list(), competitorsPage_->list().accessibleName());
 }
 
 void MainWindow::buildMenus()
@@ -217,6 +223,8 @@ void MainWindow::connectHandlers()
     connect(&session_, &RaceSession::replyApplied, raceDayWindows_, &RaceDayWindows::refreshShownAnnouncer);
 
     connect(&session_, &RaceSession::caughtUp, raceDayWindows_, &RaceDayWindows::refreshAnnouncer);
+    connect(&session_, &RaceSession::replyApplied, finishAnnouncement_, &FinishAnnouncement::refresh);
+    connect(&session_, &RaceSession::caughtUp, finishAnnouncement_, &FinishAnnouncement::refresh);
     connect(&session_, &RaceSession::handedOver, this, guarded(&MainWindow::onHandedOver));
     // The new race shows everywhere at once, the list too.
     connect(&session_, &RaceSession::reconnected, this, guarded(&MainWindow::onRefreshTimer));

@@ -21,6 +21,7 @@ class QTimer;
 class AboutDialog;
 class CompetitorDialog;
 class CompetitorsPage;
+class FinishAnnouncement;
 class ConnectionBanner;
 class MessageBoxes;
 class RaceDayFiles;
@@ -95,6 +96,7 @@ private:
     StatusPanels* statusPanels_ = nullptr;
     QTimer* refreshTimer_ = nullptr;
     RaceDayWindows* raceDayWindows_ = nullptr;
+    FinishAnnouncement* finishAnnouncement_ = nullptr;
     RaceDayFiles* raceDayFiles_ = nullptr;
 
     QAction* reconnectAction_ = nullptr;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "display/Announcer.h"
+#include "ui/KeyboardParts.h"
 #include "ui/LinkSign.h"
 
 namespace {
@@ -24,11 +25,10 @@ QString toQString(const Text& text)
     return QString::fromStdU16String(text);
 }
 
-QLabel* newLabel(QWidget* parent, const QString& objectName, const QString& accessibleName)
+QLabel* newLabel(QWidget* parent, const QString& objectName)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
-    label->setAccessibleName(accessibleName);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -94,25 +94,26 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     setWindowTitle(QStringLiteral("Announcer"));
     setAccessibleName(windowTitle());
     resize(1100, 760);
+    AddCloseKeys(*this);
 
     linkSign_ = new LinkSign(this);
     linkCorner_ = new LinkCorner(this);
 
     finisherBox_ = new QGroupBox(QStringLiteral("Last finisher"), this);
     finisherBox_->setObjectName(QStringLiteral("finisherBox"));
-    finisherName_ = newLabel(finisherBox_, QStringLiteral("finisherName"), QStringLiteral("Last finisher"));
+    finisherName_ = newLabel(finisherBox_, QStringLiteral("finisherName"));
     finisherName_->setWordWrap(true);
-    finisherTeam_ = newLabel(finisherBox_, QStringLiteral("finisherTeam"), QStringLiteral("Team"));
-    runResult_ = newLabel(finisherBox_, QStringLiteral("runResult"), QStringLiteral("Run result"));
-    runGap_ = newLabel(finisherBox_, QStringLiteral("runGap"), QStringLiteral("Run gap"));
-    combinedResult_ = newLabel(finisherBox_, QStringLiteral("combinedResult"), QStringLiteral("Combined result"));
-    combinedGap_ = newLabel(finisherBox_, QStringLiteral("combinedGap"), QStringLiteral("Combined gap"));
+    finisherTeam_ = newLabel(finisherBox_, QStringLiteral("finisherTeam"));
+    runResult_ = newLabel(finisherBox_, QStringLiteral("runResult"));
+    runGap_ = newLabel(finisherBox_, QStringLiteral("runGap"));
+    combinedResult_ = newLabel(finisherBox_, QStringLiteral("combinedResult"));
+    combinedGap_ = newLabel(finisherBox_, QStringLiteral("combinedGap"));
 
     leaderBox_ = new QGroupBox(QStringLiteral("Time to beat"), this);
     leaderBox_->setObjectName(QStringLiteral("leaderBox"));
-    timeToBeat_ = newLabel(leaderBox_, QStringLiteral("timeToBeat"), QStringLiteral("Time to beat"));
+    timeToBeat_ = newLabel(leaderBox_, QStringLiteral("timeToBeat"));
     timeToBeat_->setWordWrap(true);
-    combinedToBeat_ = newLabel(leaderBox_, QStringLiteral("combinedToBeat"), QStringLiteral("Combined time to beat"));
+    combinedToBeat_ = newLabel(leaderBox_, QStringLiteral("combinedToBeat"));
     combinedToBeat_->setWordWrap(true);
 
     onCourseBox_ = new QGroupBox(QStringLiteral("On course"), this);

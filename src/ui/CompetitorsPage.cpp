@@ -15,6 +15,7 @@
 
 #include "platform/PixelFont.h"
 #include "ui/CompetitorListView.h"
+#include "ui/KeyboardParts.h"
 #include "ui/PageParts.h"
 #include "ui/QtTextGrid.h"
 
@@ -58,7 +59,7 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     options_->setAccessibleName(QStringLiteral("Options"));
     options_->setFixedHeight(OptionsHeight);
 
-    sortLabel_ = NewPlainLabel(options_, QStringLiteral("sortLabel"), QStringLiteral("Sorted by"));
+    sortLabel_ = NewPlainLabel(options_, QStringLiteral("sortLabel"), QStringLiteral("&Sorted by"));
     sortLabel_->setFont(PixelFont(arial, 11));
     sortLabel_->adjustSize();
     sortLabel_->move(8, (OptionsHeight - sortLabel_->height()) / 2);
@@ -82,6 +83,7 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     viewDataButton_->setAccessibleName(viewDataButton_->text());
     viewDataButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     viewDataButton_->setFlat(true);
+    MarkKeyboardFocus(*viewDataButton_);
     viewDataButton_->setGeometry(ViewDataButtonLeft, 1, 97, 22);
 
     list_ = NewTextGrid(this, QStringLiteral("competitorList"));
@@ -108,6 +110,7 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     options_->installEventFilter(this);
     sortBox_->installEventFilter(this);
     sortBox_->view()->installEventFilter(this);
+    list_->installEventFilter(this);
 
     // A new list view starts with no layout chosen, so the first refresh fills the sort choices.
     listView_ = std::make_unique<CompetitorListView>(*list_, *sortBox_, raceInformationLabels, summaryPanel,
@@ -150,6 +153,14 @@ bool CompetitorsPage::eventFilter(QObject* watched, QEvent* event)
         const bool inOpenList = watched == sortBox_->view();
         if (IsTypedKey(*key) && !(inOpenList && key->text().isEmpty()))
             return true;
+    } else if (watched == list_ && event->type() == QEvent::KeyPress) {
+        // The keyboard's double click: Return or Space on the current row.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (opens && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_->currentRow() >= 0) {
+            emit competitorActivated();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -25,7 +25,6 @@ ConnectionBanner::ConnectionBanner(QWidget* parent) : QFrame(parent)
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("connectionMessage"));
-    message_->setAccessibleName(QStringLiteral("Connection status"));
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     QFont bold = message_->font();

@@ -33,7 +33,6 @@ void LinkSign::showStatus(const LinkStatus& status)
 {
     const QString text = QString::fromStdU16String(LinkBannerText(status));
     setText(text);
-    setAccessibleName(text);
     PaintLinkColours(*this, status.State);
     setVisible(status.State != LinkState::Live);
 }
@@ -51,5 +50,4 @@ void LinkCorner::showStatus(const LinkStatus& status)
 {
     const QString text = QString::fromStdU16String(LinkCornerText(status));
     setText(text);
-    setAccessibleName(text);
 }

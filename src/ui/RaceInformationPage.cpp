@@ -16,7 +16,6 @@ RaceInformationPage::RaceInformationPage(QWidget* parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Race Information"));
     for (int i = 0; i < 8; ++i) {
         QLabel* label = NewPlainLabel(this, QStringLiteral("raceInfoLabel%1").arg(i + 1));
-        label->setAccessibleName(QStringLiteral("RIL%1").arg(i + 1));
         label->setFont(PixelFont(QStringLiteral("Arial"), 13));
         // Sized to its text whenever the text changes.
         label->move(LabelLeft, LabelTops[i]);

@@ -27,7 +27,6 @@ TimingPage::TimingPage(const RaceState& state, MessageBoxes& boxes, QWidget* par
     layout->addWidget(board_);
 
     dnfPanel_ = NewPlainLabel(this, QStringLiteral("dnfPanel"));
-    dnfPanel_->setAccessibleName(QStringLiteral("Did not finish"));
     dnfPanel_->setFont(PixelFont(QStringLiteral("Tahoma"), 13));
     dnfPanel_->setAlignment(Qt::AlignCenter);
     dnfPanel_->setFixedSize(273, 33);
