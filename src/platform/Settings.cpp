@@ -157,3 +157,16 @@ QString Settings::recordingsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
+
+QString Settings::language() const
+{
+    QSettings store = Store();
+    const QVariant value = store.value(QStringLiteral("Language"));
+    return value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
+}
+
+void Settings::setLanguage(const QString& code)
+{
+    QSettings store = Store();
+    store.setValue(QStringLiteral("Language"), code);
+}

@@ -61,4 +61,9 @@ public:
     void setRecordEveryRaceDay(bool on);
     // The user's data folder for the program, where race days are recorded.
     static QString recordingsFolder();
+
+    // The language of the windows, as a code ("de", "en"); empty: the
+    // system's. Read once at start-up.
+    QString language() const;
+    void setLanguage(const QString& code);
 };

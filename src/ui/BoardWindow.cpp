@@ -127,7 +127,7 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), mode_(mode)
 {
     setObjectName(QStringLiteral("boardWindow"));
-    setWindowTitle(QStringLiteral("Timing"));
+    setWindowTitle(tr("Timing"));
     setAttribute(Qt::WA_DeleteOnClose);
     AddCloseKeys(*this, false);
     resize(800, 450);
@@ -148,7 +148,7 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
 
     grid_ = new QTableWidget(boardArea_);
     grid_->setObjectName(QStringLiteral("boardGrid"));
-    grid_->setAccessibleName(QStringLiteral("Timing board"));
+    grid_->setAccessibleName(tr("Timing board"));
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dnfPanel_ = new QLabel(boardArea_);

@@ -16,7 +16,7 @@ const QColor BannerText(Qt::white);
 ConnectionBanner::ConnectionBanner(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("connectionBanner"));
-    setAccessibleName(QStringLiteral("Connection"));
+    setAccessibleName(tr("Connection"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, BannerBackground);
@@ -31,7 +31,7 @@ ConnectionBanner::ConnectionBanner(QWidget* parent) : QFrame(parent)
     bold.setBold(true);
     message_->setFont(bold);
 
-    reconnectButton_ = new QPushButton(QStringLiteral("Reconnect"), this);
+    reconnectButton_ = new QPushButton(tr("Reconnect"), this);
     reconnectButton_->setObjectName(QStringLiteral("reconnectButton"));
     reconnectButton_->setAccessibleName(reconnectButton_->text());
     reconnectButton_->setPalette(QPalette()); // a normal button on the coloured strip
