@@ -401,6 +401,61 @@
     </message>
 </context>
 <context>
+    <name>LinkStatusText</name>
+    <message>
+        <source>No answer from the timing program since %1</source>
+        <translation>Keine Antwort vom Zeitmessprogramm seit %1</translation>
+    </message>
+    <message>
+        <source>%1 (data %2 old).</source>
+        <translation>%1 (Daten %2 alt).</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>Connection lost at %1</source>
+        <translation>Verbindung verloren um %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Showing the last data received.</source>
+        <translation>Angezeigt werden die zuletzt empfangenen Daten.</translation>
+    </message>
+    <message>
+        <source>Reconnecting in %1 s (attempt %2)</source>
+        <translation>Neue Verbindung in %1 s (Versuch %2)</translation>
+    </message>
+    <message>
+        <source>Reconnecting (attempt %1)...</source>
+        <translation>Neue Verbindung wird hergestellt (Versuch %1)...</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>No answer since %1</source>
+        <translation>Keine Antwort seit %1</translation>
+    </message>
+    <message>
+        <source>Lost at %1</source>
+        <translation>Verloren um %1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Skarvin Glidepane</source>

@@ -51,7 +51,7 @@ QString ConnectionBanner::lostText(const QTime& at, const QString& error)
     lost.State = LinkState::Lost;
     lost.Since = TimeOfDay{at.hour(), at.minute(), at.second()};
     lost.Reason = error.toStdU16String();
-    return QString::fromStdU16String(LinkBannerText(lost));
+    return QString::fromStdU16String(LinkBannerText(lost, ShownLinkTexts()));
 }
 
 QString ConnectionBanner::errorMessage(std::exception_ptr error)
@@ -84,7 +84,7 @@ void ConnectionBanner::showStatus(const LinkStatus& status)
         hide();
         return;
     }
-    message_->setText(QString::fromStdU16String(LinkBannerText(status)));
+    message_->setText(QString::fromStdU16String(LinkBannerText(status, ShownLinkTexts())));
     PaintLinkColours(*this, status.State);
     setReconnecting(status.State == LinkState::Reconnecting && status.SecondsToRetry == 0);
     show();

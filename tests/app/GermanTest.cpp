@@ -37,6 +37,7 @@
 #include "ui/AnnouncerWindow.h"
 #include "ui/BoardWindow.h"
 #include "ui/CompetitorDialog.h"
+#include "ui/LinkSign.h"
 #include "ui/RaceDayWindows.h"
 #include "ui/RawDataWindow.h"
 
@@ -200,6 +201,25 @@ TEST_F(German, TextsFitAndNothingOverlapsAtTheFirstSizes)
         }
         EXPECT_EQ(faults, QStringList());
     }
+}
+
+TEST_F(German, ConnectionSignsAreInGermanToo)
+{
+    ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
+    LinkStatus status;
+    status.State = LinkState::Reconnecting;
+    status.Since = TimeOfDay{10, 42, 13};
+    status.Reason = u"Connection Closed Gracefully.";
+    status.SecondsToRetry = 4;
+    status.Attempt = 3;
+    EXPECT_EQ(LinkBannerText(status, ShownLinkTexts()),
+              Text(u"Verbindung verloren um 10:42:13: Connection Closed Gracefully. Neue Verbindung in 4 s (Versuch 3). "
+                   u"Angezeigt werden die zuletzt empfangenen Daten."));
+    status.State = LinkState::NoAnswer;
+    status.AgeSeconds = 75;
+    EXPECT_EQ(LinkBannerText(status, ShownLinkTexts()),
+              Text(u"Keine Antwort vom Zeitmessprogramm seit 10:42:13 (Daten 1 min 15 s alt)."));
+    EXPECT_EQ(LinkCornerText(status, ShownLinkTexts()), Text(u"Keine Antwort seit 10:42:13"));
 }
 
 TEST(Language, ChosenByTheSettingElseTheSystem)
