@@ -98,7 +98,8 @@ void CompetitorListView::updateTitleLine()
     const QDate date = now.date();
     const QTime time = now.time();
     const LocalDateTime local{date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
-    const QLocale locale = QLocale::system();
+    // The system's names, unless a language other than English was chosen.
+    const QLocale locale;
     const TitleLineTexts texts =
         ::UpdateTitleLine(state_, local, locale.dayName(date.dayOfWeek(), QLocale::LongFormat).toStdU16String(),
                           locale.monthName(date.month(), QLocale::ShortFormat).toStdU16String());
