@@ -598,6 +598,49 @@
     </message>
 </context>
 <context>
+    <name>RaceInformation</name>
+    <message>
+        <source>Race Name : %1</source>
+        <translation>Rennen : %1</translation>
+    </message>
+    <message>
+        <source>Event : %1</source>
+        <translation>Bewerb : %1</translation>
+    </message>
+    <message>
+        <source>Gender : %1</source>
+        <translation>Geschlecht : %1</translation>
+    </message>
+    <message>
+        <source>Ski Area : %1</source>
+        <translation>Skigebiet : %1</translation>
+    </message>
+    <message>
+        <source>Location : %1</source>
+        <translation>Ort : %1</translation>
+    </message>
+    <message>
+        <source>Start Elevation : %1 Meters</source>
+        <translation>Höhe Start : %1 Meter</translation>
+    </message>
+    <message>
+        <source>Finish Elevation : %1 Meters</source>
+        <translation>Höhe Ziel : %1 Meter</translation>
+    </message>
+    <message>
+        <source>Vertical Drop : %1 Meters</source>
+        <translation>Höhendifferenz : %1 Meter</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>Herren</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Damen</translation>
+    </message>
+</context>
+<context>
     <name>RaceInformationPage</name>
     <message>
         <source>Race Information</source>

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTableWidget>
 #include <algorithm>
@@ -117,7 +118,8 @@ void CompetitorListView::refreshList()
 
 void CompetitorListView::showRaceInformation()
 {
-    const std::optional<RaceInformationTexts> texts = ::ShowRaceInformation(state_);
+    const std::optional<RaceInformationTexts> texts = ::ShowRaceInformation(state_, TranslateRaceInformationWords(
+        [](const char* context, const char* english) { return QCoreApplication::translate(context, english).toStdU16String(); }));
     if (!texts)
         return;
     for (size_t i = 0; i < raceInformationLabels_.size(); ++i) {

@@ -26,6 +26,7 @@
 #include "about/UpdateOfferDialog.h"
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
+#include "display/RaceInformation.h"
 #include "platform/Browser.h"
 #include "platform/Language.h"
 #include "platform/MessageBoxes.h"
@@ -220,6 +221,27 @@ TEST_F(German, ConnectionSignsAreInGermanToo)
     EXPECT_EQ(LinkBannerText(status, ShownLinkTexts()),
               Text(u"Keine Antwort vom Zeitmessprogramm seit 10:42:13 (Daten 1 min 15 s alt)."));
     EXPECT_EQ(LinkCornerText(status, ShownLinkTexts()), Text(u"Keine Antwort seit 10:42:13"));
+}
+
+TEST_F(German, RaceInformationIsInGermanAndTheRaceKeepsItsOwnWords)
+{
+    ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
+    RaceState state;
+    state.ConnectedSoftware = u"QB";
+    state.RaceData().CurrentSex = 2;
+    HeaderDataType& header = state.RaceData().SexData[2].NonComp.Header;
+    header.RaceName = u"Cup %1";
+    header.StartElev = 1800;
+    header.FinishElev = 1350;
+    const auto texts = ShowRaceInformation(state, TranslateRaceInformationWords([](const char* context, const char* english) {
+        return QCoreApplication::translate(context, english).toStdU16String();
+    }));
+    ASSERT_TRUE(texts);
+    EXPECT_EQ((*texts)[0], Text(u"Rennen : Cup %1"));
+    EXPECT_EQ((*texts)[2], Text(u"Geschlecht : Damen"));
+    EXPECT_EQ((*texts)[7], Text(u"Höhendifferenz : 450 Meter"));
+    // English is as it always was.
+    EXPECT_EQ((*ShowRaceInformation(state))[7], Text(u"Vertical Drop : 450 Meters"));
 }
 
 TEST(Language, ChosenByTheSettingElseTheSystem)
