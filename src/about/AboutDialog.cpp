@@ -37,7 +37,7 @@ AboutDialog::AboutDialog(Browser& browser, const Settings& settings, QWidget* pa
     : QDialog(parent), browser_(browser), settings_(settings)
 {
     setObjectName(QStringLiteral("aboutDialog"));
-    setWindowTitle(QStringLiteral("About: Skarvin Glidepane"));
+    setWindowTitle(tr("About: Skarvin Glidepane"));
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(416, 259);
 
@@ -54,14 +54,14 @@ AboutDialog::AboutDialog(Browser& browser, const Settings& settings, QWidget* pa
     const QFont bold11 = PixelFont(QStringLiteral("Arial"), 11, true);
     productNameLabel_ = FixedLabel(panel_, QStringLiteral("productNameLabel"), 8, 64,
                                    PixelFont(QStringLiteral("Arial"), 15, true));
-    productNameLabel_->setText(QStringLiteral("Skarvin Glidepane"));
+    productNameLabel_->setText(tr("Skarvin Glidepane"));
     productNameLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     productNameLabel_->resize(369, productNameLabel_->sizeHint().height());
     versionLabel_ = FixedLabel(panel_, QStringLiteral("versionLabel"), 8, 115,
                                PixelFont(QStringLiteral("Arial"), 13, true));
     revisionLabel_ = FixedLabel(panel_, QStringLiteral("revisionLabel"), 112, 116, bold11);
     createdLabel_ = FixedLabel(panel_, QStringLiteral("createdLabel"), 8, 140, bold11);
-    createdLabel_->setText(QStringLiteral("Created"));
+    createdLabel_->setText(tr("Created"));
     createdLabel_->adjustSize();
     creationDateLabel_ = FixedLabel(panel_, QStringLiteral("creationDateLabel"), 64, 140, bold11);
 
@@ -76,7 +76,7 @@ AboutDialog::AboutDialog(Browser& browser, const Settings& settings, QWidget* pa
     liveResultsLink_->setFont(linkFont);
     liveResultsLink_->move(249, 200);
 
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_ = new QPushButton(tr("OK"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(169, 228, 75, 25);
     okButton_->setDefault(true);
@@ -90,20 +90,20 @@ AboutDialog::AboutDialog(Browser& browser, const Settings& settings, QWidget* pa
 
 void AboutDialog::fillTexts()
 {
-    versionLabel_->setText(QStringLiteral("Version ") + QString::fromUtf16(ProgramVersion));
+    versionLabel_->setText(tr("Version ") + QString::fromUtf16(ProgramVersion));
     versionLabel_->adjustSize();
-    revisionLabel_->setText(QStringLiteral("Revision ") + QString::fromUtf16(ProgramRevision));
+    revisionLabel_->setText(tr("Revision ") + QString::fromUtf16(ProgramRevision));
     revisionLabel_->adjustSize();
     creationDateLabel_->setText(QString::fromUtf16(ProgramCreationDate));
     creationDateLabel_->adjustSize();
 
     const QString site = SiteName(settings_.makerSiteAddress());
     makerSiteLink_->setText(site);
-    makerSiteLink_->setAccessibleDescription(QStringLiteral("Opens ") + site + QStringLiteral(" in the web browser"));
+    makerSiteLink_->setAccessibleDescription(tr("Opens ") + site + tr(" in the web browser"));
     makerSiteLink_->adjustSize();
     const QString live = SiteName(settings_.liveResultsAddress());
     liveResultsLink_->setText(live);
-    liveResultsLink_->setAccessibleDescription(QStringLiteral("Opens ") + live + QStringLiteral(" in the web browser"));
+    liveResultsLink_->setAccessibleDescription(tr("Opens ") + live + tr(" in the web browser"));
     liveResultsLink_->adjustSize();
 }
 

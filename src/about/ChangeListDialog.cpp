@@ -37,11 +37,11 @@ QString ChangeList()
 ChangeListDialog::ChangeListDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("changeListDialog"));
-    setWindowTitle(QStringLiteral("Software Changes - Skarvin Glidepane"));
+    setWindowTitle(tr("Software Changes - Skarvin Glidepane"));
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
     setFixedSize(496, 444);
 
-    headingLabel_ = new QLabel(QStringLiteral("This is a list of changes made to the software"), this);
+    headingLabel_ = new QLabel(tr("This is a list of changes made to the software"), this);
     headingLabel_->setObjectName(QStringLiteral("headingLabel"));
     headingLabel_->setFont(PixelFont(QStringLiteral("Arial"), 13));
     headingLabel_->move(24, 8);
@@ -58,7 +58,7 @@ ChangeListDialog::ChangeListDialog(QWidget* parent) : QDialog(parent)
     changesView_->setPlainText(ChangeList());
     headingLabel_->setBuddy(changesView_);
 
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_ = new QPushButton(tr("OK"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(214, 416, 75, 25);
     okButton_->setDefault(true);

@@ -33,7 +33,7 @@ UpdateOfferDialog::UpdateOfferDialog(AboutDialog& aboutBox, QWidget* parent)
     : QDialog(parent), aboutBox_(aboutBox)
 {
     setObjectName(QStringLiteral("updateOfferDialog"));
-    setWindowTitle(QStringLiteral("Glidepane - Updated Software Available"));
+    setWindowTitle(tr("Glidepane - Updated Software Available"));
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
     setFixedSize(548, 428);
 
@@ -44,7 +44,7 @@ UpdateOfferDialog::UpdateOfferDialog(AboutDialog& aboutBox, QWidget* parent)
     currentVersionLabel_ = NoteLine(topPanel_, QStringLiteral("currentVersionLabel"), 72, 20);
     noteLabel_ = NoteLine(topPanel_, QStringLiteral("noteLabel"), 96, 24);
     noteLabel_->setWordWrap(true);
-    noteLabel_->setText(SameVersionNote);
+    noteLabel_->setText(tr(qUtf8Printable(SameVersionNote)));
 
     changesView_ = new QPlainTextEdit(this);
     changesView_->setObjectName(QStringLiteral("changesView"));
@@ -53,17 +53,17 @@ UpdateOfferDialog::UpdateOfferDialog(AboutDialog& aboutBox, QWidget* parent)
     changesView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     changesView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     changesView_->setFocusPolicy(Qt::ClickFocus);
-    changesView_->setAccessibleName(QStringLiteral("Changes"));
+    changesView_->setAccessibleName(tr("Changes"));
 
     bottomPanel_ = RaisedPanel(this, QStringLiteral("bottomPanel"), 428 - 61, 61);
-    questionLabel_ = new QLabel(QStringLiteral("Download and Install?"), bottomPanel_);
+    questionLabel_ = new QLabel(tr("Download and Install?"), bottomPanel_);
     questionLabel_->setObjectName(QStringLiteral("questionLabel"));
     questionLabel_->move(225, 8);
     questionLabel_->adjustSize();
-    yesButton_ = new QPushButton(QStringLiteral("&Yes"), bottomPanel_);
+    yesButton_ = new QPushButton(tr("&Yes"), bottomPanel_);
     yesButton_->setObjectName(QStringLiteral("yesButton"));
     yesButton_->setGeometry(180, 28, 75, 25);
-    noButton_ = new QPushButton(QStringLiteral("&No"), bottomPanel_);
+    noButton_ = new QPushButton(tr("&No"), bottomPanel_);
     noButton_->setObjectName(QStringLiteral("noButton"));
     noButton_->setGeometry(300, 28, 75, 25);
 
@@ -73,7 +73,7 @@ UpdateOfferDialog::UpdateOfferDialog(AboutDialog& aboutBox, QWidget* parent)
 
 void UpdateOfferDialog::setVersionChanged(bool changed)
 {
-    noteLabel_->setText(changed ? VersionChangedNote : SameVersionNote);
+    noteLabel_->setText(tr(qUtf8Printable(changed ? VersionChangedNote : SameVersionNote)));
 }
 
 void UpdateOfferDialog::clearChanges()
@@ -88,8 +88,8 @@ void UpdateOfferDialog::appendChange(const QString& change)
 
 void UpdateOfferDialog::showCurrentVersion()
 {
-    currentVersionLabel_->setText(QStringLiteral("Current Version: ") + aboutBox_.versionText() +
-                                  QStringLiteral(" rev ") + aboutBox_.revisionText());
+    currentVersionLabel_->setText(tr("Current Version: ") + aboutBox_.versionText() +
+                                  tr(" rev ") + aboutBox_.revisionText());
 }
 
 void UpdateOfferDialog::showEvent(QShowEvent* event)

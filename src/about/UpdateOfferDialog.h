@@ -17,10 +17,11 @@ class UpdateOfferDialog : public QDialog {
 public:
     UpdateOfferDialog(AboutDialog& aboutBox, QWidget* parent = nullptr);
 
-    static inline const QString VersionChangedNote =
-        QStringLiteral("The Version Number has changed, so you *SHOULD* Download and Install now!");
-    static inline const QString SameVersionNote = QStringLiteral(
-        "This does not include a Version change so you may not need the update, please read the changes and decide...");
+    // In English; shown in the language of the windows.
+    static inline const QString VersionChangedNote = QString::fromLatin1(QT_TRANSLATE_NOOP(
+        "UpdateOfferDialog", "The Version Number has changed, so you *SHOULD* Download and Install now!"));
+    static inline const QString SameVersionNote = QString::fromLatin1(QT_TRANSLATE_NOOP("UpdateOfferDialog",
+        "This does not include a Version change so you may not need the update, please read the changes and decide..."));
 
     // The note over the changes: the one for a new version number, or the
     // one for changes to the same version.

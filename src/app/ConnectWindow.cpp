@@ -19,6 +19,7 @@
 #include "platform/PixelFont.h"
 #include "platform/WindowPlacement.h"
 #include "session/TimingClient.h"
+#include "ui/KeyboardParts.h"
 #include "base/Errors.h"
 #include "stream/NumberReaders.h"
 
@@ -48,7 +49,6 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, int 
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setAccessibleName(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PixelFont(Tahoma, pixels));
     label->adjustSize();
@@ -73,6 +73,7 @@ QPushButton* NewFlatButton(QWidget* parent, const QString& name, const QString& 
     button->setAccessibleName(text);
     button->setIcon(picture);
     button->setFlat(true);
+    MarkKeyboardFocus(*button);
     button->setGeometry(geometry);
     return button;
 }
@@ -100,7 +101,7 @@ void ConnectWindow::setTerminate(std::function<void()> terminate)
 void ConnectWindow::buildChildren()
 {
     setObjectName(QStringLiteral("connectWindow"));
-    setWindowTitle(QStringLiteral("Skarvin Glidepane - Connect to Software"));
+    setWindowTitle(tr("Skarvin Glidepane - Connect to Software"));
     setAccessibleName(windowTitle());
     setFont(PixelFont(Tahoma, 11));
 
@@ -108,32 +109,31 @@ void ConnectWindow::buildChildren()
     client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
 
-    addressLabel_ = NewLabel(client, QStringLiteral("addressLabel"), QStringLiteral("IP"), 13);
+    addressLabel_ = NewLabel(client, QStringLiteral("addressLabel"), tr("IP"), 13);
     addressLabel_->move(52, 160);
-    addressEdit_ = NewEdit(client, QStringLiteral("addressEdit"), QStringLiteral("IP"), QRect(68, 157, 121, 24));
+    addressEdit_ = NewEdit(client, QStringLiteral("addressEdit"), tr("IP"), QRect(68, 157, 121, 24));
     addressLabel_->setBuddy(addressEdit_);
 
-    portLabel_ = NewLabel(client, QStringLiteral("portLabel"), QStringLiteral("Port"), 13);
+    portLabel_ = NewLabel(client, QStringLiteral("portLabel"), tr("Port"), 13);
     portLabel_->move(226, 160);
-    portEdit_ = NewEdit(client, QStringLiteral("portEdit"), QStringLiteral("Port"), QRect(255, 157, 62, 24));
+    portEdit_ = NewEdit(client, QStringLiteral("portEdit"), tr("Port"), QRect(255, 157, 62, 24));
     portLabel_->setBuddy(portEdit_);
 
-    explanationButton_ = NewFlatButton(client, QStringLiteral("explanationButton"), QStringLiteral("Explanation"),
+    explanationButton_ = NewFlatButton(client, QStringLiteral("explanationButton"), tr("Explanation"),
                                        style()->standardIcon(QStyle::SP_MessageBoxInformation),
                                        QRect(142, 187, 89, 22));
     connectButton_ = NewFlatButton(client, QStringLiteral("connectButton"),
-                                   QStringLiteral("Connect to Skarvin Software"),
+                                   tr("Connect to Skarvin Software"),
                                    style()->standardIcon(QStyle::SP_DriveNetIcon), QRect(54, 248, 265, 49));
     connectButton_->setFont(PixelFont(Tahoma, 13));
     connectButton_->setIconSize(QSize(32, 32));
 
     infoLabel_ = NewLabel(client, QStringLiteral("infoLabel"),
-                          QStringLiteral("Set IP and Port and then click this button to connect"), 11);
+                          tr("Set IP and Port and then click this button to connect"), 11);
     infoLabel_->move(62, 306);
 
     statusPanel_ = new QLabel(client);
     statusPanel_->setObjectName(QStringLiteral("statusPanel"));
-    statusPanel_->setAccessibleName(QStringLiteral("Connection status"));
     statusPanel_->setTextFormat(Qt::PlainText);
     statusPanel_->setFont(PixelFont(Tahoma, 15));
     statusPanel_->setAlignment(Qt::AlignCenter);
@@ -158,16 +158,16 @@ void ConnectWindow::buildChildren()
 
 void ConnectWindow::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     openRecordingAction_ = file->addAction(tr("&Open Recording..."));
     openRecordingAction_->setObjectName(QStringLiteral("openRecordingAction"));
     file->addSeparator();
-    exitAction_ = file->addAction(QStringLiteral("E&xit"));
+    exitAction_ = file->addAction(tr("E&xit"));
     exitAction_->setObjectName(QStringLiteral("exitAction"));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    aboutAction_ = help->addAction(QStringLiteral("&About"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    aboutAction_ = help->addAction(tr("&About"));
     aboutAction_->setObjectName(QStringLiteral("aboutAction"));
-    changeListAction_ = help->addAction(QStringLiteral("List of Improvements"));
+    changeListAction_ = help->addAction(tr("List of Improvements"));
     changeListAction_->setObjectName(QStringLiteral("changeListAction"));
 
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
@@ -180,6 +180,9 @@ void ConnectWindow::connectHandlers()
         return [this, handler] { RunGuarded(boxes_, this, [this, handler] { (this->*handler)(); }); };
     };
     connect(connectButton_, &QPushButton::clicked, this, guarded(&ConnectWindow::onConnectClicked));
+    // Return in either box is the same as the button below them.
+    connect(addressEdit_, &QLineEdit::returnPressed, connectButton_, &QPushButton::click);
+    connect(portEdit_, &QLineEdit::returnPressed, connectButton_, &QPushButton::click);
     connect(explanationButton_, &QPushButton::clicked, this, guarded(&ConnectWindow::onExplanationClicked));
     connect(exitAction_, &QAction::triggered, this, guarded(&ConnectWindow::onExitTriggered));
     connect(openRecordingAction_, &QAction::triggered, this, &ConnectWindow::openRecordingRequested);
@@ -258,7 +261,7 @@ void ConnectWindow::onConnectClicked()
             return;
         client_.disconnectFromHost();
     }
-    statusPanel_->setText(QStringLiteral("Attempting to connect... please wait"));
+    statusPanel_->setText(tr("Attempting to connect... please wait"));
     statusPanel_->show();
     infoLabel_->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

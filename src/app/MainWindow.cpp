@@ -23,6 +23,7 @@
 #include "ui/CompetitorDialog.h"
 #include "ui/CompetitorsPage.h"
 #include "ui/ConnectionBanner.h"
+#include "ui/FinishAnnouncement.h"
 #include "ui/PageParts.h"
 #include "ui/RaceDayWindows.h"
 #include "ui/RaceInformationPage.h"
@@ -88,8 +89,10 @@ bool MainWindow::openRecording()
 void MainWindow::buildChildren()
 {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Skarvin Glidepane"));
+    setWindowTitle(tr("Skarvin Glidepane"));
     setAccessibleName(windowTitle());
+    // A screen reader names the window by its caption, which tells the link.
+    connect(this, &QWidget::windowTitleChanged, this, &QWidget::setAccessibleName);
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
 
     // The connection banner, hidden until a poll fails, sits above the tabs.
@@ -98,7 +101,7 @@ void MainWindow::buildChildren()
     banner_ = new ConnectionBanner(central);
     pageTabs_ = new QTabWidget(central);
     pageTabs_->setObjectName(QStringLiteral("pageTabs"));
-    pageTabs_->setAccessibleName(QStringLiteral("Views"));
+    pageTabs_->setAccessibleName(tr("Views"));
     auto* centralLayout = new QVBoxLayout(central);
     centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->setSpacing(0);
@@ -112,13 +115,12 @@ void MainWindow::buildChildren()
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("statusBar"));
-    statusBar_->setAccessibleName(QStringLiteral("Status"));
+    statusBar_->setAccessibleName(tr("Status"));
     // No size grip: the panels run edge to edge to the bar's right end, as a
     // native status bar's do, so the clock has room for its longest text.
     statusBar_->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
         QLabel* panel = NewPlainLabel(statusBar_, QStringLiteral("statusPanel%1").arg(i));
-        panel->setAccessibleName(QStringLiteral("Status %1").arg(i + 1));
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         statusLabels_[static_cast<size_t>(i)] = panel;
     }
@@ -137,11 +139,15 @@ void MainWindow::buildChildren()
     raceDayWindows_ = new RaceDayWindows(session_.state(), session_.announcer(), *timingPage_, settings_, *this);
     raceDayFiles_ = new RaceDayFiles(*this, boxes_, session_, settings_, *competitorsPage_);
     centralLayout->insertWidget(1, raceDayFiles_->recordingBanner());
+
+    finishAnnouncement_ = new FinishAnnouncement(session_.announcer(), session_.state(), this);
+    finishAnnouncement_->addTarget(timingPage_->board(), timingPage_->board().accessibleName());
+    finishAnnouncement_->addTarget(competitorsPage_->list(), competitorsPage_->list().accessibleName());
 }
 
 void MainWindow::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     reconnectAction_ = file->addAction(tr("&Reconnect"));
     reconnectAction_->setObjectName(QStringLiteral("reconnectAction"));
     reconnectAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -151,33 +157,33 @@ void MainWindow::buildMenus()
     autoReconnectAction_->setChecked(settings_.reconnectAutomatically());
     file->addSeparator();
     raceDayFiles_->addMenuItems(*file);
-    exitAction_ = file->addAction(QStringLiteral("E&xit"));
+    exitAction_ = file->addAction(tr("E&xit"));
     exitAction_->setObjectName(QStringLiteral("exitAction"));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    aboutAction_ = help->addAction(QStringLiteral("&About..."));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    aboutAction_ = help->addAction(tr("&About..."));
     aboutAction_->setObjectName(QStringLiteral("aboutAction"));
-    changeListAction_ = help->addAction(QStringLiteral("&List of Improvements"));
+    changeListAction_ = help->addAction(tr("&List of Improvements"));
     changeListAction_->setObjectName(QStringLiteral("changeListAction"));
 
-    QMenu* window = menuBar()->insertMenu(help->menuAction(), new QMenu(QStringLiteral("&Window"), this))->menu();
-    fullScreenBoardAction_ = window->addAction(QStringLiteral("&Full Screen Board"));
+    QMenu* window = menuBar()->insertMenu(help->menuAction(), new QMenu(tr("&Window"), this))->menu();
+    fullScreenBoardAction_ = window->addAction(tr("&Full Screen Board"));
     fullScreenBoardAction_->setObjectName(QStringLiteral("fullScreenBoardAction"));
     fullScreenBoardAction_->setShortcut(QKeySequence(Qt::Key_F11));
-    newBoardWindowAction_ = window->addAction(QStringLiteral("New &Board Window"));
+    newBoardWindowAction_ = window->addAction(tr("New &Board Window"));
     newBoardWindowAction_->setObjectName(QStringLiteral("newBoardWindowAction"));
-    announcerViewAction_ = window->addAction(QStringLiteral("&Announcer View"));
+    announcerViewAction_ = window->addAction(tr("&Announcer View"));
     announcerViewAction_->setObjectName(QStringLiteral("announcerViewAction"));
     publishToBrowsersAction_ = window->addAction(tr("&Publish to Browsers..."));
     publishToBrowsersAction_->setObjectName(QStringLiteral("publishToBrowsersAction"));
     window->addSeparator();
-    highContrastAction_ = window->addAction(QStringLiteral("&High Contrast"));
+    highContrastAction_ = window->addAction(tr("&High Contrast"));
     highContrastAction_->setObjectName(QStringLiteral("highContrastAction"));
     highContrastAction_->setCheckable(true);
     highContrastAction_->setChecked(raceDayWindows_->highContrast());
 
-    pageTabs_->addTab(timingPage_, QStringLiteral("Timing"));
-    pageTabs_->addTab(competitorsPage_, QStringLiteral("Competitors"));
-    pageTabs_->addTab(raceInformationPage_, QStringLiteral("Race Information"));
+    pageTabs_->addTab(timingPage_, tr("Timing"));
+    pageTabs_->addTab(competitorsPage_, tr("Competitors"));
+    pageTabs_->addTab(raceInformationPage_, tr("Race Information"));
     competitorsPage_->orderTabs();
 }
 
@@ -225,6 +231,8 @@ void MainWindow::connectHandlers()
     connect(&session_, &RaceSession::replyApplied, raceDayWindows_, &RaceDayWindows::refreshShownAnnouncer);
 
     connect(&session_, &RaceSession::caughtUp, raceDayWindows_, &RaceDayWindows::refreshAnnouncer);
+    connect(&session_, &RaceSession::replyApplied, finishAnnouncement_, &FinishAnnouncement::refresh);
+    connect(&session_, &RaceSession::caughtUp, finishAnnouncement_, &FinishAnnouncement::refresh);
     connect(&session_, &RaceSession::handedOver, this, guarded(&MainWindow::onHandedOver));
     // The new race shows everywhere at once, the list too.
     connect(&session_, &RaceSession::reconnected, this, guarded(&MainWindow::onRefreshTimer));

@@ -21,6 +21,7 @@ class QTimer;
 class AboutDialog;
 class CompetitorDialog;
 class CompetitorsPage;
+class FinishAnnouncement;
 class ConnectionBanner;
 class MessageBoxes;
 class RaceDayFiles;
@@ -101,6 +102,7 @@ private:
     QTimer* refreshTimer_ = nullptr;
     RecoveringRefresh* refresh_ = nullptr;
     RaceDayWindows* raceDayWindows_ = nullptr;
+    FinishAnnouncement* finishAnnouncement_ = nullptr;
     RaceDayFiles* raceDayFiles_ = nullptr;
 
     QAction* reconnectAction_ = nullptr;

@@ -3,7 +3,9 @@
 #include "app/GlidepaneApplication.h"
 #include "platform/AppIcon.h"
 #include "platform/Browser.h"
+#include "platform/Language.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
 
 int main(int argc, char** argv)
 {
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setWindowIcon(ApplicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("glidepane"));
+    InstallLanguage(app, ChooseLanguage(Settings().language(), QLocale::system().uiLanguages()));
 
     QtMessageBoxes boxes;
     DesktopBrowser browser;

@@ -1,33 +1,75 @@
 #include "display/LinkStatusText.h"
 
+#include <iterator>
+
+#include "base/Translatable.h"
+
 namespace {
 
-Text AgeText(int seconds)
+constexpr const char* EnglishWords[] = {
+    GP_TRANSLATE_NOOP("LinkStatusText", "No answer from the timing program since %1"),
+    GP_TRANSLATE_NOOP("LinkStatusText", "%1 (data %2 old)."),
+    GP_TRANSLATE_NOOP("LinkStatusText", "%1 s"),
+    GP_TRANSLATE_NOOP("LinkStatusText", "%1 min %2 s"),
+    GP_TRANSLATE_NOOP("LinkStatusText", "%1 h %2 min"),
+    GP_TRANSLATE_NOOP("LinkStatusText", "Connection lost at %1"),
+    GP_TRANSLATE_NOOP("LinkStatusText", "%1: %2"),
+    GP_TRANSLATE_NOOP("LinkStatusText", "Showing the last data received."),
+    GP_TRANSLATE_NOOP("LinkStatusText", "Reconnecting in %1 s (attempt %2)"),
+    GP_TRANSLATE_NOOP("LinkStatusText", "Reconnecting (attempt %1)..."),
+    GP_TRANSLATE_NOOP("LinkStatusText", "Live"),
+    GP_TRANSLATE_NOOP("LinkStatusText", "No answer since %1"),
+    GP_TRANSLATE_NOOP("LinkStatusText", "Lost at %1"),
+};
+static_assert(std::size(EnglishWords) == static_cast<size_t>(LinkWord::Count));
+
+const Text& Word(const LinkTexts& texts, LinkWord word)
+{
+    return texts[static_cast<size_t>(word)];
+}
+
+Text AgeText(int seconds, const LinkTexts& texts)
 {
     if (seconds < 60)
-        return DecimalText(seconds) + u" s";
+        return FillTemplate(Word(texts, LinkWord::Seconds), {DecimalText(seconds)});
     if (seconds < 3600)
-        return DecimalText(seconds / 60) + u" min " + DecimalText(seconds % 60) + u" s";
-    return DecimalText(seconds / 3600) + u" h " + DecimalText(seconds / 60 % 60) + u" min";
+        return FillTemplate(Word(texts, LinkWord::MinutesSeconds), {DecimalText(seconds / 60), DecimalText(seconds % 60)});
+    return FillTemplate(Word(texts, LinkWord::HoursMinutes), {DecimalText(seconds / 3600), DecimalText(seconds / 60 % 60)});
 }
 
-Text RetryText(const LinkStatus& status)
+Text RetryText(const LinkStatus& status, const LinkTexts& texts)
 {
-    const Text attempt = u"(attempt " + DecimalText(status.Attempt) + u")";
     if (status.SecondsToRetry > 0)
-        return u"Reconnecting in " + DecimalText(status.SecondsToRetry) + u" s " + attempt;
-    return u"Reconnecting " + attempt + u"...";
+        return FillTemplate(Word(texts, LinkWord::RetryIn),
+                            {DecimalText(status.SecondsToRetry), DecimalText(status.Attempt)});
+    return FillTemplate(Word(texts, LinkWord::Retrying), {DecimalText(status.Attempt)});
 }
 
-Text LostText(const LinkStatus& status)
+Text LostText(const LinkStatus& status, const LinkTexts& texts)
 {
-    const Text at = u"Connection lost at " + TimeOfDayText(status.Since);
+    const Text at = FillTemplate(Word(texts, LinkWord::LostAt), {TimeOfDayText(status.Since)});
     if (status.Reason.empty())
         return at + u"."; // given up by hand, with no error to tell
-    return at + u": " + OneLineErrorText(status.Reason);
+    return FillTemplate(Word(texts, LinkWord::LostBecause), {at, OneLineErrorText(status.Reason)});
 }
 
 } // namespace
+
+const char* LinkWordEnglish(LinkWord word)
+{
+    return EnglishWords[static_cast<size_t>(word)];
+}
+
+const LinkTexts& EnglishLinkTexts()
+{
+    static const LinkTexts texts = [] {
+        LinkTexts made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = AsciiText(EnglishWords[i]);
+        return made;
+    }();
+    return texts;
+}
 
 Text OneLineErrorText(const Text& error)
 {
@@ -44,38 +86,40 @@ Text OneLineErrorText(const Text& error)
     return line;
 }
 
-Text NoAnswerText(const TimeOfDay& since)
+Text NoAnswerText(const TimeOfDay& since, const LinkTexts& texts)
 {
-    return u"No answer from the timing program since " + TimeOfDayText(since);
+    return FillTemplate(Word(texts, LinkWord::NoAnswerSince), {TimeOfDayText(since)});
 }
 
-Text LinkBannerText(const LinkStatus& status)
+Text LinkBannerText(const LinkStatus& status, const LinkTexts& texts)
 {
+    const Text& showingLast = Word(texts, LinkWord::ShowingLast);
     switch (status.State) {
     case LinkState::Live:
         return Text();
     case LinkState::NoAnswer:
-        return NoAnswerText(status.Since) + u" (data " + AgeText(status.AgeSeconds) + u" old).";
+        return FillTemplate(Word(texts, LinkWord::DataAge),
+                            {NoAnswerText(status.Since, texts), AgeText(status.AgeSeconds, texts)});
     case LinkState::Lost:
-        return LostText(status) + u" Showing the last data received.";
+        return LostText(status, texts) + u" " + showingLast;
     case LinkState::Reconnecting:
-        return LostText(status) + u" " + RetryText(status)
-            + (status.SecondsToRetry > 0 ? u"." : u"") + u" Showing the last data received.";
+        return LostText(status, texts) + u" " + RetryText(status, texts)
+            + (status.SecondsToRetry > 0 ? u"." : u"") + u" " + showingLast;
     }
     return Text();
 }
 
-Text LinkCornerText(const LinkStatus& status)
+Text LinkCornerText(const LinkStatus& status, const LinkTexts& texts)
 {
     switch (status.State) {
     case LinkState::Live:
-        return u"Live";
+        return Word(texts, LinkWord::CornerLive);
     case LinkState::NoAnswer:
-        return u"No answer since " + TimeOfDayText(status.Since);
+        return FillTemplate(Word(texts, LinkWord::CornerNoAnswer), {TimeOfDayText(status.Since)});
     case LinkState::Lost:
-        return u"Lost at " + TimeOfDayText(status.Since);
+        return FillTemplate(Word(texts, LinkWord::CornerLost), {TimeOfDayText(status.Since)});
     case LinkState::Reconnecting:
-        return RetryText(status);
+        return RetryText(status, texts);
     }
     return Text();
 }

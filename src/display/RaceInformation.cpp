@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/NumberFormat.h"
+#include "base/Translatable.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 #include "stream/NumberReaders.h"
@@ -18,27 +19,55 @@ Text LowerCaseAscii(Text text)
     return text;
 }
 
+constexpr const char* EnglishWords[RaceInformationWordCount] = {
+    GP_TRANSLATE_NOOP("RaceInformation", "Race Name : %1"),
+    GP_TRANSLATE_NOOP("RaceInformation", "Event : %1"),
+    GP_TRANSLATE_NOOP("RaceInformation", "Gender : %1"),
+    GP_TRANSLATE_NOOP("RaceInformation", "Ski Area : %1"),
+    GP_TRANSLATE_NOOP("RaceInformation", "Location : %1"),
+    GP_TRANSLATE_NOOP("RaceInformation", "Start Elevation : %1 Meters"),
+    GP_TRANSLATE_NOOP("RaceInformation", "Finish Elevation : %1 Meters"),
+    GP_TRANSLATE_NOOP("RaceInformation", "Vertical Drop : %1 Meters"),
+    GP_TRANSLATE_NOOP("RaceInformation", "Male"),
+    GP_TRANSLATE_NOOP("RaceInformation", "Female"),
+};
+constexpr size_t MaleWord = 8;
+constexpr size_t FemaleWord = 9;
+
 } // namespace
 
-std::optional<RaceInformationTexts> ShowRaceInformation(const RaceState& state)
+const char* RaceInformationWordEnglish(size_t word)
+{
+    return EnglishWords[word];
+}
+
+const RaceInformationWords& EnglishRaceInformationWords()
+{
+    static const RaceInformationWords words = [] {
+        RaceInformationWords made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = AsciiText(EnglishWords[i]);
+        return made;
+    }();
+    return words;
+}
+
+std::optional<RaceInformationTexts> ShowRaceInformation(const RaceState& state, const RaceInformationWords& words)
 {
     if (!state.IsQB())
         return std::nullopt;
     // While no gender is chosen the header is an empty one.
     const HeaderDataType& header = CurrentHeader(state);
     const int sex = state.RaceData().CurrentSex;
-    const Text gender = sex == 1 ? Text(u"Male") : sex == 2 ? Text(u"Female") : Text();
+    const Text gender = sex == 1 ? words[MaleWord] : sex == 2 ? words[FemaleWord] : Text();
     const int64_t drop = static_cast<int64_t>(header.StartElev) - header.FinishElev;
-    return RaceInformationTexts{
-        u"Race Name : " + header.RaceName,
-        u"Event : " + EventName(header),
-        u"Gender : " + gender,
-        u"Ski Area : " + header.SkiAreaName,
-        u"Location : " + header.RaceLocation,
-        u"Start Elevation : " + DecimalText(header.StartElev) + u" Meters",
-        u"Finish Elevation : " + DecimalText(header.FinishElev) + u" Meters",
-        u"Vertical Drop : " + DecimalText(drop) + u" Meters",
-    };
+    const Text values[8] = {header.RaceName,       EventName(header),           gender,
+                            header.SkiAreaName,    header.RaceLocation,         DecimalText(header.StartElev),
+                            DecimalText(header.FinishElev), DecimalText(drop)};
+    RaceInformationTexts texts;
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i] = FillTemplate(words[i], {values[i]});
+    return texts;
 }
 
 Text FormatStatusClock(const LocalDateTime& now, const Text& weekdayName, const Text& monthName)

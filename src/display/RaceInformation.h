@@ -10,9 +10,25 @@
 
 using RaceInformationTexts = std::array<Text, 8>;
 
+// The words of the tab, as templates: "Race Name : %1" ... "Vertical Drop :
+// %1 Meters", then "Male" and "Female".
+constexpr size_t RaceInformationWordCount = 10;
+using RaceInformationWords = std::array<Text, RaceInformationWordCount>;
+const char* RaceInformationWordEnglish(size_t word);
+const RaceInformationWords& EnglishRaceInformationWords();
+template <typename Translate>
+RaceInformationWords TranslateRaceInformationWords(Translate translate)
+{
+    RaceInformationWords words;
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = translate("RaceInformation", RaceInformationWordEnglish(i));
+    return words;
+}
+
 // The texts of RIL1 .. RIL8 for the current gender; nullopt when the timing
 // program is not "QB", so the labels keep whatever state they have.
-std::optional<RaceInformationTexts> ShowRaceInformation(const RaceState& state);
+std::optional<RaceInformationTexts> ShowRaceInformation(const RaceState& state,
+                                                        const RaceInformationWords& words = EnglishRaceInformationWords());
 
 // A local date and time as the clock of the status line reads it.
 struct LocalDateTime {

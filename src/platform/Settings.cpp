@@ -241,3 +241,16 @@ void Settings::setPublishing(const Publishing& publishing)
     store.setValue(PublishPortKey, publishing.port);
     store.setValue(PublishMaxBrowsersKey, publishing.maxBrowsers);
 }
+
+QString Settings::language() const
+{
+    QSettings store = Store();
+    const QVariant value = store.value(QStringLiteral("Language"));
+    return value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
+}
+
+void Settings::setLanguage(const QString& code)
+{
+    QSettings store = Store();
+    store.setValue(QStringLiteral("Language"), code);
+}

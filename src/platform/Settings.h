@@ -71,4 +71,9 @@ public:
     };
     Publishing publishing() const;
     void setPublishing(const Publishing& publishing);
+
+    // The language of the windows, as a code ("de", "en"); empty: the
+    // system's. Read once at start-up.
+    QString language() const;
+    void setLanguage(const QString& code);
 };

@@ -355,7 +355,10 @@ void RaceSession::onStale()
     setLinkStatus(status);
     linkTick_->start();
     if (firstPoll_ && connectWindow_) {
-        connectWindow_->setStatusText(QString::fromStdU16String(NoAnswerText(status.Since)));
+        const LinkTexts shown = TranslateLinkTexts([](const char* context, const char* english) {
+            return QCoreApplication::translate(context, english).toStdU16String();
+        });
+        connectWindow_->setStatusText(QString::fromStdU16String(NoAnswerText(status.Since, shown)));
         connectWindow_->setConnectionSilent(true);
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/AnnouncerWindow.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <algorithm>
 
 #include "display/Announcer.h"
+#include "ui/KeyboardParts.h"
 #include "ui/LinkSign.h"
 
 namespace {
@@ -24,11 +26,10 @@ QString toQString(const Text& text)
     return QString::fromStdU16String(text);
 }
 
-QLabel* newLabel(QWidget* parent, const QString& objectName, const QString& accessibleName)
+QLabel* newLabel(QWidget* parent, const QString& objectName)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
-    label->setAccessibleName(accessibleName);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -37,7 +38,7 @@ QString placeText(const AnnouncerResult& result)
 {
     QString text = toQString(result.Shown);
     if (result.Rank > 0)
-        text += QStringLiteral("   Rank %1").arg(result.Rank);
+        text += QCoreApplication::translate("AnnouncerWindow", "   Rank %1").arg(result.Rank);
     return text;
 }
 
@@ -91,37 +92,38 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     : QWidget(parent, Qt::Window), announcer_(announcer), state_(state)
 {
     setObjectName(QStringLiteral("announcerWindow"));
-    setWindowTitle(QStringLiteral("Announcer"));
+    setWindowTitle(tr("Announcer"));
     setAccessibleName(windowTitle());
     resize(1100, 760);
+    AddCloseKeys(*this);
 
     linkSign_ = new LinkSign(this);
     linkCorner_ = new LinkCorner(this);
 
-    finisherBox_ = new QGroupBox(QStringLiteral("Last finisher"), this);
+    finisherBox_ = new QGroupBox(tr("Last finisher"), this);
     finisherBox_->setObjectName(QStringLiteral("finisherBox"));
-    finisherName_ = newLabel(finisherBox_, QStringLiteral("finisherName"), QStringLiteral("Last finisher"));
+    finisherName_ = newLabel(finisherBox_, QStringLiteral("finisherName"));
     finisherName_->setWordWrap(true);
-    finisherTeam_ = newLabel(finisherBox_, QStringLiteral("finisherTeam"), QStringLiteral("Team"));
-    runResult_ = newLabel(finisherBox_, QStringLiteral("runResult"), QStringLiteral("Run result"));
-    runGap_ = newLabel(finisherBox_, QStringLiteral("runGap"), QStringLiteral("Run gap"));
-    combinedResult_ = newLabel(finisherBox_, QStringLiteral("combinedResult"), QStringLiteral("Combined result"));
-    combinedGap_ = newLabel(finisherBox_, QStringLiteral("combinedGap"), QStringLiteral("Combined gap"));
+    finisherTeam_ = newLabel(finisherBox_, QStringLiteral("finisherTeam"));
+    runResult_ = newLabel(finisherBox_, QStringLiteral("runResult"));
+    runGap_ = newLabel(finisherBox_, QStringLiteral("runGap"));
+    combinedResult_ = newLabel(finisherBox_, QStringLiteral("combinedResult"));
+    combinedGap_ = newLabel(finisherBox_, QStringLiteral("combinedGap"));
 
-    leaderBox_ = new QGroupBox(QStringLiteral("Time to beat"), this);
+    leaderBox_ = new QGroupBox(tr("Time to beat"), this);
     leaderBox_->setObjectName(QStringLiteral("leaderBox"));
-    timeToBeat_ = newLabel(leaderBox_, QStringLiteral("timeToBeat"), QStringLiteral("Time to beat"));
+    timeToBeat_ = newLabel(leaderBox_, QStringLiteral("timeToBeat"));
     timeToBeat_->setWordWrap(true);
-    combinedToBeat_ = newLabel(leaderBox_, QStringLiteral("combinedToBeat"), QStringLiteral("Combined time to beat"));
+    combinedToBeat_ = newLabel(leaderBox_, QStringLiteral("combinedToBeat"));
     combinedToBeat_->setWordWrap(true);
 
-    onCourseBox_ = new QGroupBox(QStringLiteral("On course"), this);
+    onCourseBox_ = new QGroupBox(tr("On course"), this);
     onCourseBox_->setObjectName(QStringLiteral("onCourseBox"));
     onCourseGrid_ = new QTableWidget(0, OnCourseColumns, onCourseBox_);
     onCourseGrid_->setObjectName(QStringLiteral("onCourseGrid"));
-    onCourseGrid_->setAccessibleName(QStringLiteral("On course"));
-    onCourseGrid_->setHorizontalHeaderLabels({QStringLiteral("Bib"), QStringLiteral("Name"), QStringLiteral("Split"),
-                                              QStringLiteral("Time"), QStringLiteral("Rank"), QStringLiteral("Gap")});
+    onCourseGrid_->setAccessibleName(tr("On course"));
+    onCourseGrid_->setHorizontalHeaderLabels({tr("Bib"), tr("Name"), tr("Split"),
+                                              tr("Time"), tr("Rank"), tr("Gap")});
     onCourseGrid_->verticalHeader()->hide();
     onCourseGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     onCourseGrid_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -131,11 +133,11 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     onCourseGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     onCourseGrid_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
 
-    tickerBox_ = new QGroupBox(QStringLiteral("Latest"), this);
+    tickerBox_ = new QGroupBox(tr("Latest"), this);
     tickerBox_->setObjectName(QStringLiteral("tickerBox"));
     tickerList_ = new QListWidget(tickerBox_);
     tickerList_->setObjectName(QStringLiteral("tickerList"));
-    tickerList_->setAccessibleName(QStringLiteral("Latest events"));
+    tickerList_->setAccessibleName(tr("Latest events"));
     tickerList_->setSelectionMode(QAbstractItemView::NoSelection);
     tickerList_->setFocusPolicy(Qt::NoFocus);
 
@@ -188,10 +190,10 @@ void AnnouncerWindow::refresh()
         const AnnouncerFinisher& f = *screen.LastFinisher;
         finisherName_->setText(toQString(f.Bib) + QStringLiteral("   ") + toQString(f.Name));
         finisherTeam_->setText(toQString(f.Team));
-        runResult_->setText(QStringLiteral("Run %1   ").arg(f.Run) + placeText(f.RunResult));
+        runResult_->setText(tr("Run %1   ").arg(f.Run) + placeText(f.RunResult));
         showGap(*runGap_, f.RunResult.Difference);
         if (f.Combined) {
-            combinedResult_->setText(QStringLiteral("Combined   ") + placeText(*f.Combined));
+            combinedResult_->setText(tr("Combined   ") + placeText(*f.Combined));
             showGap(*combinedGap_, f.Combined->Difference);
         } else {
             combinedResult_->clear();
@@ -206,9 +208,9 @@ void AnnouncerWindow::refresh()
         showGap(*combinedGap_, std::nullopt);
     }
 
-    const QString run = QStringLiteral("Run %1   ").arg(screen.Run);
+    const QString run = tr("Run %1   ").arg(screen.Run);
     timeToBeat_->setText(screen.TimeToBeat ? run + leaderText(screen.TimeToBeat) : QString());
-    combinedToBeat_->setText(screen.CombinedToBeat ? QStringLiteral("Combined   ") + leaderText(screen.CombinedToBeat)
+    combinedToBeat_->setText(screen.CombinedToBeat ? tr("Combined   ") + leaderText(screen.CombinedToBeat)
                                                    : QString());
 
     int rows = 0;

@@ -1,3 +1,4 @@
+#include "ui/KeyboardParts.h"
 #include "ui/BoardWindow.h"
 
 #include <QKeyEvent>
@@ -126,9 +127,9 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), mode_(mode)
 {
     setObjectName(QStringLiteral("boardWindow"));
-    setWindowTitle(QStringLiteral("Timing"));
-    setAccessibleName(QStringLiteral("Timing board window"));
+    setWindowTitle(tr("Timing"));
     setAttribute(Qt::WA_DeleteOnClose);
+    AddCloseKeys(*this, false);
     resize(800, 450);
 
     linkSign_ = new LinkSign(this);
@@ -147,12 +148,11 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
 
     grid_ = new QTableWidget(boardArea_);
     grid_->setObjectName(QStringLiteral("boardGrid"));
-    grid_->setAccessibleName(QStringLiteral("Timing board"));
+    grid_->setAccessibleName(tr("Timing board"));
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dnfPanel_ = new QLabel(boardArea_);
     dnfPanel_->setObjectName(QStringLiteral("boardDnfPanel"));
-    dnfPanel_->setAccessibleName(QStringLiteral("Did not finish"));
     view_ = std::make_unique<TimingBoardView>(*grid_, *dnfPanel_, *boardArea_);
 
     connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] {
@@ -225,6 +225,8 @@ bool BoardWindow::handleKey(int key)
             close();
         else if (isFullScreen())
             showNormal();
+        else
+            close();
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "ui/CompetitorDialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
@@ -87,13 +88,16 @@ struct Discipline {
     const char* name;
 };
 const Discipline Disciplines[DisciplineCount] = {
-    {"Downhill", "downhill"}, {"Slalom", "slalom"},
-    {"Giant Slalom", "giantSlalom"}, {"Super-G", "superG"},
-    {"Super Combined", "superCombined"}, {"Kinder Kombi", "kinderKombi"},
+    {QT_TRANSLATE_NOOP("CompetitorDialog", "Downhill"), "downhill"},
+    {QT_TRANSLATE_NOOP("CompetitorDialog", "Slalom"), "slalom"},
+    {QT_TRANSLATE_NOOP("CompetitorDialog", "Giant Slalom"), "giantSlalom"},
+    {QT_TRANSLATE_NOOP("CompetitorDialog", "Super-G"), "superG"},
+    {QT_TRANSLATE_NOOP("CompetitorDialog", "Super Combined"), "superCombined"},
+    {QT_TRANSLATE_NOOP("CompetitorDialog", "Kinder Kombi"), "kinderKombi"},
 };
 
-QString NationalNumberCaption() { return QStringLiteral("National Number"); }
-QString NationalPointsCaption() { return QStringLiteral("National Points"); }
+QString NationalNumberCaption() { return QCoreApplication::translate("CompetitorDialog", "National Number"); }
+QString NationalPointsCaption() { return QCoreApplication::translate("CompetitorDialog", "National Points"); }
 
 // The list's heading row is the table's column header, so table row k shows
 // list row k + 1, which is competitor k + 1; 0 while no row is current.
@@ -107,7 +111,7 @@ int CurrentListRow(const QTableWidget& list)
 CompetitorDialog::CompetitorDialog(MessageBoxes& boxes, QWidget* parent) : QDialog(parent), boxes_(boxes)
 {
     setObjectName(QStringLiteral("competitorDialog"));
-    setWindowTitle(QStringLiteral("View Competitor Information"));
+    setWindowTitle(tr("View Competitor Information"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
@@ -130,53 +134,53 @@ CompetitorDialog::CompetitorDialog(MessageBoxes& boxes, QWidget* parent) : QDial
         QLabel* label = addLabel(detailsPanel_, name, caption, labelLeft, labelTop, left, labelLeftLimit, edit);
         return std::pair{edit, label};
     };
-    bibEdit_ = field(QStringLiteral("bib"), QStringLiteral("Bib Number"), 48, 12, 120, 8, 33, 2).first;
+    bibEdit_ = field(QStringLiteral("bib"), tr("Bib Number"), 48, 12, 120, 8, 33, 2).first;
     startNumberEdit_ =
-        field(QStringLiteral("startNumber"), QStringLiteral("Start Number"), 41, 36, 120, 32, 33, 2).first;
+        field(QStringLiteral("startNumber"), tr("Start Number"), 41, 36, 120, 32, 33, 2).first;
     std::tie(nationalNumberEdit_, nationalNumberLabel_) =
         field(QStringLiteral("nationalNumber"), NationalNumberCaption(), 34, 60, 120, 56, 65, 2);
     std::tie(fisNumberEdit_, fisNumberLabel_) =
-        field(QStringLiteral("fisNumber"), QStringLiteral("FIS Number"), 47, 84, 120, 80, 65, 2);
-    nameEdit_ = field(QStringLiteral("name"), QStringLiteral("Name (LAST, First)"), 14, 108, 120, 104, 153, 2).first;
+        field(QStringLiteral("fisNumber"), tr("FIS Number"), 47, 84, 120, 80, 65, 2);
+    nameEdit_ = field(QStringLiteral("name"), tr("Name (LAST, First)"), 14, 108, 120, 104, 153, 2).first;
     yearOfBirthEdit_ =
-        field(QStringLiteral("yearOfBirth"), QStringLiteral("Year of Birth (yyyy)"), 16, 132, 120, 128, 41, 2).first;
-    teamEdit_ = field(QStringLiteral("team"), QStringLiteral("Team/Area/Nation"), 13, 156, 120, 152, 49, 2).first;
-    clubEdit_ = field(QStringLiteral("club"), QStringLiteral("Club/Quota"), 48, 180, 120, 176, 49, 2).first;
-    classEdit_ = field(QStringLiteral("class"), QStringLiteral("Class (eg J-1)"), 40, 204, 120, 200, 49, 2).first;
+        field(QStringLiteral("yearOfBirth"), tr("Year of Birth (yyyy)"), 16, 132, 120, 128, 41, 2).first;
+    teamEdit_ = field(QStringLiteral("team"), tr("Team/Area/Nation"), 13, 156, 120, 152, 49, 2).first;
+    clubEdit_ = field(QStringLiteral("club"), tr("Club/Quota"), 48, 180, 120, 176, 49, 2).first;
+    classEdit_ = field(QStringLiteral("class"), tr("Class (eg J-1)"), 40, 204, 120, 200, 49, 2).first;
     amountPaidEdit_ =
-        field(QStringLiteral("amountPaid"), QStringLiteral("Amount Paid"), 46, 252, 120, 248, 41, 2).first;
-    amountPaidEdit_->setToolTip(QStringLiteral("Give amount paid or C for Comp"));
-    notesEdit_ = field(QStringLiteral("notes"), QStringLiteral("Notes"), 78, 276, 120, 272, 201, 2).first;
+        field(QStringLiteral("amountPaid"), tr("Amount Paid"), 46, 252, 120, 248, 41, 2).first;
+    amountPaidEdit_->setToolTip(tr("Give amount paid or C for Comp"));
+    notesEdit_ = field(QStringLiteral("notes"), tr("Notes"), 78, 276, 120, 272, 201, 2).first;
 
     // The rows of the two runs: result, and the gate and the rule of a disqualification.
     const QString resultHint =
-        QStringLiteral("can be DNS, DNF, DSQ, S, F, Q or time as mm:ss.hh, sss.hh or mmsshh");
+        tr("can be DNS, DNF, DSQ, S, F, Q or time as mm:ss.hh, sss.hh or mmsshh");
     const char* const runNames[2] = {"run1", "run2"};
-    const QString runCaptions[2] = {QStringLiteral("1st Run"), QStringLiteral("2nd Run")};
+    const QString runCaptions[2] = {tr("1st Run"), tr("2nd Run")};
     const int resultLabelLefts[2] = {36, 32};
     for (size_t i = 0; i < runBoxes_.size(); ++i) {
         RunBoxes& run = runBoxes_[i];
         const QString name = QLatin1String(runNames[i]);
         run.top = i == 0 ? 296 : 336;
         std::tie(run.resultEdit, run.resultLabel) =
-            field(name + QStringLiteral("Result"), runCaptions[i] + QStringLiteral(" Result"),
+            field(name + QStringLiteral("Result"), runCaptions[i] + tr(" Result"),
                   resultLabelLefts[i], run.top + 4, 120, run.top, 57, 2);
         run.resultEdit->setToolTip(resultHint);
         run.gateEdit = AddEdit(detailsPanel_, name + QStringLiteral("GateEdit"), 240, run.top, 25,
-                               runCaptions[i] + QStringLiteral(" Gate #"));
-        run.gateLabel = addLabel(detailsPanel_, name + QStringLiteral("Gate"), QStringLiteral("Gate #"),
+                               runCaptions[i] + tr(" Gate #"));
+        run.gateLabel = addLabel(detailsPanel_, name + QStringLiteral("Gate"), tr("Gate #"),
                                  192, run.top + 4, 240, 180, run.gateEdit);
         run.ruleEdit = AddEdit(detailsPanel_, name + QStringLiteral("RuleEdit"), 380, run.top, 73,
-                               runCaptions[i] + QStringLiteral(" rule number"));
+                               runCaptions[i] + tr(" rule number"));
         run.ruleLabel = addLabel(detailsPanel_, name + QStringLiteral("Rule"),
-                                 QStringLiteral("or, enter rule number"), 276, run.top + 4, 380, 268, run.ruleEdit);
+                                 tr("or, enter rule number"), 276, run.top + 4, 380, 268, run.ruleEdit);
         // The rule boxes are reached by a click or by Enter from the box before, never by Tab.
         run.ruleEdit->setFocusPolicy(Qt::ClickFocus);
     }
 
-    snowSeedCheckBox_ = new QCheckBox(QStringLiteral("Snow Seed"), detailsPanel_);
+    snowSeedCheckBox_ = new QCheckBox(tr("Snow Seed"), detailsPanel_);
     snowSeedCheckBox_->setObjectName(QStringLiteral("snowSeedCheckBox"));
-    snowSeedCheckBox_->setAccessibleName(QStringLiteral("Snow Seed"));
+    snowSeedCheckBox_->setAccessibleName(tr("Snow Seed"));
     // Right to left puts the caption left of the box.
     snowSeedCheckBox_->setLayoutDirection(Qt::RightToLeft);
     snowSeedCheckBox_->setGeometry(49, 380, 84, CheckBoxHeight);
@@ -184,41 +188,41 @@ CompetitorDialog::CompetitorDialog(MessageBoxes& boxes, QWidget* parent) : QDial
     // The points block: a heading row and one row per discipline.
     nationalPointsLabel_ = addLabel(detailsPanel_, QStringLiteral("nationalPoints"), NationalPointsCaption(), 376,
                                     104, 464, 276, nullptr);
-    fisPointsLabel_ = addLabel(detailsPanel_, QStringLiteral("fisPoints"), QStringLiteral("FIS Points"), 464, 104,
+    fisPointsLabel_ = addLabel(detailsPanel_, QStringLiteral("fisPoints"), tr("FIS Points"), 464, 104,
                                ClientWidth - 2, 464, nullptr);
     const int rowLabelLefts[DisciplineCount] = {327, 336, 308, 328, 289, 305};
     const int rowLabelTops[DisciplineCount] = {132, 156, 180, 204, 229, 252};
     const int rowTops[DisciplineCount] = {128, 152, 176, 200, 224, 248};
     for (size_t i = 0; i < std::size(Disciplines); ++i) {
-        const QString caption = QLatin1String(Disciplines[i].caption);
+        const QString caption = tr(Disciplines[i].caption);
         const QString name = QLatin1String(Disciplines[i].name);
         nationalPointsEdits_[i] = AddEdit(detailsPanel_, name + QStringLiteral("NationalPointsEdit"), 384,
                                           rowTops[i], 45, caption + QLatin1Char(' ') + NationalPointsCaption());
         fisPointsEdits_[i] = AddEdit(detailsPanel_, name + QStringLiteral("FisPointsEdit"), 472, rowTops[i], 45,
-                                     caption + QStringLiteral(" FIS Points"));
+                                     caption + tr(" FIS Points"));
         disciplineLabels_[i] = addLabel(detailsPanel_, name, caption, rowLabelLefts[i],
                                         rowLabelTops[i], 384, 176, nationalPointsEdits_[i]);
     }
 
     okButton_ =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"), buttonPanel_);
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&OK"), buttonPanel_);
     okButton_->setObjectName(QStringLiteral("okButton"));
-    okButton_->setAccessibleName(QStringLiteral("OK"));
+    okButton_->setAccessibleName(tr("OK"));
     okButton_->setGeometry(72, 8, 75, 25);
     pageUpButton_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), QString(), buttonPanel_);
     pageUpButton_->setObjectName(QStringLiteral("pageUpButton"));
-    pageUpButton_->setAccessibleName(QStringLiteral("Previous competitor"));
+    pageUpButton_->setAccessibleName(tr("Previous competitor"));
     pageUpButton_->setGeometry(472, 8, 25, 25);
     pageDownButton_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), buttonPanel_);
     pageDownButton_->setObjectName(QStringLiteral("pageDownButton"));
-    pageDownButton_->setAccessibleName(QStringLiteral("Next competitor"));
+    pageDownButton_->setAccessibleName(tr("Next competitor"));
     pageDownButton_->setGeometry(504, 8, 25, 25);
     for (QPushButton* button : {okButton_, pageUpButton_, pageDownButton_}) {
         // No default button: Enter in a box moves on and never closes the dialog.
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    pageKeysLabel_ = addLabel(buttonPanel_, QStringLiteral("pageKeys"), QStringLiteral("[PgUp]  [PgDn]"), 464, 33,
+    pageKeysLabel_ = addLabel(buttonPanel_, QStringLiteral("pageKeys"), tr("[PgUp]  [PgDn]"), 464, 33,
                               ClientWidth - 2, 150, nullptr);
 
     const RunBoxes& run1 = runBoxes_[0];
@@ -317,8 +321,8 @@ bool CompetitorDialog::openSelectedRow(const RaceState& state, QTableWidget& lis
     const SexType& block = race.SexData[sex];
     const int count = block.CompetitorCount;
     if (count == 0) {
-        boxes_.show(list.window(), MessageBoxes::Kind::Warning, QStringLiteral("Warning"),
-                    QStringLiteral("Sorry, no competitors yet!"));
+        boxes_.show(list.window(), MessageBoxes::Kind::Warning, tr("Warning"),
+                    tr("Sorry, no competitors yet!"));
         return false;
     }
     if (row > count)
@@ -420,8 +424,8 @@ void CompetitorDialog::showRun(const RunBoxes& boxes, const RunDetails& run)
 bool CompetitorDialog::checkName()
 {
     if (TrimSpaces(nameEdit_->text().toStdU16String()).empty()) {
-        boxes_.show(this, MessageBoxes::Kind::Warning, QStringLiteral("Warning"),
-                    QStringLiteral("Cannot create a competitor without a name"));
+        boxes_.show(this, MessageBoxes::Kind::Warning, tr("Warning"),
+                    tr("Cannot create a competitor without a name"));
         pageDownRequested_ = false;
         pageUpRequested_ = false;
         return false;

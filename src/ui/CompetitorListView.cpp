@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTableWidget>
 #include <algorithm>
@@ -98,7 +99,8 @@ void CompetitorListView::updateTitleLine()
     const QDate date = now.date();
     const QTime time = now.time();
     const LocalDateTime local{date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
-    const QLocale locale = QLocale::system();
+    // The system's names, unless a language other than English was chosen.
+    const QLocale locale;
     const TitleLineTexts texts =
         ::UpdateTitleLine(state_, local, locale.dayName(date.dayOfWeek(), QLocale::LongFormat).toStdU16String(),
                           locale.monthName(date.month(), QLocale::ShortFormat).toStdU16String());
@@ -116,7 +118,8 @@ void CompetitorListView::refreshList()
 
 void CompetitorListView::showRaceInformation()
 {
-    const std::optional<RaceInformationTexts> texts = ::ShowRaceInformation(state_);
+    const std::optional<RaceInformationTexts> texts = ::ShowRaceInformation(state_, TranslateRaceInformationWords(
+        [](const char* context, const char* english) { return QCoreApplication::translate(context, english).toStdU16String(); }));
     if (!texts)
         return;
     for (size_t i = 0; i < raceInformationLabels_.size(); ++i) {

@@ -15,6 +15,7 @@
 
 #include "platform/PixelFont.h"
 #include "ui/CompetitorListView.h"
+#include "ui/KeyboardParts.h"
 #include "ui/PageParts.h"
 #include "ui/QtTextGrid.h"
 
@@ -52,40 +53,41 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
 {
     const QString arial = QStringLiteral("Arial");
     setObjectName(QStringLiteral("competitorsPage"));
-    setAccessibleName(QStringLiteral("Competitors"));
+    setAccessibleName(tr("Competitors"));
     options_ = new QFrame(this);
     options_->setObjectName(QStringLiteral("listOptions"));
-    options_->setAccessibleName(QStringLiteral("Options"));
+    options_->setAccessibleName(tr("Options"));
     options_->setFixedHeight(OptionsHeight);
 
-    sortLabel_ = NewPlainLabel(options_, QStringLiteral("sortLabel"), QStringLiteral("Sorted by"));
+    sortLabel_ = NewPlainLabel(options_, QStringLiteral("sortLabel"), tr("&Sorted by"));
     sortLabel_->setFont(PixelFont(arial, 11));
     sortLabel_->adjustSize();
     sortLabel_->move(8, (OptionsHeight - sortLabel_->height()) / 2);
 
     sortBox_ = new QComboBox(options_);
     sortBox_->setObjectName(QStringLiteral("sortBox"));
-    sortBox_->setAccessibleName(QStringLiteral("Sorted by"));
+    sortBox_->setAccessibleName(tr("Sorted by"));
     sortBox_->setEditable(false);
     sortBox_->setGeometry(61, 2, 100, 21);
     sortLabel_->setBuddy(sortBox_);
 
     hint_ = NewPlainLabel(options_, QStringLiteral("listHint"),
-                          QStringLiteral("Double click on any competitor to view full competitor information"));
+                          tr("Double click on any competitor to view full competitor information"));
     hint_->setFont(PixelFont(arial, 11));
     hint_->adjustSize();
     hint_->move(176, (OptionsHeight - hint_->height()) / 2);
 
     viewDataButton_ = new QPushButton(options_);
     viewDataButton_->setObjectName(QStringLiteral("viewDataButton"));
-    viewDataButton_->setText(QStringLiteral("View Data"));
+    viewDataButton_->setText(tr("View Data"));
     viewDataButton_->setAccessibleName(viewDataButton_->text());
     viewDataButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     viewDataButton_->setFlat(true);
+    MarkKeyboardFocus(*viewDataButton_);
     viewDataButton_->setGeometry(ViewDataButtonLeft, 1, 97, 22);
 
     list_ = NewTextGrid(this, QStringLiteral("competitorList"));
-    list_->setAccessibleName(QStringLiteral("Competitors list"));
+    list_->setAccessibleName(tr("Competitors list"));
     list_->setFont(PixelFont(arial, 13));
     list_->verticalHeader()->setDefaultSectionSize(20);
     list_->setColumnCount(1);
@@ -93,7 +95,7 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     // The heading row stays in view above the competitors as they scroll.
     QtTextGrid(*list_, HeadingRow::ColumnHeader).SetRowCount(2);
     ShowHeadingRowAsColumnHeader(*list_, 20);
-    list_->setToolTip(QStringLiteral("Double Click to view full competitor information"));
+    list_->setToolTip(tr("Double Click to view full competitor information"));
     // A text too wide for its column is clipped, never shortened to "…".
     list_->setTextElideMode(Qt::ElideNone);
 
@@ -108,6 +110,7 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     options_->installEventFilter(this);
     sortBox_->installEventFilter(this);
     sortBox_->view()->installEventFilter(this);
+    list_->installEventFilter(this);
 
     // A new list view starts with no layout chosen, so the first refresh fills the sort choices.
     listView_ = std::make_unique<CompetitorListView>(*list_, *sortBox_, raceInformationLabels, summaryPanel,
@@ -150,6 +153,14 @@ bool CompetitorsPage::eventFilter(QObject* watched, QEvent* event)
         const bool inOpenList = watched == sortBox_->view();
         if (IsTypedKey(*key) && !(inOpenList && key->text().isEmpty()))
             return true;
+    } else if (watched == list_ && event->type() == QEvent::KeyPress) {
+        // The keyboard's double click: Return or Space on the current row.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (opens && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_->currentRow() >= 0) {
+            emit competitorActivated();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -16,7 +16,7 @@ const QColor BannerText(Qt::white);
 ConnectionBanner::ConnectionBanner(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("connectionBanner"));
-    setAccessibleName(QStringLiteral("Connection"));
+    setAccessibleName(tr("Connection"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, BannerBackground);
@@ -25,14 +25,13 @@ ConnectionBanner::ConnectionBanner(QWidget* parent) : QFrame(parent)
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("connectionMessage"));
-    message_->setAccessibleName(QStringLiteral("Connection status"));
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     QFont bold = message_->font();
     bold.setBold(true);
     message_->setFont(bold);
 
-    reconnectButton_ = new QPushButton(QStringLiteral("Reconnect"), this);
+    reconnectButton_ = new QPushButton(tr("Reconnect"), this);
     reconnectButton_->setObjectName(QStringLiteral("reconnectButton"));
     reconnectButton_->setAccessibleName(reconnectButton_->text());
     reconnectButton_->setPalette(QPalette()); // a normal button on the coloured strip
@@ -52,7 +51,7 @@ QString ConnectionBanner::lostText(const QTime& at, const QString& error)
     lost.State = LinkState::Lost;
     lost.Since = TimeOfDay{at.hour(), at.minute(), at.second()};
     lost.Reason = error.toStdU16String();
-    return QString::fromStdU16String(LinkBannerText(lost));
+    return QString::fromStdU16String(LinkBannerText(lost, ShownLinkTexts()));
 }
 
 QString ConnectionBanner::errorMessage(std::exception_ptr error)
@@ -85,7 +84,7 @@ void ConnectionBanner::showStatus(const LinkStatus& status)
         hide();
         return;
     }
-    message_->setText(QString::fromStdU16String(LinkBannerText(status)));
+    message_->setText(QString::fromStdU16String(LinkBannerText(status, ShownLinkTexts())));
     PaintLinkColours(*this, status.State);
     setReconnecting(status.State == LinkState::Reconnecting && status.SecondsToRetry == 0);
     show();

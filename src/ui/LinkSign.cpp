@@ -1,11 +1,20 @@
 #include "ui/LinkSign.h"
 
+#include <QCoreApplication>
+
 #include "display/LinkStatusText.h"
 
 namespace {
 const QColor Amber(255, 193, 7);
 const QColor Red(183, 28, 28);
 } // namespace
+
+LinkTexts ShownLinkTexts()
+{
+    return TranslateLinkTexts([](const char* context, const char* english) {
+        return QCoreApplication::translate(context, english).toStdU16String();
+    });
+}
 
 void PaintLinkColours(QWidget& widget, LinkState state)
 {
@@ -31,9 +40,8 @@ LinkSign::LinkSign(QWidget* parent) : QLabel(parent)
 
 void LinkSign::showStatus(const LinkStatus& status)
 {
-    const QString text = QString::fromStdU16String(LinkBannerText(status));
+    const QString text = QString::fromStdU16String(LinkBannerText(status, ShownLinkTexts()));
     setText(text);
-    setAccessibleName(text);
     PaintLinkColours(*this, status.State);
     setVisible(status.State != LinkState::Live);
 }
@@ -49,7 +57,6 @@ LinkCorner::LinkCorner(QWidget* parent) : QLabel(parent)
 
 void LinkCorner::showStatus(const LinkStatus& status)
 {
-    const QString text = QString::fromStdU16String(LinkCornerText(status));
+    const QString text = QString::fromStdU16String(LinkCornerText(status, ShownLinkTexts()));
     setText(text);
-    setAccessibleName(text);
 }

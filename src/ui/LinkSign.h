@@ -8,6 +8,10 @@
 #include <QLabel>
 
 #include "display/LinkStatus.h"
+#include "display/LinkStatusText.h"
+
+// The connection texts in the language of the windows.
+LinkTexts ShownLinkTexts();
 
 // The sign's colours for the state on the widget: amber with black text,
 // or red with white text.

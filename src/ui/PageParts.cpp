@@ -8,7 +8,6 @@ QTableWidget* NewTextGrid(QWidget* parent, const QString& name)
 {
     auto* grid = new QTableWidget(parent);
     grid->setObjectName(name);
-    grid->setAccessibleName(name);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setMinimumSectionSize(1);
@@ -18,6 +17,7 @@ QTableWidget* NewTextGrid(QWidget* parent, const QString& name)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(false);
+    grid->setTabKeyNavigation(false);
     return grid;
 }
 
@@ -25,7 +25,6 @@ QLabel* NewPlainLabel(QWidget* parent, const QString& name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setAccessibleName(text.isEmpty() ? name : text);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

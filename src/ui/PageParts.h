@@ -8,9 +8,10 @@ class QTableWidget;
 class QWidget;
 
 // A grid of text cells without headers: rows picked whole, one at a time,
-// nothing edited, nothing wrapped. Its accessible name is name until set.
+// nothing edited, nothing wrapped. Tab leaves it rather than moving between
+// cells. It has no accessible name until one is set.
 QTableWidget* NewTextGrid(QWidget* parent, const QString& name);
 
-// A label that shows its text as it is, never as rich text. Its accessible
-// name is its text, or name while it has none.
+// A label that shows its text as it is, never as rich text. A screen reader
+// hears its text.
 QLabel* NewPlainLabel(QWidget* parent, const QString& name, const QString& text = {});

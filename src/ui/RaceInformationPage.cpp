@@ -13,10 +13,9 @@ constexpr int LabelTops[8] = {24, 52, 81, 109, 138, 166, 195, 224};
 RaceInformationPage::RaceInformationPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("raceInformationPage"));
-    setAccessibleName(QStringLiteral("Race Information"));
+    setAccessibleName(tr("Race Information"));
     for (int i = 0; i < 8; ++i) {
         QLabel* label = NewPlainLabel(this, QStringLiteral("raceInfoLabel%1").arg(i + 1));
-        label->setAccessibleName(QStringLiteral("RIL%1").arg(i + 1));
         label->setFont(PixelFont(QStringLiteral("Arial"), 13));
         // Sized to its text whenever the text changes.
         label->move(LabelLeft, LabelTops[i]);

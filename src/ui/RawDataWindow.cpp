@@ -8,19 +8,19 @@
 RawDataWindow::RawDataWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("rawDataWindow"));
-    setWindowTitle(QStringLiteral("View Data"));
+    setWindowTitle(tr("View Data"));
     setAccessibleName(windowTitle());
     resize(662, 444);
     CenterOnScreen(*this);
 
     logView_ = new QPlainTextEdit(this);
     logView_->setObjectName(QStringLiteral("logView"));
-    logView_->setAccessibleName(QStringLiteral("Raw data"));
+    logView_->setAccessibleName(tr("Raw data"));
     logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logView_->setGeometry(rect());
 
     // Sits over the text area, as it always has.
-    logDataBox_ = new QCheckBox(QStringLiteral("LogData"), this);
+    logDataBox_ = new QCheckBox(tr("LogData"), this);
     logDataBox_->setObjectName(QStringLiteral("logDataBox"));
     logDataBox_->setAccessibleName(logDataBox_->text());
     logDataBox_->setChecked(true);

@@ -17,9 +17,9 @@ TimingPage::TimingPage(const RaceState& state, MessageBoxes& boxes, QWidget* par
     : QWidget(parent), state_(state), boxes_(boxes)
 {
     setObjectName(QStringLiteral("timingPage"));
-    setAccessibleName(QStringLiteral("Timing"));
+    setAccessibleName(tr("Timing"));
     board_ = NewTextGrid(this, QStringLiteral("timingBoard"));
-    board_->setAccessibleName(QStringLiteral("Timing board"));
+    board_->setAccessibleName(tr("Timing board"));
     board_->setFont(PixelFont(QStringLiteral("Arial"), 11, true));
     board_->setShowGrid(false);
     auto* layout = new QVBoxLayout(this);
@@ -27,7 +27,6 @@ TimingPage::TimingPage(const RaceState& state, MessageBoxes& boxes, QWidget* par
     layout->addWidget(board_);
 
     dnfPanel_ = NewPlainLabel(this, QStringLiteral("dnfPanel"));
-    dnfPanel_->setAccessibleName(QStringLiteral("Did not finish"));
     dnfPanel_->setFont(PixelFont(QStringLiteral("Tahoma"), 13));
     dnfPanel_->setAlignment(Qt::AlignCenter);
     dnfPanel_->setFixedSize(273, 33);

@@ -1,0 +1,63 @@
+#include "ui/FinishAnnouncement.h"
+
+#include <QCoreApplication>
+
+#include "display/Announcer.h"
+
+namespace {
+QString toQString(const Text& text)
+{
+    return QString::fromStdU16String(text);
+}
+
+QString resultText(const AnnouncerResult& result)
+{
+    QString text = toQString(result.Shown);
+    if (result.Rank > 0)
+        text += QCoreApplication::translate("FinishAnnouncement", ", rank %1").arg(result.Rank);
+    if (result.Difference)
+        text += QStringLiteral(", ") + toQString(FormatDifference(*result.Difference));
+    return text;
+}
+
+QString finisherText(const AnnouncerFinisher& finisher)
+{
+    QString text = QCoreApplication::translate("FinishAnnouncement", "Last finisher: bib %1 %2, run %3: %4")
+                       .arg(toQString(finisher.Bib), toQString(finisher.Name))
+                       .arg(finisher.Run)
+                       .arg(resultText(finisher.RunResult));
+    if (finisher.Combined)
+        text += QCoreApplication::translate("FinishAnnouncement", "; combined: %1").arg(resultText(*finisher.Combined));
+    return text;
+}
+} // namespace
+
+FinishAnnouncement::FinishAnnouncement(const Announcer& announcer, const RaceState& state, QObject* parent)
+    : QObject(parent), announcer_(announcer), state_(state)
+{
+    setObjectName(QStringLiteral("finishAnnouncement"));
+}
+
+void FinishAnnouncement::addTarget(QWidget& widget, const QString& baseName)
+{
+    targets_.append(Target{&widget, baseName});
+    apply(targets_.last());
+}
+
+void FinishAnnouncement::refresh()
+{
+    const AnnouncerScreen screen = announcer_.Compute(state_);
+    const QString text = screen.LastFinisher ? finisherText(*screen.LastFinisher) : QString();
+    // A name change is spoken: only news may change it.
+    if (text == text_)
+        return;
+    text_ = text;
+    for (const Target& target : targets_)
+        apply(target);
+}
+
+void FinishAnnouncement::apply(const Target& target) const
+{
+    if (target.widget)
+        target.widget->setAccessibleName(text_.isEmpty() ? target.baseName : target.baseName + QStringLiteral(". ") + text_);
+}

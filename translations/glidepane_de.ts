@@ -1,0 +1,793 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About: Skarvin Glidepane</source>
+        <translation>Über: Skarvin Glidepane</translation>
+    </message>
+    <message>
+        <source>Skarvin Glidepane</source>
+        <translation>Skarvin Glidepane</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>Erstellt</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>Revision </source>
+        <translation>Revision </translation>
+    </message>
+    <message>
+        <source>Opens </source>
+        <translation>Öffnet </translation>
+    </message>
+    <message>
+        <source> in the web browser</source>
+        <translation> im Webbrowser</translation>
+    </message>
+</context>
+<context>
+    <name>AnnouncerWindow</name>
+    <message>
+        <source>   Rank %1</source>
+        <translation>   Rang %1</translation>
+    </message>
+    <message>
+        <source>Announcer</source>
+        <translation>Sprecher</translation>
+    </message>
+    <message>
+        <source>Last finisher</source>
+        <translation>Zuletzt im Ziel</translation>
+    </message>
+    <message>
+        <source>Time to beat</source>
+        <translation>Bestzeit</translation>
+    </message>
+    <message>
+        <source>On course</source>
+        <translation>Auf der Strecke</translation>
+    </message>
+    <message>
+        <source>Bib</source>
+        <translation>Stnr.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>Zwischenzeit</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Rank</source>
+        <translation>Rang</translation>
+    </message>
+    <message>
+        <source>Gap</source>
+        <translation>Rückstand</translation>
+    </message>
+    <message>
+        <source>Latest</source>
+        <translation>Neueste</translation>
+    </message>
+    <message>
+        <source>Latest events</source>
+        <translation>Neueste Ereignisse</translation>
+    </message>
+    <message>
+        <source>Run %1   </source>
+        <translation>Lauf %1   </translation>
+    </message>
+    <message>
+        <source>Combined   </source>
+        <translation>Gesamt   </translation>
+    </message>
+</context>
+<context>
+    <name>BoardWindow</name>
+    <message>
+        <source>Timing</source>
+        <translation>Zeitmessung</translation>
+    </message>
+    <message>
+        <source>Timing board</source>
+        <translation>Anzeigetafel</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeListDialog</name>
+    <message>
+        <source>Software Changes - Skarvin Glidepane</source>
+        <translation>Softwareänderungen - Skarvin Glidepane</translation>
+    </message>
+    <message>
+        <source>This is a list of changes made to the software</source>
+        <translation>Dies ist eine Liste der Änderungen an der Software</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CompetitorDialog</name>
+    <message>
+        <source>National Number</source>
+        <translation>Nationale Nummer</translation>
+    </message>
+    <message>
+        <source>National Points</source>
+        <translation>Nationale Punkte</translation>
+    </message>
+    <message>
+        <source>View Competitor Information</source>
+        <translation>Teilnehmerdaten anzeigen</translation>
+    </message>
+    <message>
+        <source>Bib Number</source>
+        <translation>Startnummer</translation>
+    </message>
+    <message>
+        <source>Start Number</source>
+        <translation>Startposition</translation>
+    </message>
+    <message>
+        <source>FIS Number</source>
+        <translation>FIS-Code</translation>
+    </message>
+    <message>
+        <source>Name (LAST, First)</source>
+        <translation>Name (NACHNAME, Vorname)</translation>
+    </message>
+    <message>
+        <source>Year of Birth (yyyy)</source>
+        <translation>Jahrgang (jjjj)</translation>
+    </message>
+    <message>
+        <source>Team/Area/Nation</source>
+        <translation>Mannschaft/Verband/Nation</translation>
+    </message>
+    <message>
+        <source>Club/Quota</source>
+        <translation>Verein/Quote</translation>
+    </message>
+    <message>
+        <source>Class (eg J-1)</source>
+        <translation>Klasse (z. B. J-1)</translation>
+    </message>
+    <message>
+        <source>Amount Paid</source>
+        <translation>Bezahlt</translation>
+    </message>
+    <message>
+        <source>Give amount paid or C for Comp</source>
+        <translation>Bezahlten Betrag eingeben, oder C für Freistart</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Bemerkungen</translation>
+    </message>
+    <message>
+        <source>can be DNS, DNF, DSQ, S, F, Q or time as mm:ss.hh, sss.hh or mmsshh</source>
+        <translation>DNS, DNF, DSQ, S, F, Q oder Zeit als mm:ss.hh, sss.hh oder mmsshh</translation>
+    </message>
+    <message>
+        <source>1st Run</source>
+        <translation>1. Lauf</translation>
+    </message>
+    <message>
+        <source>2nd Run</source>
+        <translation>2. Lauf</translation>
+    </message>
+    <message>
+        <source> Result</source>
+        <translation> Ergebnis</translation>
+    </message>
+    <message>
+        <source> Gate #</source>
+        <translation> Tor Nr.</translation>
+    </message>
+    <message>
+        <source>Gate #</source>
+        <translation>Tor Nr.</translation>
+    </message>
+    <message>
+        <source> rule number</source>
+        <translation> Regelnummer</translation>
+    </message>
+    <message>
+        <source>or, enter rule number</source>
+        <translation>oder Regelnummer eingeben</translation>
+    </message>
+    <message>
+        <source>Snow Seed</source>
+        <translation>Schneegesetzt</translation>
+    </message>
+    <message>
+        <source>FIS Points</source>
+        <translation>FIS-Punkte</translation>
+    </message>
+    <message>
+        <source> FIS Points</source>
+        <translation> FIS-Punkte</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Previous competitor</source>
+        <translation>Vorheriger Teilnehmer</translation>
+    </message>
+    <message>
+        <source>Next competitor</source>
+        <translation>Nächster Teilnehmer</translation>
+    </message>
+    <message>
+        <source>[PgUp]  [PgDn]</source>
+        <translation>[Bild↑]  [Bild↓]</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Sorry, no competitors yet!</source>
+        <translation>Noch keine Teilnehmer vorhanden!</translation>
+    </message>
+    <message>
+        <source>Cannot create a competitor without a name</source>
+        <translation>Ohne Namen kann kein Teilnehmer angelegt werden</translation>
+    </message>
+    <message>
+        <source>Downhill</source>
+        <translation>Abfahrt</translation>
+    </message>
+    <message>
+        <source>Slalom</source>
+        <translation>Slalom</translation>
+    </message>
+    <message>
+        <source>Giant Slalom</source>
+        <translation>Riesenslalom</translation>
+    </message>
+    <message>
+        <source>Super-G</source>
+        <translation>Super-G</translation>
+    </message>
+    <message>
+        <source>Super Combined</source>
+        <translation>Super-Kombination</translation>
+    </message>
+    <message>
+        <source>Kinder Kombi</source>
+        <translation>Kinder-Kombi</translation>
+    </message>
+</context>
+<context>
+    <name>CompetitorsPage</name>
+    <message>
+        <source>Competitors</source>
+        <translation>Teilnehmer</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Sorted by</source>
+        <translation>&amp;Sortiert nach</translation>
+    </message>
+    <message>
+        <source>Sorted by</source>
+        <translation>Sortiert nach</translation>
+    </message>
+    <message>
+        <source>Double click on any competitor to view full competitor information</source>
+        <translation>Doppelklick auf einen Teilnehmer zeigt alle seine Daten</translation>
+    </message>
+    <message>
+        <source>View Data</source>
+        <translation>Rohdaten</translation>
+    </message>
+    <message>
+        <source>Competitors list</source>
+        <translation>Teilnehmerliste</translation>
+    </message>
+    <message>
+        <source>Double Click to view full competitor information</source>
+        <translation>Doppelklick zeigt alle Daten des Teilnehmers</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectWindow</name>
+    <message>
+        <source>Skarvin Glidepane - Connect to Software</source>
+        <translation>Skarvin Glidepane - Mit Software verbinden</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Explanation</source>
+        <translation>Erklärung</translation>
+    </message>
+    <message>
+        <source>Connect to Skarvin Software</source>
+        <translation>Mit Skarvin Software verbinden</translation>
+    </message>
+    <message>
+        <source>Set IP and Port and then click this button to connect</source>
+        <translation>IP und Port einstellen, dann hier klicken zum Verbinden</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Open Recording...</source>
+        <translation>Aufzeichnung ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>List of Improvements</source>
+        <translation>Liste der Verbesserungen</translation>
+    </message>
+    <message>
+        <source>Attempting to connect... please wait</source>
+        <translation>Verbindung wird hergestellt... bitte warten</translation>
+    </message>
+    <message>
+        <source>No address given.</source>
+        <translation>Keine Adresse angegeben.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid port number.</source>
+        <translation>&apos;%1&apos; ist keine gültige Portnummer.</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionBanner</name>
+    <message>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Neu verbinden</translation>
+    </message>
+</context>
+<context>
+    <name>FinishAnnouncement</name>
+    <message>
+        <source>, rank %1</source>
+        <translation>, Rang %1</translation>
+    </message>
+    <message>
+        <source>Last finisher: bib %1 %2, run %3: %4</source>
+        <translation>Zuletzt im Ziel: Startnummer %1 %2, Lauf %3: %4</translation>
+    </message>
+    <message>
+        <source>; combined: %1</source>
+        <translation>; gesamt: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LinkStatusText</name>
+    <message>
+        <source>No answer from the timing program since %1</source>
+        <translation>Keine Antwort vom Zeitmessprogramm seit %1</translation>
+    </message>
+    <message>
+        <source>%1 (data %2 old).</source>
+        <translation>%1 (Daten %2 alt).</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>Connection lost at %1</source>
+        <translation>Verbindung verloren um %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Showing the last data received.</source>
+        <translation>Angezeigt werden die zuletzt empfangenen Daten.</translation>
+    </message>
+    <message>
+        <source>Reconnecting in %1 s (attempt %2)</source>
+        <translation>Neue Verbindung in %1 s (Versuch %2)</translation>
+    </message>
+    <message>
+        <source>Reconnecting (attempt %1)...</source>
+        <translation>Neue Verbindung wird hergestellt (Versuch %1)...</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>No answer since %1</source>
+        <translation>Keine Antwort seit %1</translation>
+    </message>
+    <message>
+        <source>Lost at %1</source>
+        <translation>Verloren um %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Skarvin Glidepane</source>
+        <translation>Skarvin Glidepane</translation>
+    </message>
+    <message>
+        <source>Views</source>
+        <translation>Ansichten</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Reconnect</source>
+        <translation>&amp;Neu verbinden</translation>
+    </message>
+    <message>
+        <source>Reconnect &amp;automatically</source>
+        <translation>&amp;Automatisch neu verbinden</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>Ü&amp;ber...</translation>
+    </message>
+    <message>
+        <source>&amp;List of Improvements</source>
+        <translation>&amp;Liste der Verbesserungen</translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>&amp;Fenster</translation>
+    </message>
+    <message>
+        <source>&amp;Full Screen Board</source>
+        <translation>&amp;Vollbild-Anzeigetafel</translation>
+    </message>
+    <message>
+        <source>New &amp;Board Window</source>
+        <translation>Neues &amp;Tafelfenster</translation>
+    </message>
+    <message>
+        <source>&amp;Announcer View</source>
+        <translation>&amp;Sprecheransicht</translation>
+    </message>
+    <message>
+        <source>&amp;High Contrast</source>
+        <translation>&amp;Hoher Kontrast</translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation>Zeitmessung</translation>
+    </message>
+    <message>
+        <source>Competitors</source>
+        <translation>Teilnehmer</translation>
+    </message>
+    <message>
+        <source>Race Information</source>
+        <translation>Renninformationen</translation>
+    </message>
+    <message>
+        <source>&amp;Publish to Browsers...</source>
+        <translation>Im &amp;Browser veröffentlichen...</translation>
+    </message>
+</context>
+<context>
+    <name>PublishDialog</name>
+    <message>
+        <source>Publish to Browsers</source>
+        <translation>Im Browser veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Listen on:</source>
+        <translation>&amp;Adresse:</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>&amp;Port:</translation>
+    </message>
+    <message>
+        <source>&amp;Most browsers at once:</source>
+        <translation>&amp;Höchstens Browser gleichzeitig:</translation>
+    </message>
+    <message>
+        <source>127.0.0.1 (this computer only)</source>
+        <translation>127.0.0.1 (nur dieser Computer)</translation>
+    </message>
+    <message>
+        <source>All interfaces (0.0.0.0)</source>
+        <translation>Alle Schnittstellen (0.0.0.0)</translation>
+    </message>
+    <message>
+        <source>&amp;Stop Publishing</source>
+        <translation>Veröffentlichen &amp;beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Start Publishing</source>
+        <translation>Veröffentlichen &amp;starten</translation>
+    </message>
+    <message>
+        <source>Type in a browser: %1</source>
+        <translation>Im Browser eingeben: %1</translation>
+    </message>
+    <message>
+        <source>QR code of %1</source>
+        <translation>QR-Code von %1</translation>
+    </message>
+    <message>
+        <source>Not published.</source>
+        <translation>Nicht veröffentlicht.</translation>
+    </message>
+    <message>
+        <source>Not published: %1</source>
+        <translation>Nicht veröffentlicht: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RaceDayFiles</name>
+    <message>
+        <source>&amp;Save Raw Data...</source>
+        <translation>&amp;Rohdaten speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Open Recording...</source>
+        <translation>Aufzeichnung ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Recordings &amp;Folder</source>
+        <translation>Aufzeichnungs&amp;ordner</translation>
+    </message>
+    <message>
+        <source>Record every race da&amp;y</source>
+        <translation>Jeden Renntag auf&amp;zeichnen</translation>
+    </message>
+    <message>
+        <source>&amp;Export Results...</source>
+        <translation>Ergebnisse &amp;exportieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>The race day is no longer recorded: %1</source>
+        <translation>Der Renntag wird nicht mehr aufgezeichnet: %1</translation>
+    </message>
+    <message>
+        <source>Save Raw Data</source>
+        <translation>Rohdaten speichern</translation>
+    </message>
+    <message>
+        <source>Open Recording</source>
+        <translation>Aufzeichnung öffnen</translation>
+    </message>
+    <message>
+        <source>Showing a recording closes the connection to the timing program. Go on?</source>
+        <translation>Für die Aufzeichnung wird die Verbindung zum Zeitmessprogramm getrennt. Fortfahren?</translation>
+    </message>
+    <message>
+        <source>Play the recording at the pace it was recorded at?</source>
+        <translation>Die Aufzeichnung im Tempo der Aufnahme abspielen?</translation>
+    </message>
+    <message>
+        <source>Skarvin Glidepane - Recording %1 (not live)</source>
+        <translation>Skarvin Glidepane - Aufzeichnung %1 (nicht live)</translation>
+    </message>
+    <message>
+        <source>Showing a recording, not the live race: %1</source>
+        <translation>Angezeigt wird eine Aufzeichnung, nicht das laufende Rennen: %1</translation>
+    </message>
+    <message>
+        <source>Showing a recording, not the live race, played to its end: %1</source>
+        <translation>Angezeigt wird eine Aufzeichnung, nicht das laufende Rennen, bis zum Ende abgespielt: %1</translation>
+    </message>
+    <message>
+        <source>Export Results</source>
+        <translation>Ergebnisse exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;PDF files (*.pdf)</source>
+        <translation>CSV-Dateien (*.csv);;PDF-Dateien (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>RaceInformation</name>
+    <message>
+        <source>Race Name : %1</source>
+        <translation>Rennen : %1</translation>
+    </message>
+    <message>
+        <source>Event : %1</source>
+        <translation>Bewerb : %1</translation>
+    </message>
+    <message>
+        <source>Gender : %1</source>
+        <translation>Geschlecht : %1</translation>
+    </message>
+    <message>
+        <source>Ski Area : %1</source>
+        <translation>Skigebiet : %1</translation>
+    </message>
+    <message>
+        <source>Location : %1</source>
+        <translation>Ort : %1</translation>
+    </message>
+    <message>
+        <source>Start Elevation : %1 Meters</source>
+        <translation>Höhe Start : %1 Meter</translation>
+    </message>
+    <message>
+        <source>Finish Elevation : %1 Meters</source>
+        <translation>Höhe Ziel : %1 Meter</translation>
+    </message>
+    <message>
+        <source>Vertical Drop : %1 Meters</source>
+        <translation>Höhendifferenz : %1 Meter</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>Herren</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Damen</translation>
+    </message>
+</context>
+<context>
+    <name>RaceInformationPage</name>
+    <message>
+        <source>Race Information</source>
+        <translation>Renninformationen</translation>
+    </message>
+</context>
+<context>
+    <name>RawDataWindow</name>
+    <message>
+        <source>View Data</source>
+        <translation>Rohdaten</translation>
+    </message>
+    <message>
+        <source>Raw data</source>
+        <translation>Rohdaten</translation>
+    </message>
+    <message>
+        <source>LogData</source>
+        <translation>Protokollieren</translation>
+    </message>
+</context>
+<context>
+    <name>TimingPage</name>
+    <message>
+        <source>Timing</source>
+        <translation>Zeitmessung</translation>
+    </message>
+    <message>
+        <source>Timing board</source>
+        <translation>Anzeigetafel</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCheck</name>
+    <message>
+        <source>1 more message from the update server was left out.</source>
+        <translation>1 weitere Meldung des Update-Servers wurde ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1 more messages from the update server were left out.</source>
+        <translation>%1 weitere Meldungen des Update-Servers wurden ausgelassen.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateOfferDialog</name>
+    <message>
+        <source>Glidepane - Updated Software Available</source>
+        <translation>Glidepane - Neue Softwareversion verfügbar</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Änderungen</translation>
+    </message>
+    <message>
+        <source>Download and Install?</source>
+        <translation>Herunterladen und installieren?</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Ja</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Nein</translation>
+    </message>
+    <message>
+        <source>Current Version: </source>
+        <translation>Aktuelle Version: </translation>
+    </message>
+    <message>
+        <source> rev </source>
+        <translation> Rev. </translation>
+    </message>
+    <message>
+        <source>The Version Number has changed, so you *SHOULD* Download and Install now!</source>
+        <translation>Die Versionsnummer hat sich geändert, Sie *SOLLTEN* jetzt herunterladen und installieren!</translation>
+    </message>
+    <message>
+        <source>This does not include a Version change so you may not need the update, please read the changes and decide...</source>
+        <translation>Die Versionsnummer bleibt gleich, das Update ist vielleicht nicht nötig. Bitte die Änderungen lesen und dann entscheiden...</translation>
+    </message>
+</context>
+</TS>
