@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/NumberFormat.h"
+#include "display/BoardTitle.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 
@@ -98,20 +99,6 @@ AnnouncerSplit SplitOf(const RaceState& state, const QBCompetitorType& c, int ru
 int RunOfCompetitor(const RaceState& state, const QBCompetitorType& c)
 {
     return TwoRuns(state) && c.Time[2].MicroStart != 0 ? 2 : 1;
-}
-
-int RunInProgress(const RaceState& state)
-{
-    const SexType* block = state.CurrentSexData();
-    if (!block || !TwoRuns(state))
-        return 1;
-    const int count = CompetitorCountOf(*block);
-    for (int i = 1; i <= count; ++i) {
-        const TimeType& second = block->Competitors[i].Time[2];
-        if (second.Status != 0 || second.MicroStart != 0)
-            return 2;
-    }
-    return 1;
 }
 
 std::optional<AnnouncerLeader> LeaderOf(const RaceState& state, int kind)

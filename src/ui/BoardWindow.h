@@ -19,6 +19,7 @@
 
 class QLabel;
 class QTableWidget;
+class QTimer;
 class LinkCorner;
 class LinkSign;
 class TimingBoardView;
@@ -48,6 +49,8 @@ public:
     void setHighContrast(bool on);
     bool isHighContrast() const { return highContrast_; }
     void showLinkStatus(const LinkStatus& status);
+    // The one line above the grid, with the clock; once a second by itself.
+    void showTitle();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,10 +62,15 @@ private:
     // F11 and Esc; true when the key was one of them.
     bool handleKey(int key);
     void relayout();
+    void sizeTitle();
 
     const RaceState& state_;
     Mode mode_;
     LinkSign* linkSign_ = nullptr;
+    QWidget* titleRow_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* clock_ = nullptr;
+    QTimer* titleClock_ = nullptr;
     QWidget* boardArea_ = nullptr; // what the grid fills
     LinkCorner* linkCorner_ = nullptr;
     QTableWidget* grid_ = nullptr;

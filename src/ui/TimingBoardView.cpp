@@ -4,28 +4,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
 
-namespace {
-
-// The board draws lines between rows only, none between columns.
-class RowLineDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(option.palette.color(QPalette::Mid));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
-    }
-};
-
-} // namespace
+#include "ui/BoardCellDelegate.h"
 
 TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& container)
     : grid_(grid), dnfPanel_(dnfPanel), container_(container), textGrid_(grid)
@@ -47,7 +29,7 @@ TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& 
     grid_.setWordWrap(false);
     grid_.setTextElideMode(Qt::ElideNone);
     grid_.setShowGrid(false);
-    grid_.setItemDelegate(new RowLineDelegate(&grid_));
+    grid_.setItemDelegate(new BoardCellDelegate(&grid_));
     if (grid_.accessibleName().isEmpty())
         grid_.setAccessibleName(QStringLiteral("Timing"));
 
@@ -70,6 +52,7 @@ TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& 
 void TimingBoardView::showInitialState()
 {
     TimingBoard::ShowNotStarted(textGrid_);
+    ApplyBoardSpans(grid_);
     grid_.setColumnWidth(0, std::max(0, container_.width() - 10));
     grid_.selectRow(0);
 }
@@ -111,6 +94,7 @@ TimingGeometry TimingBoardView::geometry() const
 
 void TimingBoardView::applyLayout(const TimingLayout& layout)
 {
+    ApplyBoardSpans(grid_);
     const int cols = std::min<int>(grid_.columnCount(), static_cast<int>(layout.ColumnWidths.size()));
     for (int col = 0; col < cols; ++col) {
         const int width = std::max(0, layout.ColumnWidths[static_cast<size_t>(col)]);
