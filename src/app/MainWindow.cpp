@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -21,6 +22,7 @@
 #include "session/RaceSession.h"
 #include "ui/CompetitorDialog.h"
 #include "ui/CompetitorsPage.h"
+#include "ui/FollowKeeper.h"
 #include "ui/ConnectionBanner.h"
 #include "ui/PageParts.h"
 #include "ui/RaceDayWindows.h"
@@ -134,6 +136,16 @@ void MainWindow::buildChildren()
 
     raceDayWindows_ = new RaceDayWindows(session_.state(), session_.announcer(), *timingPage_, settings_, *this);
     raceDayFiles_ = new RaceDayFiles(*this, boxes_, session_, settings_, *competitorsPage_);
+    // Find and follow: Ctrl+F from any tab goes to the list's search box.
+    auto* follow = new FollowKeeper(settings_, this);
+    competitorsPage_->setFollow(follow);
+    raceDayWindows_->setFollow(follow);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setObjectName(QStringLiteral("findShortcut"));
+    connect(find, &QShortcut::activated, this, [this] {
+        pageTabs_->setCurrentWidget(competitorsPage_);
+        competitorsPage_->startFind();
+    });
     centralLayout->insertWidget(1, raceDayFiles_->recordingBanner());
 }
 

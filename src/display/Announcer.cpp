@@ -209,6 +209,24 @@ Text TickerText(const AnnouncerEvent& event)
     return text;
 }
 
+Text FollowedOnCourseText(const AnnouncerOnCourse& racer)
+{
+    Text text = racer.Bib;
+    if (!racer.Name.empty())
+        text += u"  " + racer.Name;
+    if (!Trim(racer.Team).empty())
+        text += u"  (" + Trim(racer.Team) + u")";
+    if (!racer.Splits.empty()) {
+        const AnnouncerSplit& last = racer.Splits.back();
+        text += u"  split " + DecimalText(last.Intermediate) + u"  " + FormatAnnouncerTime(last.Time);
+        if (last.Rank > 0)
+            text += u" (" + DecimalText(last.Rank) + u")";
+        if (last.Difference)
+            text += u"  " + FormatDifference(*last.Difference);
+    }
+    return text;
+}
+
 void Announcer::Observe(const RaceState& state, const TimeOfDay& now)
 {
     Compare(state, &now);
@@ -315,7 +333,7 @@ void Announcer::Announce(AnnouncerEvent event)
         ticker_.pop_front();
 }
 
-AnnouncerScreen Announcer::Compute(const RaceState& state) const
+AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* follow) const
 {
     AnnouncerScreen screen;
     const SexType* block = state.CurrentSexData();
@@ -352,6 +370,7 @@ AnnouncerScreen Announcer::Compute(const RaceState& state) const
             entry.Name = c.Name;
             entry.Team = c.Team;
             entry.Run = RunOfCompetitor(state, c);
+            entry.Followed = follow && follow->Follows(c);
             for (int k = 1; k <= AnnouncerIntermediates; ++k) {
                 const AnnouncerSplit split = SplitOf(state, c, entry.Run, k);
                 if (split.Time > 0)

@@ -157,3 +157,40 @@ QString Settings::recordingsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
+
+namespace {
+const QString FollowedKey = QStringLiteral("Followed");
+const QString FollowedRaceKey = QStringLiteral("FollowedRace");
+const QString KeepFollowedKey = QStringLiteral("KeepFollowedAcrossRaces");
+} // namespace
+
+QStringList Settings::followed() const
+{
+    QSettings store = Store();
+    return store.value(FollowedKey).toStringList();
+}
+
+QString Settings::followedRace() const
+{
+    QSettings store = Store();
+    return store.value(FollowedRaceKey).toString();
+}
+
+void Settings::setFollowed(const QString& race, const QStringList& entries)
+{
+    QSettings store = Store();
+    store.setValue(FollowedRaceKey, race);
+    store.setValue(FollowedKey, entries);
+}
+
+bool Settings::keepFollowedAcrossRaces() const
+{
+    QSettings store = Store();
+    return store.value(KeepFollowedKey, false).toBool();
+}
+
+void Settings::setKeepFollowedAcrossRaces(bool on)
+{
+    QSettings store = Store();
+    store.setValue(KeepFollowedKey, on);
+}

@@ -4,6 +4,7 @@
 // application creates one and hands it to the windows that read or write it.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "base/Errors.h"
@@ -61,4 +62,13 @@ public:
     void setRecordEveryRaceDay(bool on);
     // The user's data folder for the program, where race days are recorded.
     static QString recordingsFolder();
+
+    // Followed competitors, teams and clubs ("c:CompID", "t:team", "k:club")
+    // and the race they belong to; whether they stay when another race
+    // comes (off unless chosen).
+    QStringList followed() const;
+    QString followedRace() const;
+    void setFollowed(const QString& race, const QStringList& entries);
+    bool keepFollowedAcrossRaces() const;
+    void setKeepFollowedAcrossRaces(bool on);
 };

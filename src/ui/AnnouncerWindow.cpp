@@ -131,6 +131,9 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     onCourseGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     onCourseGrid_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
 
+    followedOnCourse_ = newLabel(onCourseBox_, QStringLiteral("followedOnCourse"), tr("Followed on course"));
+    followedOnCourse_->hide();
+
     tickerBox_ = new QGroupBox(QStringLiteral("Latest"), this);
     tickerBox_->setObjectName(QStringLiteral("tickerBox"));
     tickerList_ = new QListWidget(tickerBox_);
@@ -162,6 +165,7 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     leaderLayout->addStretch(1);
 
     auto* onCourseLayout = new QVBoxLayout(onCourseBox_);
+    onCourseLayout->addWidget(followedOnCourse_);
     onCourseLayout->addWidget(onCourseGrid_);
     auto* tickerLayout = new QVBoxLayout(tickerBox_);
     tickerLayout->addWidget(tickerList_);
@@ -182,7 +186,16 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
 
 void AnnouncerWindow::refresh()
 {
-    const AnnouncerScreen screen = announcer_.Compute(state_);
+    const AnnouncerScreen screen = announcer_.Compute(state_, follow_);
+
+    QStringList followed;
+    for (const AnnouncerOnCourse& on : screen.OnCourse)
+        if (on.Followed)
+            followed << tr("Followed: %1").arg(toQString(FollowedOnCourseText(on)));
+    const QString followedText = followed.join(QLatin1Char('\n'));
+    if (followedOnCourse_->text() != followedText)
+        followedOnCourse_->setText(followedText);
+    followedOnCourse_->setVisible(!followed.isEmpty());
 
     if (screen.LastFinisher) {
         const AnnouncerFinisher& f = *screen.LastFinisher;
@@ -244,17 +257,29 @@ void AnnouncerWindow::refresh()
         delete tickerList_->takeItem(tickerList_->count() - 1);
     int i = 0;
     for (const AnnouncerEvent& event : ticker) {
-        const QString text = toQString(TickerText(event));
-        if (i < tickerList_->count()) {
-            if (tickerList_->item(i)->text() != text)
-                tickerList_->item(i)->setText(text);
-        } else {
-            tickerList_->addItem(text);
+        const bool marked = follow_ && FollowsCompID(state_, *follow_, event.CompID);
+        // A followed racer's events are called out: a star in front, bold.
+        const QString text = (marked ? QStringLiteral("\u2605 ") : QString()) + toQString(TickerText(event));
+        if (i >= tickerList_->count())
+            tickerList_->addItem(QString());
+        QListWidgetItem* item = tickerList_->item(i);
+        if (item->text() != text)
+            item->setText(text);
+        QFont font = item->font();
+        if (font.bold() != marked) {
+            font.setBold(marked);
+            item->setFont(font);
         }
         ++i;
     }
     if (tickerList_->count() > 0)
         tickerList_->scrollToBottom();
+}
+
+void AnnouncerWindow::setFollow(const FollowList* follow)
+{
+    follow_ = follow;
+    refresh();
 }
 
 void AnnouncerWindow::showLinkStatus(const LinkStatus& status)
@@ -284,6 +309,10 @@ void AnnouncerWindow::applyTypeSizes()
     for (QWidget* w : std::initializer_list<QWidget*>{finisherBox_, leaderBox_, onCourseBox_, tickerBox_, finisherTeam_,
                                                      combinedToBeat_, onCourseGrid_, tickerList_})
         w->setFont(font);
+    QFont followed = font;
+    followed.setBold(true);
+    followed.setPixelSize(body * 3 / 2);
+    followedOnCourse_->setFont(followed);
     QFont big = font;
     big.setPixelSize(body * 2);
     big.setBold(true);

@@ -18,6 +18,7 @@ class QLabel;
 class QListWidget;
 class QTableWidget;
 class Announcer;
+class FollowList;
 class RaceState;
 
 class AnnouncerWindow : public QWidget {
@@ -26,6 +27,8 @@ public:
     AnnouncerWindow(const Announcer& announcer, const RaceState& state, QWidget* parent = nullptr);
 
     void refresh();
+    // Followed racers get their own lines and stand out in the ticker.
+    void setFollow(const FollowList* follow);
     void showLinkStatus(const LinkStatus& status);
 
     // Red for a gap behind, green ahead, the text colour for none.
@@ -57,4 +60,6 @@ private:
     QTableWidget* onCourseGrid_ = nullptr; // bib, name, split, time, rank, gap
     QGroupBox* tickerBox_ = nullptr;
     QListWidget* tickerList_ = nullptr;
+    QLabel* followedOnCourse_ = nullptr;
+    const FollowList* follow_ = nullptr;
 };

@@ -258,6 +258,13 @@ void BoardWindow::setHighContrast(bool on)
     palette.setColor(QPalette::Window, palette.color(on ? QPalette::Base : QPalette::Window));
     palette.setColor(QPalette::WindowText, on ? ContrastResult : palette.color(QPalette::Text));
     titleRow_->setPalette(palette);
+    view_->markFollowed(state_);
+}
+
+void BoardWindow::setFollow(const FollowList* follow)
+{
+    view_->setFollow(follow);
+    view_->markFollowed(state_);
 }
 
 bool BoardWindow::handleKey(int key)

@@ -17,6 +17,7 @@
 #include "display/LinkStatus.h"
 #include "race/RaceDatabase.h"
 
+class FollowList;
 class QLabel;
 class QTableWidget;
 class QTimer;
@@ -47,6 +48,8 @@ public:
     // After every "SCourse" message.
     void showRace(const RaceState& state);
     void setHighContrast(bool on);
+    // Followed competitors stand out on the board; nullptr for nobody.
+    void setFollow(const FollowList* follow);
     bool isHighContrast() const { return highContrast_; }
     void showLinkStatus(const LinkStatus& status);
     // The one line above the grid, with the clock; once a second by itself.

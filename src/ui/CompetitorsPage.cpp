@@ -1,25 +1,33 @@
 #include "ui/CompetitorsPage.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QMenu>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "display/CompetitorMarks.h"
 #include "platform/PixelFont.h"
 #include "ui/CompetitorListView.h"
+#include "ui/FollowKeeper.h"
 #include "ui/PageParts.h"
 #include "ui/QtTextGrid.h"
 
 namespace {
 constexpr int OptionsHeight = 25;
+// Matches in pale yellow, followed competitors in pale blue and bold.
+const QColor FindColour(255, 236, 140);
+const QColor FollowColour(190, 220, 255);
 constexpr int ViewDataButtonLeft = 672;
 // The window width the strip's places are given for.
 constexpr int FirstWindowWidth = 781;
@@ -48,7 +56,7 @@ bool IsTypedKey(const QKeyEvent& key)
 
 CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>& raceInformationLabels,
                                  QLabel& summaryPanel, QLabel& clockPanel, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), state_(state)
 {
     const QString arial = QStringLiteral("Arial");
     setObjectName(QStringLiteral("competitorsPage"));
@@ -84,6 +92,12 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     viewDataButton_->setFlat(true);
     viewDataButton_->setGeometry(ViewDataButtonLeft, 1, 97, 22);
 
+    findBox_ = new QLineEdit(this);
+    findBox_->setObjectName(QStringLiteral("findBox"));
+    findBox_->setAccessibleName(tr("Find"));
+    findBox_->setPlaceholderText(tr("Find a bib or part of a name, team or club (Ctrl+F, Enter for the next)"));
+    findBox_->setClearButtonEnabled(true);
+
     list_ = NewTextGrid(this, QStringLiteral("competitorList"));
     list_->setAccessibleName(QStringLiteral("Competitors list"));
     list_->setFont(PixelFont(arial, 13));
@@ -101,10 +115,21 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(options_);
+    layout->addWidget(findBox_);
     layout->addWidget(list_);
 
     connect(viewDataButton_, &QPushButton::clicked, this, &CompetitorsPage::viewDataClicked);
     connect(list_, &QTableWidget::cellDoubleClicked, this, &CompetitorsPage::competitorActivated);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    followAction_ = new QAction(tr("Follow or unfollow the selected competitor"), this);
+    followAction_->setObjectName(QStringLiteral("followAction"));
+    followAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    followAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(followAction_);
+    connect(list_, &QWidget::customContextMenuRequested, this, &CompetitorsPage::onListMenu);
+    connect(followAction_, &QAction::triggered, this, &CompetitorsPage::onFollowSelected);
+    connect(findBox_, &QLineEdit::textEdited, this, &CompetitorsPage::onFindEdited);
+    connect(findBox_, &QLineEdit::returnPressed, this, &CompetitorsPage::onFindNext);
     options_->installEventFilter(this);
     sortBox_->installEventFilter(this);
     sortBox_->view()->installEventFilter(this);
@@ -121,7 +146,143 @@ void CompetitorsPage::refresh()
     listView_->updateTitleLine();
     listView_->sortCompetitors();
     listView_->refreshList();
+    if (follow_)
+        follow_->showRace(state_);
+    applyMarks();
     listView_->showRaceInformation();
+}
+
+void CompetitorsPage::startFind()
+{
+    findBox_->setFocus(Qt::ShortcutFocusReason);
+    findBox_->selectAll();
+}
+
+void CompetitorsPage::setFollow(FollowKeeper* follow)
+{
+    if (follow_)
+        disconnect(follow_, nullptr, this, nullptr);
+    follow_ = follow;
+    if (follow_) {
+        connect(follow_, &FollowKeeper::changed, this, &CompetitorsPage::applyMarks);
+        follow_->showRace(state_);
+    }
+    applyMarks();
+}
+
+void CompetitorsPage::applyMarks()
+{
+    static const FollowList none;
+    const std::vector<RowMark> marks =
+        ListRowMarks(state_, findBox_->text().toStdU16String(), follow_ ? follow_->list() : none);
+    // Grid row r (the competitor in slot r) is table row r - 1 below the column header.
+    for (int row = 0; row < list_->rowCount(); ++row) {
+        const size_t slot = static_cast<size_t>(row) + 1;
+        const RowMark mark = slot < marks.size() ? marks[slot] : RowMark{};
+        QVariant brush;
+        if (mark.Found)
+            brush = QBrush(FindColour);
+        else if (mark.Followed)
+            brush = QBrush(FollowColour);
+        for (int col = 0; col < list_->columnCount(); ++col) {
+            QTableWidgetItem* item = list_->item(row, col);
+            if (!item) {
+                if (!brush.isValid())
+                    continue;
+                item = new QTableWidgetItem;
+                list_->setItem(row, col, item);
+            }
+            if (item->data(Qt::BackgroundRole) != brush)
+                item->setData(Qt::BackgroundRole, brush);
+            QFont font = item->font();
+            if (font.bold() != mark.Followed) {
+                font.setBold(mark.Followed);
+                item->setFont(font);
+            }
+        }
+    }
+}
+
+const QBCompetitorType* CompetitorsPage::competitorInRow(int row) const
+{
+    const SexType* block = state_.CurrentSexData();
+    const int slot = row + 1;
+    if (!block || row < 0 || slot > std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex))
+        return nullptr;
+    return &block->Competitors[slot];
+}
+
+void CompetitorsPage::onListMenu(const QPoint& at)
+{
+    const QBCompetitorType* competitor = competitorInRow(list_->rowAt(at.y()));
+    if (!follow_ || !competitor)
+        return;
+    // Read once: the list may be re-sorted while the menu is open.
+    const FollowEntry entries[] = {FollowList::CompetitorEntry(*competitor),
+                                   {FollowKind::Team, Trim(competitor->Team)},
+                                   {FollowKind::Club, Trim(competitor->ClubQuota)}};
+    const QString texts[] = {
+        tr("Follow %1 (bib %2)").arg(QString::fromStdU16String(Trim(competitor->Name)),
+                                     QString::fromStdU16String(Trim(competitor->Bib))),
+        tr("Follow team %1").arg(QString::fromStdU16String(entries[1].Value)),
+        tr("Follow club %1").arg(QString::fromStdU16String(entries[2].Value)),
+    };
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("followMenu"));
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        if (entries[i].Value.empty())
+            continue;
+        QAction* action = menu.addAction(texts[i]);
+        action->setCheckable(true);
+        action->setChecked(follow_->follows(entries[i]));
+        const FollowEntry entry = entries[i];
+        connect(action, &QAction::triggered, this, [this, entry] { follow_->toggle(entry); });
+    }
+    menu.addSeparator();
+    QAction* keep = menu.addAction(tr("Keep those followed for the next race"));
+    keep->setCheckable(true);
+    keep->setChecked(follow_->keepAcrossRaces());
+    connect(keep, &QAction::toggled, this, [this](bool on) { follow_->setKeepAcrossRaces(on); });
+    QAction* nobody = menu.addAction(tr("Follow nobody"));
+    nobody->setEnabled(!follow_->list().Empty());
+    connect(nobody, &QAction::triggered, this, [this] { follow_->clear(); });
+    menu.exec(list_->viewport()->mapToGlobal(at));
+}
+
+void CompetitorsPage::onFollowSelected()
+{
+    if (const QBCompetitorType* competitor = competitorInRow(list_->currentRow()); follow_ && competitor)
+        follow_->toggle(FollowList::CompetitorEntry(*competitor));
+}
+
+void CompetitorsPage::onFindEdited()
+{
+    applyMarks();
+    const std::vector<int> matches = FindCompetitors(state_, findBox_->text().toStdU16String());
+    if (!matches.empty())
+        selectSlot(matches.front());
+}
+
+void CompetitorsPage::onFindNext()
+{
+    const int next = NextMatch(FindCompetitors(state_, findBox_->text().toStdU16String()), selectedSlot());
+    if (next > 0)
+        selectSlot(next);
+}
+
+void CompetitorsPage::selectSlot(int slot)
+{
+    const int row = slot - 1;
+    if (row < 0 || row >= list_->rowCount())
+        return;
+    list_->selectRow(row);
+    list_->setCurrentCell(row, 0, QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect);
+    list_->scrollTo(list_->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+}
+
+int CompetitorsPage::selectedSlot() const
+{
+    return list_->currentRow() >= 0 ? list_->currentRow() + 1 : 0;
 }
 
 void CompetitorsPage::sizeColumns()
@@ -132,7 +293,8 @@ void CompetitorsPage::sizeColumns()
 void CompetitorsPage::orderTabs()
 {
     setTabOrder(sortBox_, viewDataButton_);
-    setTabOrder(viewDataButton_, list_);
+    setTabOrder(viewDataButton_, findBox_);
+    setTabOrder(findBox_, list_);
 }
 
 bool CompetitorsPage::eventFilter(QObject* watched, QEvent* event)

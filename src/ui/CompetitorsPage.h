@@ -8,13 +8,17 @@
 #include <array>
 #include <memory>
 
+#include "race/RaceDatabase.h"
+
+class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class CompetitorListView;
-class RaceState;
+class FollowKeeper;
 
 class CompetitorsPage : public QWidget {
     Q_OBJECT
@@ -35,6 +39,13 @@ public:
     // once the page is in its window.
     void orderTabs();
 
+    // Ctrl+F: the search box takes the keys, its text selected.
+    void startFind();
+    // The list's marks also show who is followed.
+    void setFollow(FollowKeeper* follow);
+    // Search matches and followed competitors in the rows as they stand.
+    void applyMarks();
+
 signals:
     void viewDataClicked();
     // A double click on a competitor.
@@ -44,11 +55,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void onFindEdited();
+    void onListMenu(const QPoint& at);
+    void onFollowSelected();
+    void onFindNext();
+    // The storage slot shown in a table row of the list, and back.
+    void selectSlot(int slot);
+    int selectedSlot() const;
+    const QBCompetitorType* competitorInRow(int row) const;
+
+    RaceState& state_;
+    FollowKeeper* follow_ = nullptr;
     QFrame* options_ = nullptr;
     QLabel* sortLabel_ = nullptr;
     QComboBox* sortBox_ = nullptr;
     QLabel* hint_ = nullptr;
     QPushButton* viewDataButton_ = nullptr;
+    QLineEdit* findBox_ = nullptr;
+    QAction* followAction_ = nullptr;
     QTableWidget* list_ = nullptr;
     std::unique_ptr<CompetitorListView> listView_;
 };

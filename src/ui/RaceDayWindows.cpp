@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "ui/AnnouncerWindow.h"
 #include "ui/BoardWindow.h"
+#include "ui/FollowKeeper.h"
 #include "ui/TimingPage.h"
 
 RaceDayWindows::RaceDayWindows(const RaceState& state, const Announcer& announcer, TimingPage& mainBoard,
@@ -49,6 +50,8 @@ void RaceDayWindows::showAnnouncer()
     if (!announcerWindow_) {
         announcerWindow_ = new AnnouncerWindow(announcer_, state_, &host_);
         announcerWindow_->showLinkStatus(linkStatus_);
+        if (follow_)
+            announcerWindow_->setFollow(&follow_->list());
     }
     announcerWindow_->show();
     announcerWindow_->raise();
@@ -91,6 +94,22 @@ void RaceDayWindows::showLinkStatus(const LinkStatus& status)
         announcerWindow_->showLinkStatus(status);
 }
 
+void RaceDayWindows::setFollow(FollowKeeper* follow)
+{
+    follow_ = follow;
+    const FollowList* list = follow ? &follow->list() : nullptr;
+    auto markEverywhere = [this, list] {
+        mainBoard_.setFollow(list);
+        for (BoardWindow* board : boardWindows())
+            board->setFollow(list);
+        if (announcerWindow_)
+            announcerWindow_->setFollow(list);
+    };
+    markEverywhere();
+    if (follow)
+        connect(follow, &FollowKeeper::changed, this, markEverywhere);
+}
+
 QList<BoardWindow*> RaceDayWindows::boardWindows() const
 {
     QList<BoardWindow*> open;
@@ -117,6 +136,8 @@ BoardWindow* RaceDayWindows::newBoardWindow(bool projector)
     board->copyBoard(mainBoard_.board(), mainBoard_.dnfPanel());
     board->setHighContrast(highContrast_);
     board->showLinkStatus(linkStatus_);
+    if (follow_)
+        board->setFollow(&follow_->list());
     boards_.removeAll(nullptr);
     boards_.append(board);
     return board;

@@ -14,6 +14,7 @@ class QWidget;
 class Announcer;
 class AnnouncerWindow;
 class BoardWindow;
+class FollowKeeper;
 class RaceState;
 class Settings;
 class TimingPage;
@@ -45,6 +46,10 @@ public:
     // Every board window and the announcer, and those opened later.
     void showLinkStatus(const LinkStatus& status);
 
+    // Followed competitors on every board, the host's included, and on the
+    // announcer; they are marked again whenever the list changes.
+    void setFollow(FollowKeeper* follow);
+
     // Every open board window, the full-screen one included.
     QList<BoardWindow*> boardWindows() const;
     BoardWindow* fullScreenBoard() const;
@@ -63,4 +68,5 @@ private:
     QList<QPointer<BoardWindow>> boards_; // closed ones turn null
     QPointer<BoardWindow> projector_;
     QPointer<AnnouncerWindow> announcerWindow_;
+    FollowKeeper* follow_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "display/CompetitorMarks.h"
 #include "ui/BoardCellDelegate.h"
 
 TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& container)
@@ -67,6 +68,31 @@ void TimingBoardView::showRace(const RaceState& state)
         grid_.selectRow(std::max(0, grid_.currentRow()));
     }
     applyPanel(update.Panel);
+    markFollowed(state);
+}
+
+void TimingBoardView::markFollowed(const RaceState& state)
+{
+    static const FollowList none;
+    const std::vector<int> rows = FollowedBoardRows(textGrid_, state, follow_ ? *follow_ : none);
+    // Pale blue on a light board, deep blue on a dark (high-contrast) one.
+    const bool dark = grid_.palette().color(QPalette::Base).lightness() < 128;
+    const QBrush followed(dark ? QColor(20, 60, 140) : QColor(190, 220, 255));
+    for (int row = 0; row < grid_.rowCount(); ++row) {
+        const bool marked = std::find(rows.begin(), rows.end(), row) != rows.end();
+        const QVariant brush = marked ? QVariant(followed) : QVariant();
+        for (int col = 0; col < grid_.columnCount(); ++col) {
+            QTableWidgetItem* item = grid_.item(row, col);
+            if (!item) {
+                if (!marked)
+                    continue;
+                item = new QTableWidgetItem;
+                grid_.setItem(row, col, item);
+            }
+            if (item->data(Qt::BackgroundRole) != brush)
+                item->setData(Qt::BackgroundRole, brush);
+        }
+    }
 }
 
 void TimingBoardView::relayout(const RaceState& state)

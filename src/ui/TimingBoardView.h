@@ -9,6 +9,7 @@
 #include "display/TimingBoard.h"
 #include "ui/QtTextGrid.h"
 
+class FollowList;
 class QLabel;
 class QTableWidget;
 class QWidget;
@@ -28,6 +29,10 @@ public:
     // After a click on the grid: the selection goes back to the heading row.
     void selectHeadingRow();
 
+    // Rows of followed competitors stand out; nullptr follows nobody.
+    void setFollow(const FollowList* follow) { follow_ = follow; }
+    void markFollowed(const RaceState& state);
+
     TimingGeometry geometry() const;
     void applyLayout(const TimingLayout& layout);
     void applyPanel(const DnfPanelState& panel);
@@ -37,4 +42,5 @@ private:
     QLabel& dnfPanel_;
     QWidget& container_;
     QtTextGrid textGrid_;
+    const FollowList* follow_ = nullptr;
 };

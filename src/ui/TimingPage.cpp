@@ -65,6 +65,13 @@ void TimingPage::relayout()
 void TimingPage::setHighContrast(bool on)
 {
     ApplyBoardContrast(*board_, *dnfPanel_, on);
+    view_->markFollowed(state_);
+}
+
+void TimingPage::setFollow(const FollowList* follow)
+{
+    view_->setFollow(follow);
+    view_->markFollowed(state_);
 }
 
 bool TimingPage::eventFilter(QObject* watched, QEvent* event)

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class FollowList;
 class QLabel;
 class QTableWidget;
 class MessageBoxes;
@@ -29,6 +30,8 @@ public:
     // Column widths, row height, font size and DNF panel position for the page's size.
     void relayout();
     void setHighContrast(bool on);
+    // Followed competitors stand out on the board; nullptr for nobody.
+    void setFollow(const FollowList* follow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
