@@ -12,11 +12,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QHBoxLayout>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "display/CompetitorMarks.h"
+#include "display/ListFilter.h"
 #include "platform/PixelFont.h"
 #include "ui/CompetitorListView.h"
 #include "ui/FollowKeeper.h"
@@ -97,6 +100,13 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     findBox_->setAccessibleName(tr("Find"));
     findBox_->setPlaceholderText(tr("Find a bib or part of a name, team or club (Ctrl+F, Enter for the next)"));
     findBox_->setClearButtonEnabled(true);
+    filterButton_ = new QToolButton(this);
+    filterButton_->setObjectName(QStringLiteral("filterButton"));
+    filterButton_->setAccessibleName(tr("Show"));
+    filterButton_->setText(tr("Show: everyone"));
+    filterButton_->setPopupMode(QToolButton::InstantPopup);
+    filterButton_->setMenu(new QMenu(filterButton_));
+    filterButton_->menu()->setObjectName(QStringLiteral("filterMenu"));
 
     list_ = NewTextGrid(this, QStringLiteral("competitorList"));
     list_->setAccessibleName(QStringLiteral("Competitors list"));
@@ -115,7 +125,11 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(options_);
-    layout->addWidget(findBox_);
+    auto* findRow = new QHBoxLayout;
+    findRow->setContentsMargins(0, 0, 0, 0);
+    findRow->addWidget(findBox_, 1);
+    findRow->addWidget(filterButton_);
+    layout->addLayout(findRow);
     layout->addWidget(list_);
 
     connect(viewDataButton_, &QPushButton::clicked, this, &CompetitorsPage::viewDataClicked);
@@ -128,6 +142,7 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     addAction(followAction_);
     connect(list_, &QWidget::customContextMenuRequested, this, &CompetitorsPage::onListMenu);
     connect(followAction_, &QAction::triggered, this, &CompetitorsPage::onFollowSelected);
+    connect(filterButton_->menu(), &QMenu::aboutToShow, this, &CompetitorsPage::onFilterMenu);
     connect(findBox_, &QLineEdit::textEdited, this, &CompetitorsPage::onFindEdited);
     connect(findBox_, &QLineEdit::returnPressed, this, &CompetitorsPage::onFindNext);
     options_->installEventFilter(this);
@@ -255,19 +270,77 @@ void CompetitorsPage::onFollowSelected()
         follow_->toggle(FollowList::CompetitorEntry(*competitor));
 }
 
+void CompetitorsPage::setFilter(const ListFilter& filter)
+{
+    listView_->setFilter(filter);
+    QStringList shown;
+    for (const std::set<Text>* set : {&filter.Classes, &filter.Teams, &filter.Clubs})
+        for (const Text& value : *set)
+            shown << QString::fromStdU16String(value);
+    filterButton_->setText(shown.isEmpty() ? tr("Show: everyone") : tr("Show: %1").arg(shown.join(QStringLiteral(", "))));
+    listView_->refreshList();
+    applyMarks();
+}
+
+void CompetitorsPage::onFilterMenu()
+{
+    // The choices are the race's as it stands when the menu opens.
+    QMenu& menu = *filterButton_->menu();
+    menu.clear();
+    const ListFilter current = listView_->filter();
+    QAction* everyone = menu.addAction(tr("Everyone"));
+    connect(everyone, &QAction::triggered, this, [this] { setFilter(ListFilter{}); });
+    struct Group {
+        QString title;
+        Text QBCompetitorType::*field;
+        std::set<Text> ListFilter::*set;
+    };
+    const Group groups[] = {{tr("Classes"), &QBCompetitorType::CompClass, &ListFilter::Classes},
+                            {tr("Teams"), &QBCompetitorType::Team, &ListFilter::Teams},
+                            {tr("Clubs"), &QBCompetitorType::ClubQuota, &ListFilter::Clubs}};
+    for (const Group& group : groups) {
+        const std::vector<Text> choices = FilterChoices(state_, group.field);
+        if (choices.empty())
+            continue;
+        menu.addSection(group.title);
+        for (const Text& value : choices) {
+            QAction* action = menu.addAction(QString::fromStdU16String(value));
+            action->setCheckable(true);
+            action->setChecked((current.*group.set).contains(value));
+            const auto set = group.set;
+            connect(action, &QAction::toggled, this, [this, set, value](bool on) {
+                ListFilter filter = listView_->filter();
+                if (on)
+                    (filter.*set).insert(value);
+                else
+                    (filter.*set).erase(value);
+                setFilter(filter);
+            });
+        }
+    }
+}
+
 void CompetitorsPage::onFindEdited()
 {
     applyMarks();
-    const std::vector<int> matches = FindCompetitors(state_, findBox_->text().toStdU16String());
+    const std::vector<int> matches = shownMatches();
     if (!matches.empty())
         selectSlot(matches.front());
 }
 
 void CompetitorsPage::onFindNext()
 {
-    const int next = NextMatch(FindCompetitors(state_, findBox_->text().toStdU16String()), selectedSlot());
+    const int next = NextMatch(shownMatches(), selectedSlot());
     if (next > 0)
         selectSlot(next);
+}
+
+std::vector<int> CompetitorsPage::shownMatches() const
+{
+    std::vector<int> matches = FindCompetitors(state_, findBox_->text().toStdU16String());
+    // A competitor the filter hides is not gone to.
+    std::erase_if(matches, [this](int slot) { return list_->isRowHidden(slot - 1); });
+    return matches;
 }
 
 void CompetitorsPage::selectSlot(int slot)

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "race/RaceDatabase.h"
 
@@ -15,6 +16,8 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QToolButton;
+struct ListFilter;
 class QPushButton;
 class QTableWidget;
 class CompetitorListView;
@@ -45,6 +48,8 @@ public:
     void setFollow(FollowKeeper* follow);
     // Search matches and followed competitors in the rows as they stand.
     void applyMarks();
+    // Only these classes, teams or clubs; an empty filter shows everyone.
+    void setFilter(const ListFilter& filter);
 
 signals:
     void viewDataClicked();
@@ -57,11 +62,13 @@ protected:
 private:
     void onFindEdited();
     void onListMenu(const QPoint& at);
+    void onFilterMenu();
     void onFollowSelected();
     void onFindNext();
     // The storage slot shown in a table row of the list, and back.
     void selectSlot(int slot);
     int selectedSlot() const;
+    std::vector<int> shownMatches() const;
     const QBCompetitorType* competitorInRow(int row) const;
 
     RaceState& state_;
@@ -73,6 +80,7 @@ private:
     QPushButton* viewDataButton_ = nullptr;
     QLineEdit* findBox_ = nullptr;
     QAction* followAction_ = nullptr;
+    QToolButton* filterButton_ = nullptr;
     QTableWidget* list_ = nullptr;
     std::unique_ptr<CompetitorListView> listView_;
 };

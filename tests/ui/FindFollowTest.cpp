@@ -18,6 +18,7 @@
 #include "support/TestSettings.h"
 #include "ui/CompetitorsPage.h"
 #include "ui/FollowKeeper.h"
+#include "display/ListFilter.h"
 
 namespace {
 
@@ -152,4 +153,36 @@ TEST_F(FindFollow, FollowedAreKeptForTheRaceAndClearedForAnother)
     EXPECT_TRUE(settings.followed().isEmpty());
     EXPECT_EQ(settings.followedRace(), QStringLiteral("Slalom"));
     page->setFollow(nullptr);
+}
+
+TEST_F(FindFollow, FilterHidesOthersAndFindSkipsThem)
+{
+    const int columns = List().columnCount();
+    ListFilter valley;
+    valley.Teams = {u"Valley"};
+    page->setFilter(valley);
+    std::vector<int> shown;
+    for (int row = 0; row < List().rowCount(); ++row)
+        if (!List().isRowHidden(row))
+            shown.push_back(row);
+    EXPECT_EQ(shown, (std::vector<int>{1, 3}));
+    EXPECT_EQ(List().columnCount(), columns); // no class filter: no class rank
+    EXPECT_EQ(Child<QWidget>(*page, "filterButton").property("text").toString(), QStringLiteral("Show: Valley"));
+
+    Type(QStringLiteral("berg")); // BERG and STORBERG are Summit: hidden
+    EXPECT_TRUE(List().currentRow() == -1 || !List().isRowHidden(List().currentRow()));
+    Type(QStringLiteral("o")); // MOE is shown; STORBERG and HOLM are not
+    EXPECT_EQ(List().currentRow(), 3);
+    QTest::keyClick(&FindBox(), Qt::Key_Return);
+    EXPECT_EQ(List().currentRow(), 3);
+
+    ListFilter classes;
+    classes.Classes = {u"U16"};
+    page->setFilter(classes);
+    ASSERT_EQ(List().columnCount(), columns + 1);
+    EXPECT_EQ(List().horizontalHeaderItem(columns)->text(), QStringLiteral("Class Rank"));
+    page->setFilter(ListFilter{});
+    EXPECT_EQ(List().columnCount(), columns);
+    for (int row = 0; row < List().rowCount(); ++row)
+        EXPECT_FALSE(List().isRowHidden(row));
 }
