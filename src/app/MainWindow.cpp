@@ -177,6 +177,8 @@ void MainWindow::buildMenus()
     newBoardWindowAction_->setObjectName(QStringLiteral("newBoardWindowAction"));
     announcerViewAction_ = window->addAction(QStringLiteral("&Announcer View"));
     announcerViewAction_->setObjectName(QStringLiteral("announcerViewAction"));
+    resultsBoardAction_ = window->addAction(tr("Full &Results Board"));
+    resultsBoardAction_->setObjectName(QStringLiteral("resultsBoardAction"));
     window->addSeparator();
     highContrastAction_ = window->addAction(QStringLiteral("&High Contrast"));
     highContrastAction_->setObjectName(QStringLiteral("highContrastAction"));
@@ -212,6 +214,7 @@ void MainWindow::connectHandlers()
             guardedRaceDay(&RaceDayWindows::toggleFullScreenBoard));
     connect(newBoardWindowAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::openBoardWindow));
     connect(announcerViewAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::showAnnouncer));
+    connect(resultsBoardAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::openResultsBoard));
     connect(highContrastAction_, &QAction::toggled, this,
             [this](bool on) { RunGuarded(boxes_, this, [this, on] { raceDayWindows_->setHighContrast(on); }); });
     connect(banner_, &ConnectionBanner::reconnectClicked, this, guarded(&MainWindow::onReconnectClicked));

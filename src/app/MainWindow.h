@@ -105,6 +105,7 @@ private:
     QAction* fullScreenBoardAction_ = nullptr;
     QAction* newBoardWindowAction_ = nullptr;
     QAction* announcerViewAction_ = nullptr;
+    QAction* resultsBoardAction_ = nullptr;
     QAction* highContrastAction_ = nullptr;
 
     bool timingBoardSized_ = false;

@@ -194,3 +194,11 @@ void Settings::setKeepFollowedAcrossRaces(bool on)
     QSettings store = Store();
     store.setValue(KeepFollowedKey, on);
 }
+
+int Settings::resultsPageSeconds() const
+{
+    QSettings store = Store();
+    bool ok = false;
+    const int seconds = store.value(QStringLiteral("ResultsPageSeconds"), 10).toInt(&ok);
+    return ok && seconds >= 2 && seconds <= 600 ? seconds : 10;
+}

@@ -71,4 +71,6 @@ public:
     void setFollowed(const QString& race, const QStringList& entries);
     bool keepFollowedAcrossRaces() const;
     void setKeepFollowedAcrossRaces(bool on);
+    // Seconds each page of the full results board shows (2 to 600, default 10).
+    int resultsPageSeconds() const;
 };

@@ -7,6 +7,7 @@
 #include "ui/AnnouncerWindow.h"
 #include "ui/BoardWindow.h"
 #include "ui/FollowKeeper.h"
+#include "ui/ResultsBoardWindow.h"
 #include "ui/TimingPage.h"
 
 RaceDayWindows::RaceDayWindows(const RaceState& state, const Announcer& announcer, TimingPage& mainBoard,
@@ -58,9 +59,31 @@ void RaceDayWindows::showAnnouncer()
     announcerWindow_->activateWindow();
 }
 
+void RaceDayWindows::openResultsBoard()
+{
+    auto* board = new ResultsBoardWindow(state_, settings_.resultsPageSeconds(), &host_);
+    board->setHighContrast(highContrast_);
+    resultsBoards_.removeAll(nullptr);
+    resultsBoards_.append(board);
+    board->show();
+    board->raise();
+    board->activateWindow();
+}
+
+QList<ResultsBoardWindow*> RaceDayWindows::resultsBoards() const
+{
+    QList<ResultsBoardWindow*> open;
+    for (ResultsBoardWindow* board : resultsBoards_)
+        if (board)
+            open.append(board);
+    return open;
+}
+
 void RaceDayWindows::setHighContrast(bool on)
 {
     highContrast_ = on;
+    for (ResultsBoardWindow* board : resultsBoards())
+        board->setHighContrast(on);
     mainBoard_.setHighContrast(on);
     for (BoardWindow* board : boardWindows())
         board->setHighContrast(on);
@@ -71,6 +94,8 @@ void RaceDayWindows::updateBoards()
 {
     for (BoardWindow* board : boardWindows())
         board->showRace(state_);
+    for (ResultsBoardWindow* board : resultsBoards())
+        board->refresh();
 }
 
 void RaceDayWindows::refreshAnnouncer()

@@ -14,6 +14,7 @@ class QWidget;
 class Announcer;
 class AnnouncerWindow;
 class BoardWindow;
+class ResultsBoardWindow;
 class FollowKeeper;
 class RaceState;
 class Settings;
@@ -34,6 +35,8 @@ public:
     void toggleFullScreenBoard();
     void openBoardWindow();
     void showAnnouncer();
+    // Another window with the full results, paged every pageSeconds.
+    void openResultsBoard();
     // Every board, the host's included; remembered in the settings.
     void setHighContrast(bool on);
 
@@ -54,6 +57,7 @@ public:
     QList<BoardWindow*> boardWindows() const;
     BoardWindow* fullScreenBoard() const;
     AnnouncerWindow* announcerWindow() const;
+    QList<ResultsBoardWindow*> resultsBoards() const;
 
 private:
     BoardWindow* newBoardWindow(bool projector);
@@ -69,4 +73,5 @@ private:
     QPointer<BoardWindow> projector_;
     QPointer<AnnouncerWindow> announcerWindow_;
     FollowKeeper* follow_ = nullptr;
+    QList<QPointer<ResultsBoardWindow>> resultsBoards_;
 };
