@@ -371,6 +371,7 @@ AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* fol
             entry.Team = c.Team;
             entry.Run = RunOfCompetitor(state, c);
             entry.Followed = follow && follow->Follows(c);
+            entry.MicroStart = c.Time[entry.Run].MicroStart;
             for (int k = 1; k <= AnnouncerIntermediates; ++k) {
                 const AnnouncerSplit split = SplitOf(state, c, entry.Run, k);
                 if (split.Time > 0)

@@ -82,6 +82,7 @@ struct AnnouncerOnCourse {
     int Run = 1;
     std::vector<AnnouncerSplit> Splits; // received so far, by intermediate
     bool Followed = false;              // the user follows this racer
+    int64_t MicroStart = 0;             // of the run on course; 0 when unknown
 };
 // A followed racer's own line: "104  BERG, Anna  (Summit)  split 2  45.12 (3)  +0.40".
 Text FollowedOnCourseText(const AnnouncerOnCourse& racer);

@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "display/Announcer.h"
+#include "display/CourseClock.h"
 #include "ui/LinkSign.h"
 
 namespace {
@@ -133,6 +136,12 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
 
     followedOnCourse_ = newLabel(onCourseBox_, QStringLiteral("followedOnCourse"), tr("Followed on course"));
     followedOnCourse_->hide();
+    runningTimes_ = newLabel(onCourseBox_, QStringLiteral("runningTimes"), tr("Running time"));
+    runningTimes_->hide();
+    runningTimer_ = new QTimer(this);
+    runningTimer_->setObjectName(QStringLiteral("runningTimer"));
+    runningTimer_->setInterval(100);
+    connect(runningTimer_, &QTimer::timeout, this, &AnnouncerWindow::showRunningTimes);
 
     tickerBox_ = new QGroupBox(QStringLiteral("Latest"), this);
     tickerBox_->setObjectName(QStringLiteral("tickerBox"));
@@ -166,6 +175,7 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
 
     auto* onCourseLayout = new QVBoxLayout(onCourseBox_);
     onCourseLayout->addWidget(followedOnCourse_);
+    onCourseLayout->addWidget(runningTimes_);
     onCourseLayout->addWidget(onCourseGrid_);
     auto* tickerLayout = new QVBoxLayout(tickerBox_);
     tickerLayout->addWidget(tickerList_);
@@ -196,6 +206,8 @@ void AnnouncerWindow::refresh()
     if (followedOnCourse_->text() != followedText)
         followedOnCourse_->setText(followedText);
     followedOnCourse_->setVisible(!followed.isEmpty());
+    onCourse_ = screen.OnCourse;
+    showRunningTimes();
 
     if (screen.LastFinisher) {
         const AnnouncerFinisher& f = *screen.LastFinisher;
@@ -276,6 +288,33 @@ void AnnouncerWindow::refresh()
         tickerList_->scrollToBottom();
 }
 
+void AnnouncerWindow::setCourseClock(const CourseClock* clock)
+{
+    courseClock_ = clock;
+    if (clock)
+        runningTimer_->start();
+    else
+        runningTimer_->stop();
+    showRunningTimes();
+}
+
+void AnnouncerWindow::showRunningTimes()
+{
+    QStringList lines;
+    if (courseClock_) {
+        const qint64 now = QTime::currentTime().msecsSinceStartOfDay() * qint64{1000};
+        for (const AnnouncerOnCourse& on : onCourse_) {
+            const Text line = RunningTimeLine(on, *courseClock_, now);
+            if (!line.empty())
+                lines << toQString(line);
+        }
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (runningTimes_->text() != text)
+        runningTimes_->setText(text);
+    runningTimes_->setVisible(!lines.isEmpty());
+}
+
 void AnnouncerWindow::setFollow(const FollowList* follow)
 {
     follow_ = follow;
@@ -313,6 +352,7 @@ void AnnouncerWindow::applyTypeSizes()
     followed.setBold(true);
     followed.setPixelSize(body * 3 / 2);
     followedOnCourse_->setFont(followed);
+    runningTimes_->setFont(followed);
     QFont big = font;
     big.setPixelSize(body * 2);
     big.setBold(true);

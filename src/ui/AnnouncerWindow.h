@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <cstdint>
 
+#include <vector>
+
+#include "display/Announcer.h"
 #include "display/LinkStatus.h"
 
 class QGroupBox;
@@ -19,6 +22,8 @@ class QListWidget;
 class QTableWidget;
 class Announcer;
 class FollowList;
+class CourseClock;
+class QTimer;
 class RaceState;
 
 class AnnouncerWindow : public QWidget {
@@ -29,6 +34,9 @@ public:
     void refresh();
     // Followed racers get their own lines and stand out in the ticker.
     void setFollow(const FollowList* follow);
+    // The running time of those on course, ticking while the clock is steady.
+    void setCourseClock(const CourseClock* clock);
+    void showRunningTimes();
     void showLinkStatus(const LinkStatus& status);
 
     // Red for a gap behind, green ahead, the text colour for none.
@@ -62,4 +70,8 @@ private:
     QListWidget* tickerList_ = nullptr;
     QLabel* followedOnCourse_ = nullptr;
     const FollowList* follow_ = nullptr;
+    QLabel* runningTimes_ = nullptr;
+    QTimer* runningTimer_ = nullptr;
+    const CourseClock* courseClock_ = nullptr;
+    std::vector<AnnouncerOnCourse> onCourse_; // as the last refresh found them
 };

@@ -1,6 +1,7 @@
 #include "ui/RaceDayWindows.h"
 
 #include <QScreen>
+#include <QTime>
 #include <QWidget>
 
 #include "platform/Settings.h"
@@ -51,6 +52,7 @@ void RaceDayWindows::showAnnouncer()
     if (!announcerWindow_) {
         announcerWindow_ = new AnnouncerWindow(announcer_, state_, &host_);
         announcerWindow_->showLinkStatus(linkStatus_);
+        announcerWindow_->setCourseClock(&courseClock_);
         if (follow_)
             announcerWindow_->setFollow(&follow_->list());
     }
@@ -100,12 +102,15 @@ void RaceDayWindows::updateBoards()
 
 void RaceDayWindows::refreshAnnouncer()
 {
+    // A catch-up's starts and finishes are history, not arrivals.
+    courseClock_.Rebaseline(state_);
     if (announcerWindow_)
         announcerWindow_->refresh();
 }
 
 void RaceDayWindows::refreshShownAnnouncer()
 {
+    courseClock_.Observe(state_, QTime::currentTime().msecsSinceStartOfDay() * qint64{1000});
     if (announcerWindow_ && announcerWindow_->isVisible())
         announcerWindow_->refresh();
 }

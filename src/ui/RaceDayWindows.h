@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "display/CourseClock.h"
 #include "display/LinkStatus.h"
 
 class QWidget;
@@ -42,6 +43,8 @@ public:
 
     // After every "SCourse" message: each board window.
     void updateBoards();
+    const CourseClock& courseClock() const { return courseClock_; }
+
     // After a catch-up: the announcer window, shown or not.
     void refreshAnnouncer();
     // After a live reply: the announcer window while it shows.
@@ -73,5 +76,6 @@ private:
     QPointer<BoardWindow> projector_;
     QPointer<AnnouncerWindow> announcerWindow_;
     FollowKeeper* follow_ = nullptr;
+    CourseClock courseClock_;
     QList<QPointer<ResultsBoardWindow>> resultsBoards_;
 };
