@@ -184,6 +184,10 @@ void MainWindow::buildMenus()
     highContrastAction_->setObjectName(QStringLiteral("highContrastAction"));
     highContrastAction_->setCheckable(true);
     highContrastAction_->setChecked(raceDayWindows_->highContrast());
+    runningTimeAction_ = window->addAction(tr("&Running Time on Boards"));
+    runningTimeAction_->setObjectName(QStringLiteral("runningTimeAction"));
+    runningTimeAction_->setCheckable(true);
+    runningTimeAction_->setChecked(raceDayWindows_->runningTimeOnBoards());
 
     pageTabs_->addTab(timingPage_, QStringLiteral("Timing"));
     pageTabs_->addTab(competitorsPage_, QStringLiteral("Competitors"));
@@ -215,6 +219,9 @@ void MainWindow::connectHandlers()
     connect(newBoardWindowAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::openBoardWindow));
     connect(announcerViewAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::showAnnouncer));
     connect(resultsBoardAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::openResultsBoard));
+    connect(runningTimeAction_, &QAction::toggled, this, [this](bool on) {
+        RunGuarded(boxes_, this, [this, on] { raceDayWindows_->setRunningTimeOnBoards(on); });
+    });
     connect(highContrastAction_, &QAction::toggled, this,
             [this](bool on) { RunGuarded(boxes_, this, [this, on] { raceDayWindows_->setHighContrast(on); }); });
     connect(banner_, &ConnectionBanner::reconnectClicked, this, guarded(&MainWindow::onReconnectClicked));

@@ -106,6 +106,7 @@ private:
     QAction* newBoardWindowAction_ = nullptr;
     QAction* announcerViewAction_ = nullptr;
     QAction* resultsBoardAction_ = nullptr;
+    QAction* runningTimeAction_ = nullptr;
     QAction* highContrastAction_ = nullptr;
 
     bool timingBoardSized_ = false;

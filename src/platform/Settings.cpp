@@ -202,3 +202,15 @@ int Settings::resultsPageSeconds() const
     const int seconds = store.value(QStringLiteral("ResultsPageSeconds"), 10).toInt(&ok);
     return ok && seconds >= 2 && seconds <= 600 ? seconds : 10;
 }
+
+bool Settings::runningTimeOnBoard() const
+{
+    QSettings store = Store();
+    return store.value(QStringLiteral("RunningTimeOnBoard"), false).toBool();
+}
+
+void Settings::setRunningTimeOnBoard(bool on)
+{
+    QSettings store = Store();
+    store.setValue(QStringLiteral("RunningTimeOnBoard"), on);
+}

@@ -73,4 +73,7 @@ public:
     void setKeepFollowedAcrossRaces(bool on);
     // Seconds each page of the full results board shows (2 to 600, default 10).
     int resultsPageSeconds() const;
+    // The running time on the boards' On Course lines (off by default).
+    bool runningTimeOnBoard() const;
+    void setRunningTimeOnBoard(bool on);
 };

@@ -54,6 +54,23 @@ void BoardCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         }
     }
 
+    const QString overlay = index.data(BoardOverlayRole).toString();
+    if (!overlay.isEmpty()) {
+        QRect area = opt.rect.adjusted(0, 0, -textGap(opt.font), 0);
+        const int own = text.isEmpty() ? 0 : QFontMetrics(opt.font).horizontalAdvance(text) + 2 * textGap(opt.font);
+        area.setLeft(area.left() + own);
+        if (area.width() > 0) {
+            painter->save();
+            painter->setClipRect(area);
+            QFont italic = opt.font;
+            italic.setItalic(true);
+            painter->setFont(italic);
+            painter->setPen(opt.palette.color(QPalette::Text));
+            painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, overlay);
+            painter->restore();
+        }
+    }
+
     painter->save();
     painter->setPen(lineColour(option));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());

@@ -9,6 +9,11 @@
 
 class QTableWidget;
 
+// A text the board draws in a cell without changing the cell's own text
+// (the running time on the On Course lines): right-aligned, and only where
+// the cell's own text leaves room.
+constexpr int BoardOverlayRole = Qt::UserRole + 1;
+
 class BoardCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

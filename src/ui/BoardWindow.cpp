@@ -328,3 +328,8 @@ void BoardWindow::relayout()
         grid_->setColumnWidth(0, std::max(0, boardArea_->width() - 10));
     view_->relayout(state_);
 }
+
+void BoardWindow::showRunningTimes(const CourseClock* clock, qint64 localMicros)
+{
+    view_->showRunningTimes(state_, clock, localMicros);
+}

@@ -17,6 +17,7 @@
 #include "display/LinkStatus.h"
 #include "race/RaceDatabase.h"
 
+class CourseClock;
 class FollowList;
 class QLabel;
 class QTableWidget;
@@ -50,6 +51,8 @@ public:
     void setHighContrast(bool on);
     // Followed competitors stand out on the board; nullptr for nobody.
     void setFollow(const FollowList* follow);
+    // The running time on the On Course lines; clock nullptr for none.
+    void showRunningTimes(const CourseClock* clock, qint64 localMicros);
     bool isHighContrast() const { return highContrast_; }
     void showLinkStatus(const LinkStatus& status);
     // The one line above the grid, with the clock; once a second by itself.

@@ -2,6 +2,7 @@
 
 #include <QScreen>
 #include <QTime>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/Settings.h"
@@ -19,6 +20,31 @@ RaceDayWindows::RaceDayWindows(const RaceState& state, const Announcer& announce
     highContrast_ = settings_.highContrast();
     if (highContrast_)
         mainBoard_.setHighContrast(true);
+    boardClockTimer_ = new QTimer(this);
+    boardClockTimer_->setObjectName(QStringLiteral("boardRunningTimer"));
+    boardClockTimer_->setInterval(100);
+    connect(boardClockTimer_, &QTimer::timeout, this, &RaceDayWindows::showRunningTimes);
+    setRunningTimeOnBoards(settings_.runningTimeOnBoard());
+}
+
+void RaceDayWindows::setRunningTimeOnBoards(bool on)
+{
+    runningOnBoards_ = on;
+    settings_.setRunningTimeOnBoard(on);
+    if (on)
+        boardClockTimer_->start();
+    else
+        boardClockTimer_->stop();
+    showRunningTimes();
+}
+
+void RaceDayWindows::showRunningTimes()
+{
+    const CourseClock* clock = runningOnBoards_ ? &courseClock_ : nullptr;
+    const qint64 now = QTime::currentTime().msecsSinceStartOfDay() * qint64{1000};
+    mainBoard_.showRunningTimes(clock, now);
+    for (BoardWindow* board : boardWindows())
+        board->showRunningTimes(clock, now);
 }
 
 RaceDayWindows::~RaceDayWindows() = default;

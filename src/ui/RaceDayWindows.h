@@ -44,6 +44,9 @@ public:
     // After every "SCourse" message: each board window.
     void updateBoards();
     const CourseClock& courseClock() const { return courseClock_; }
+    // The running time on every board's On Course lines; remembered.
+    void setRunningTimeOnBoards(bool on);
+    bool runningTimeOnBoards() const { return runningOnBoards_; }
 
     // After a catch-up: the announcer window, shown or not.
     void refreshAnnouncer();
@@ -64,6 +67,7 @@ public:
 
 private:
     BoardWindow* newBoardWindow(bool projector);
+    void showRunningTimes();
 
     const RaceState& state_;
     const Announcer& announcer_;
@@ -77,5 +81,7 @@ private:
     QPointer<AnnouncerWindow> announcerWindow_;
     FollowKeeper* follow_ = nullptr;
     CourseClock courseClock_;
+    bool runningOnBoards_ = false;
+    class QTimer* boardClockTimer_ = nullptr;
     QList<QPointer<ResultsBoardWindow>> resultsBoards_;
 };

@@ -4,10 +4,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QObject>
 #include <QTableWidget>
 #include <algorithm>
 
 #include "display/CompetitorMarks.h"
+#include "display/CourseClock.h"
+#include "race/ResultRules.h"
 #include "ui/BoardCellDelegate.h"
 
 TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& container)
@@ -157,4 +160,45 @@ void TimingBoardView::applyPanel(const DnfPanelState& panel)
         dnfPanel_.setText(caption);
     dnfPanel_.show();
     dnfPanel_.raise();
+}
+
+void TimingBoardView::showRunningTimes(const RaceState& state, const CourseClock* clock, int64_t localMicros)
+{
+    constexpr int OnCourseLabelRow = 4;
+    constexpr int OnCourseRows[] = {5, 6, 7};
+    auto overlay = [this](int row, int col, const QString& text) {
+        if (row >= grid_.rowCount() || col < 0 || col >= grid_.columnCount())
+            return;
+        QTableWidgetItem* item = grid_.item(row, col);
+        if (!item) {
+            if (text.isEmpty())
+                return;
+            item = new QTableWidgetItem;
+            grid_.setItem(row, col, item);
+        }
+        if (item->data(BoardOverlayRole).toString() != text)
+            item->setData(BoardOverlayRole, text.isEmpty() ? QVariant() : QVariant(text));
+    };
+    const bool board = grid_.rowCount() == TimingRowsPerBoard && grid_.columnCount() > 1;
+    const int last = grid_.columnCount() - 1;
+    bool any = false;
+    for (const int row : OnCourseRows) {
+        QString shown;
+        const SexType* block = state.CurrentSexData();
+        if (board && clock && block) {
+            const BibSearchResult found = FindCompetitorByBib(state, textGrid_.Cell(0, row));
+            if (found.Found) {
+                const QBCompetitorType& c = block->Competitors[found.Index];
+                const int run = CurrentHeader(state).NumRuns == 2 && c.Time[2].MicroStart != 0 ? 2 : 1;
+                if (const std::optional<int32_t> ms = clock->RunningTime(c.Time[run].MicroStart, localMicros))
+                    shown = QString::fromStdU16String(RunningTimeText(*ms)).section(QLatin1Char(' '), -1);
+            }
+        }
+        any = any || !shown.isEmpty();
+        if (board)
+            overlay(row, last, shown);
+    }
+    // The section line says what the figures are.
+    if (board)
+        overlay(OnCourseLabelRow, 0, any ? QObject::tr("running time") : QString());
 }

@@ -9,6 +9,7 @@
 #include "display/TimingBoard.h"
 #include "ui/QtTextGrid.h"
 
+class CourseClock;
 class FollowList;
 class QLabel;
 class QTableWidget;
@@ -32,6 +33,10 @@ public:
     // Rows of followed competitors stand out; nullptr follows nobody.
     void setFollow(const FollowList* follow) { follow_ = follow; }
     void markFollowed(const RaceState& state);
+
+    // The running time of each racer on the On Course lines, or none
+    // (clock nullptr, or while it is not steady).
+    void showRunningTimes(const RaceState& state, const CourseClock* clock, int64_t localMicros);
 
     TimingGeometry geometry() const;
     void applyLayout(const TimingLayout& layout);

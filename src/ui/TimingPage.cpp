@@ -93,3 +93,8 @@ void TimingPage::onBoardSelectionChanged()
     if (board_->rowCount() > 0 && !onlyFirstRow)
         view_->selectHeadingRow();
 }
+
+void TimingPage::showRunningTimes(const CourseClock* clock, qint64 localMicros)
+{
+    view_->showRunningTimes(state_, clock, localMicros);
+}

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class CourseClock;
 class FollowList;
 class QLabel;
 class QTableWidget;
@@ -32,6 +33,8 @@ public:
     void setHighContrast(bool on);
     // Followed competitors stand out on the board; nullptr for nobody.
     void setFollow(const FollowList* follow);
+    // The running time on the On Course lines; clock nullptr for none.
+    void showRunningTimes(const CourseClock* clock, qint64 localMicros);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,6 +13,10 @@
 #include "race/Conversions.h"
 #include "support/Child.h"
 #include "ui/AnnouncerWindow.h"
+#include "ui/BoardCellDelegate.h"
+#include "ui/TimingBoardView.h"
+
+#include <QTableWidget>
 
 TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
 {
@@ -74,4 +78,51 @@ TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
     ASSERT_EQ(ticker.count(), 1);
     EXPECT_TRUE(ticker.item(0)->text().startsWith(QString::fromUtf8("\u2605 10:00:00  1  RACER 1  split 1")));
     EXPECT_TRUE(ticker.item(0)->font().bold());
+}
+
+TEST(BoardRunningTime, OnCourseLinesShowItBesideTheirOwnTextOnlyWhileSteady)
+{
+    RaceState state;
+    state.ConnectedSoftware = u"QB";
+    state.RaceData().CurrentSex = 1;
+    state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
+    for (int n = 1; n <= 20; ++n) {
+        const int slot = FindOrAddCompetitor(state.RaceData(), 1, n);
+        state.RaceData().SexData[1].Competitors[slot].Bib = AsciiText(std::to_string(n));
+    }
+    auto& men = state.RaceData().SexData[1].Competitors;
+    CourseClock clock;
+    clock.Rebaseline(state);
+    const int64_t tenOClock = 36'000LL * 1'000'000;
+    for (int n = 3; n <= 20; ++n) {
+        men[n].Time[1].MicroStart = tenOClock + n * 1'000'000LL;
+        clock.Observe(state, tenOClock + n * 1'000'000LL); // no offset at all
+    }
+    ASSERT_TRUE(clock.Steady());
+    men[1].Time[1].MicroStart = tenOClock + 100'000'000;
+    StoreTimingLine(state.TimingLines, 3, u"1,12.3,,,");
+    StoreTimingLine(state.TimingLines, 4, u"2,,,,"); // no start known
+
+    QWidget tab;
+    auto* grid = new QTableWidget(&tab);
+    auto* panel = new QLabel(&tab);
+    grid->resize(1000, 600);
+    TimingBoardView view(*grid, *panel, tab);
+    view.showRace(state);
+    const auto overlay = [grid](int row, int col) {
+        const QTableWidgetItem* item = grid->item(row, col);
+        return item ? item->data(BoardOverlayRole).toString() : QString();
+    };
+    view.showRunningTimes(state, &clock, tenOClock + 145'670'000);
+    EXPECT_EQ(overlay(5, 5), QStringLiteral("45.6"));
+    EXPECT_EQ(grid->item(5, 5)->text().trimmed(), QStringLiteral("12.3")); // the timing program's text stays
+    EXPECT_EQ(overlay(6, 5), QString());
+    EXPECT_EQ(overlay(4, 0), QStringLiteral("running time"));
+
+    view.showRunningTimes(state, nullptr, tenOClock + 145'670'000);
+    EXPECT_EQ(overlay(5, 5), QString());
+    EXPECT_EQ(overlay(4, 0), QString());
+    CourseClock unsteady;
+    view.showRunningTimes(state, &unsteady, tenOClock + 145'670'000);
+    EXPECT_EQ(overlay(5, 5), QString());
 }
