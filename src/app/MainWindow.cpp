@@ -70,6 +70,8 @@ void MainWindow::setPartners(const Partners& partners)
     partners_ = partners;
     raceDayFiles_->setRawDataWindow(partners.rawDataWindow);
     raceDayFiles_->setRecorder(partners.recorder);
+    if (partners.competitorDialog)
+        partners.competitorDialog->setFollow(followKeeper_);
 }
 
 void MainWindow::setTerminate(std::function<void()> terminate)
@@ -137,9 +139,9 @@ void MainWindow::buildChildren()
     raceDayWindows_ = new RaceDayWindows(session_.state(), session_.announcer(), *timingPage_, settings_, *this);
     raceDayFiles_ = new RaceDayFiles(*this, boxes_, session_, settings_, *competitorsPage_);
     // Find and follow: Ctrl+F from any tab goes to the list's search box.
-    auto* follow = new FollowKeeper(settings_, this);
-    competitorsPage_->setFollow(follow);
-    raceDayWindows_->setFollow(follow);
+    followKeeper_ = new FollowKeeper(settings_, this);
+    competitorsPage_->setFollow(followKeeper_);
+    raceDayWindows_->setFollow(followKeeper_);
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setObjectName(QStringLiteral("findShortcut"));
     connect(find, &QShortcut::activated, this, [this] {

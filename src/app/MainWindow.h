@@ -96,6 +96,7 @@ private:
     QTimer* refreshTimer_ = nullptr;
     RaceDayWindows* raceDayWindows_ = nullptr;
     RaceDayFiles* raceDayFiles_ = nullptr;
+    class FollowKeeper* followKeeper_ = nullptr;
 
     QAction* reconnectAction_ = nullptr;
     QAction* autoReconnectAction_ = nullptr;

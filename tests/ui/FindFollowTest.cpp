@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <array>
@@ -16,6 +17,8 @@
 #include "race/Conversions.h"
 #include "support/Child.h"
 #include "support/TestSettings.h"
+#include "platform/MessageBoxes.h"
+#include "ui/CompetitorDialog.h"
 #include "ui/CompetitorsPage.h"
 #include "ui/FollowKeeper.h"
 #include "display/ListFilter.h"
@@ -185,4 +188,41 @@ TEST_F(FindFollow, FilterHidesOthersAndFindSkipsThem)
     EXPECT_EQ(List().columnCount(), columns);
     for (int row = 0; row < List().rowCount(); ++row)
         EXPECT_FALSE(List().isRowHidden(row));
+}
+
+namespace {
+// The dialog's modal run replaced: a click on Follow, then closed.
+class FollowClickingDialog : public CompetitorDialog {
+public:
+    using CompetitorDialog::CompetitorDialog;
+    bool checkedAtOpening = false;
+
+protected:
+    int runModal() override
+    {
+        auto& button = Child<QPushButton>(*this, "followButton");
+        checkedAtOpening = button.isChecked();
+        EXPECT_FALSE(button.isHidden());
+        button.click();
+        return QDialog::Accepted;
+    }
+};
+} // namespace
+
+TEST_F(FindFollow, TheDialogsFollowButtonFollowsTheCompetitorShown)
+{
+    RecordingMessageBoxes boxes;
+    FollowKeeper follow(settings);
+    page->setFollow(&follow);
+    FollowClickingDialog dialog(boxes);
+    dialog.setFollow(&follow);
+    List().setCurrentCell(2, 0);
+    dialog.showCompetitor(state, List());
+    EXPECT_FALSE(dialog.checkedAtOpening);
+    EXPECT_TRUE(follow.follows({FollowKind::Competitor, u"102"}));
+    EXPECT_EQ(MarkedRows(), (std::vector<int>{2}));
+    dialog.showCompetitor(state, List());
+    EXPECT_TRUE(dialog.checkedAtOpening);
+    EXPECT_TRUE(follow.list().Empty());
+    page->setFollow(nullptr);
 }
