@@ -244,7 +244,7 @@ CompetitorDialog::CompetitorDialog(MessageBoxes& boxes, QWidget* parent) : QDial
         tabOrder_ << edit;
     tabOrder_ << bibEdit_ << startNumberEdit_ << nationalNumberEdit_ << fisNumberEdit_ << run1.ruleEdit;
     QList<QWidget*> focusChain = tabOrder_;
-    focusChain << run2.ruleEdit << okButton_ << pageUpButton_ << pageDownButton_;
+    focusChain << run2.ruleEdit << okButton_ << followButton_ << pageUpButton_ << pageDownButton_;
     for (qsizetype i = 1; i < focusChain.size(); ++i)
         setTabOrder(focusChain[i - 1], focusChain[i]);
 
