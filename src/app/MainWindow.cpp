@@ -179,7 +179,7 @@ void MainWindow::buildMenus()
     newBoardWindowAction_->setObjectName(QStringLiteral("newBoardWindowAction"));
     announcerViewAction_ = window->addAction(QStringLiteral("&Announcer View"));
     announcerViewAction_->setObjectName(QStringLiteral("announcerViewAction"));
-    resultsBoardAction_ = window->addAction(tr("Full &Results Board"));
+    resultsBoardAction_ = window->addAction(tr("Full Res&ults Board"));
     resultsBoardAction_->setObjectName(QStringLiteral("resultsBoardAction"));
     window->addSeparator();
     highContrastAction_ = window->addAction(QStringLiteral("&High Contrast"));
