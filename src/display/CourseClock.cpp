@@ -46,12 +46,22 @@ void CourseClock::Sample(int64_t sample)
     samples_.push_back(sample);
     while (samples_.size() > SampleCount)
         samples_.pop_front();
+    Judge();
+    wasSteady_ = steady_;
 }
 
 std::optional<int64_t> CourseClock::Offset() const
 {
-    if (samples_.size() < MinSamples)
+    if (!steady_)
         return std::nullopt;
+    return median_;
+}
+
+void CourseClock::Judge()
+{
+    steady_ = false;
+    if (samples_.size() < MinSamples)
+        return;
     const auto medianOf = [](std::vector<int64_t> values) {
         std::sort(values.begin(), values.end());
         const size_t n = values.size();
@@ -64,13 +74,13 @@ std::optional<int64_t> CourseClock::Offset() const
     for (const int64_t s : samples)
         deviations.push_back(std::llabs(s - median));
     // The spread as a standard deviation (1.4826 MAD), the median's error
-    // 1.25 of that over the root of the count: compared squared.
+    // 1.25 of that over the root of the count: compared squared. Once
+    // steady, a little more error is borne, so the clock does not flicker.
     const double sigma = 1.4826 * static_cast<double>(medianOf(deviations));
     const double error2 = 1.5625 * sigma * sigma / static_cast<double>(samples.size());
-    const double max = static_cast<double>(MaxStandardError);
-    if (error2 > max * max || std::llabs(samples_.back() - median) > SteadyLatest)
-        return std::nullopt;
-    return median;
+    const double max = static_cast<double>(MaxStandardError) * (wasSteady_ ? 1.5 : 1.0);
+    steady_ = error2 <= max * max && std::llabs(samples_.back() - median) <= SteadyLatest;
+    median_ = median;
 }
 
 std::optional<int32_t> CourseClock::RunningTime(int64_t microStart, int64_t localMicros) const

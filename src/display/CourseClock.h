@@ -6,7 +6,7 @@
 // sample, local arrival minus instant. The median of the latest samples is
 // the offset; it counts as steady only when its standard error (from the
 // samples' median absolute deviation) is small and the newest sample agrees
-// with it. While it is not steady no running time is shown.
+// with it; once steady, half as much error again is borne. While it is not steady no running time is shown.
 
 #include <array>
 #include <cstdint>
@@ -21,8 +21,8 @@
 class CourseClock {
 public:
     static constexpr size_t SampleCount = 41;          // the latest arrivals
-    static constexpr size_t MinSamples = 12;           // before the estimate can be steady
-    static constexpr int64_t MaxStandardError = 35'000; // µs: a tenth is three of these
+    static constexpr size_t MinSamples = 20;           // before the estimate can be steady
+    static constexpr int64_t MaxStandardError = 50'000; // µs: a tenth is two of these
     static constexpr int64_t SteadyLatest = 1'000'000;  // µs: the newest sample this close
 
     // After each applied live reply, with the local time of day in µs.
@@ -46,9 +46,13 @@ private:
     };
     void Compare(const RaceState& state, const int64_t* localMicros);
     void Sample(int64_t sample);
+    void Judge();
 
     std::array<std::unordered_map<int32_t, Marks>, 2> seen_; // by gender, then CompID
     std::deque<int64_t> samples_;
+    int64_t median_ = 0;
+    bool steady_ = false;
+    bool wasSteady_ = false;
 };
 
 // "running time 1:02.3": minutes from 60 s on, tenths.

@@ -21,7 +21,7 @@ protected:
         state.ConnectedSoftware = u"QB";
         state.RaceData().CurrentSex = 1;
         state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
-        for (int n = 1; n <= 40; ++n)
+        for (int n = 1; n <= 80; ++n)
             FindOrAddCompetitor(state.RaceData(), 1, n);
         clock.Rebaseline(state);
     }
@@ -74,7 +74,7 @@ TEST_F(Stream, OffsetFromStartsAndFinishesWithJitterIsWithinATenth)
             EXPECT_EQ(steadyFrom, 0) << "unsteady again at racer " << n;
         }
     }
-    // Steady within the first fifteen racers' starts and finishes.
+    // Steady within the first fifteen racers' starts and finishes (20 samples at least).
     EXPECT_GT(steadyFrom, 0);
     EXPECT_LE(steadyFrom, 15);
     // Racer 30 has been on course 12.34 s by the timing program's clock.
@@ -99,17 +99,17 @@ TEST_F(Stream, NoClockWhileTheEstimateIsUnsteady)
     CourseClock fresh;
     fresh.Rebaseline(state);
     std::swap(clock, fresh);
-    for (int n = 1; n <= 15; ++n)
+    for (int n = 1; n <= 25; ++n)
         Finish(n, 50);
     ASSERT_TRUE(clock.Steady());
-    int n = 16;
+    int n = 26;
     Finish(n++, 50, Offset + 5 * Second);
     EXPECT_FALSE(clock.Steady()); // the newest disagrees
-    while (!clock.Steady() && n <= 40)
+    while (!clock.Steady() && n <= 80)
         Finish(n++, 50, Offset + 5 * Second);
     ASSERT_TRUE(clock.Offset());
     // Only once the new offset holds most of the samples.
-    EXPECT_GT(n - 16, 15);
+    EXPECT_GT(n - 26, 20);
     EXPECT_NEAR(static_cast<double>(*clock.Offset()), static_cast<double>(Offset + 5 * Second), 100'000.0);
 }
 
