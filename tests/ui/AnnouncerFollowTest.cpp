@@ -24,7 +24,7 @@ TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
     state.ConnectedSoftware = u"QB";
     state.RaceData().CurrentSex = 1;
     state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= 40; ++n) {
         const int slot = FindOrAddCompetitor(state.RaceData(), 1, n);
         QBCompetitorType& c = state.RaceData().SexData[1].Competitors[slot];
         c.Bib = AsciiText(std::to_string(n));
@@ -40,7 +40,7 @@ TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
     CourseClock clock;
     clock.Rebaseline(state);
     auto& men = state.RaceData().SexData[1].Competitors;
-    for (int n = 3; n <= 20; ++n) {
+    for (int n = 3; n <= 40; ++n) {
         men[n].Time[1].MicroStart = now + ahead - (100 - n) * 1'000'000LL;
         clock.Observe(state, now - (100 - n) * 1'000'000LL);
     }
@@ -86,7 +86,7 @@ TEST(BoardRunningTime, OnCourseLinesShowItBesideTheirOwnTextOnlyWhileSteady)
     state.ConnectedSoftware = u"QB";
     state.RaceData().CurrentSex = 1;
     state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= 40; ++n) {
         const int slot = FindOrAddCompetitor(state.RaceData(), 1, n);
         state.RaceData().SexData[1].Competitors[slot].Bib = AsciiText(std::to_string(n));
     }
@@ -94,7 +94,7 @@ TEST(BoardRunningTime, OnCourseLinesShowItBesideTheirOwnTextOnlyWhileSteady)
     CourseClock clock;
     clock.Rebaseline(state);
     const int64_t tenOClock = 36'000LL * 1'000'000;
-    for (int n = 3; n <= 20; ++n) {
+    for (int n = 3; n <= 40; ++n) {
         men[n].Time[1].MicroStart = tenOClock + n * 1'000'000LL;
         clock.Observe(state, tenOClock + n * 1'000'000LL); // no offset at all
     }
