@@ -352,7 +352,10 @@ void AnnouncerWindow::applyTypeSizes()
     followed.setBold(true);
     followed.setPixelSize(body * 3 / 2);
     followedOnCourse_->setFont(followed);
-    runningTimes_->setFont(followed);
+    // Body size, so the split grid keeps its rows with three racers on course.
+    QFont running = font;
+    running.setBold(true);
+    runningTimes_->setFont(running);
     QFont big = font;
     big.setPixelSize(body * 2);
     big.setBold(true);
