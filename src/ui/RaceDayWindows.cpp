@@ -91,6 +91,8 @@ void RaceDayWindows::openResultsBoard()
 {
     auto* board = new ResultsBoardWindow(state_, settings_.resultsPageSeconds(), &host_);
     board->setHighContrast(highContrast_);
+    if (follow_)
+        board->setFollow(&follow_->list());
     resultsBoards_.removeAll(nullptr);
     resultsBoards_.append(board);
     board->show();
@@ -160,6 +162,8 @@ void RaceDayWindows::setFollow(FollowKeeper* follow)
             board->setFollow(list);
         if (announcerWindow_)
             announcerWindow_->setFollow(list);
+        for (ResultsBoardWindow* board : resultsBoards())
+            board->setFollow(list);
     };
     markEverywhere();
     if (follow)

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "display/BoardTitle.h"
+#include "race/ResultRules.h"
 #include "ui/BoardCellDelegate.h"
 #include "ui/BoardWindow.h"
 #include "ui/QtTextGrid.h"
@@ -107,6 +108,12 @@ void ResultsBoardWindow::setHighContrast(bool on)
     setPalette(p);
 }
 
+void ResultsBoardWindow::setFollow(const FollowList* follow)
+{
+    follow_ = follow;
+    refresh();
+}
+
 void ResultsBoardWindow::nextPage()
 {
     ++page_;
@@ -137,6 +144,30 @@ void ResultsBoardWindow::refresh()
         for (const int col : {0, ResultsColumns - 1})
             if (QTableWidgetItem* item = grid_->item(row, col))
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // Followed competitors by the bib shown, as on the Timing board.
+    const bool dark = grid_->palette().color(QPalette::Base).lightness() < 128;
+    const QBrush followed(dark ? QColor(20, 60, 140) : QColor(190, 220, 255));
+    const SexType* block = state_.CurrentSexData();
+    for (int row = 1; row <= ResultsRowsPerPage; ++row) {
+        bool marked = false;
+        if (follow_ && block && !follow_->Empty()) {
+            const BibSearchResult found = FindCompetitorByBib(state_, grid.Cell(1, row));
+            marked = found.Found && follow_->Follows(block->Competitors[found.Index]);
+        }
+        const QVariant brush = marked ? QVariant(followed) : QVariant();
+        for (int col = 0; col < ResultsColumns; ++col) {
+            QTableWidgetItem* item = grid_->item(row, col);
+            if (!item && !marked)
+                continue;
+            if (!item) {
+                item = new QTableWidgetItem;
+                grid_->setItem(row, col, item);
+            }
+            if (item->data(Qt::BackgroundRole) != brush)
+                item->setData(Qt::BackgroundRole, brush);
+        }
+    }
 }
 
 void ResultsBoardWindow::contextMenuEvent(QContextMenuEvent* event)

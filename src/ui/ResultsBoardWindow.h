@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "display/CompetitorMarks.h"
 #include "display/ListFilter.h"
 #include "display/ResultsPages.h"
 #include "race/RaceDatabase.h"
@@ -24,6 +25,8 @@ public:
     ResultsChoice choice() const { return choice_; }
     void setFilter(const ListFilter& filter);
     void setHighContrast(bool on);
+    // Followed competitors' rows stand out; nullptr for nobody.
+    void setFollow(const FollowList* follow);
     // The page shown, rebuilt from the race as it stands.
     void refresh();
     // On to the next page (the timer's step), back to 1 after the last.
@@ -41,6 +44,7 @@ private:
     const RaceState& state_;
     ResultsChoice choice_ = ResultsChoice::CurrentRun;
     ListFilter filter_;
+    const FollowList* follow_ = nullptr;
     int page_ = 1;
     QLabel* heading_ = nullptr;
     QLabel* pageLabel_ = nullptr;

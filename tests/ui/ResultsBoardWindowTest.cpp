@@ -58,6 +58,15 @@ TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
     window.nextPage();
     EXPECT_EQ(page.text(), QStringLiteral("page 1 of 3"));
 
+    // Followed racers stand out, by the bib shown.
+    FollowList follow;
+    follow.Toggle({FollowKind::Competitor, u"44"});
+    window.setFollow(&follow);
+    EXPECT_TRUE(grid.item(2, 2)->data(Qt::BackgroundRole).isValid()); // bib 44, second fastest
+    EXPECT_FALSE(grid.item(1, 2)->data(Qt::BackgroundRole).isValid());
+    window.setFollow(nullptr);
+    EXPECT_FALSE(grid.item(2, 2)->data(Qt::BackgroundRole).isValid());
+
     const int smallType = grid.font().pixelSize();
     window.resize(1920, 1080);
     QTest::qWait(50);
