@@ -98,6 +98,10 @@
         <source>Combined   </source>
         <translation>Gesamt   </translation>
     </message>
+    <message>
+        <source>Followed: %1</source>
+        <translation>Verfolgt: %1</translation>
+    </message>
 </context>
 <context>
     <name>BoardWindow</name>
@@ -108,6 +112,10 @@
     <message>
         <source>Timing board</source>
         <translation>Anzeigetafel</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Lauf</translation>
     </message>
 </context>
 <context>
@@ -283,6 +291,10 @@
         <source>Kinder Kombi</source>
         <translation>Kinder-Kombi</translation>
     </message>
+    <message>
+        <source>&amp;Follow</source>
+        <translation>&amp;Folgen</translation>
+    </message>
 </context>
 <context>
     <name>CompetitorsPage</name>
@@ -317,6 +329,66 @@
     <message>
         <source>Double Click to view full competitor information</source>
         <translation>Doppelklick zeigt alle Daten des Teilnehmers</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find a bib or part of a name, team or club (Ctrl+F, Enter for the next)</source>
+        <translation>Startnummer oder Teil von Name, Team oder Verein suchen (Strg+F, Eingabe für den nächsten Treffer)</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <source>Show: everyone</source>
+        <translation>Zeigen: alle</translation>
+    </message>
+    <message>
+        <source>Follow or unfollow the selected competitor</source>
+        <translation>Gewählten Teilnehmer verfolgen oder nicht mehr verfolgen</translation>
+    </message>
+    <message>
+        <source>Follow %1 (bib %2)</source>
+        <translation>%1 verfolgen (Startnummer %2)</translation>
+    </message>
+    <message>
+        <source>Follow team %1</source>
+        <translation>Team %1 verfolgen</translation>
+    </message>
+    <message>
+        <source>Follow club %1</source>
+        <translation>Verein %1 verfolgen</translation>
+    </message>
+    <message>
+        <source>Keep those followed for the next race</source>
+        <translation>Verfolgte für das nächste Rennen behalten</translation>
+    </message>
+    <message>
+        <source>Follow nobody</source>
+        <translation>Niemanden verfolgen</translation>
+    </message>
+    <message>
+        <source>Show: %1</source>
+        <translation>Zeigen: %1</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Classes</source>
+        <translation>Klassen</translation>
+    </message>
+    <message>
+        <source>Teams</source>
+        <translation>Teams</translation>
+    </message>
+    <message>
+        <source>Clubs</source>
+        <translation>Vereine</translation>
     </message>
 </context>
 <context>
@@ -541,6 +613,14 @@
         <source>&amp;Publish to Browsers...</source>
         <translation>Im &amp;Browser veröffentlichen...</translation>
     </message>
+    <message>
+        <source>Full Res&amp;ults Board</source>
+        <translation>&amp;Ergebnistafel</translation>
+    </message>
+    <message>
+        <source>&amp;Running Time on Boards</source>
+        <translation>&amp;Laufzeit auf den Tafeln</translation>
+    </message>
 </context>
 <context>
     <name>PublishDialog</name>
@@ -595,6 +675,13 @@
     <message>
         <source>Not published: %1</source>
         <translation>Nicht veröffentlicht: %1</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>running time</source>
+        <translation>Laufzeit</translation>
     </message>
 </context>
 <context>
@@ -727,6 +814,33 @@
     <message>
         <source>LogData</source>
         <translation>Protokollieren</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsBoardWindow</name>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Lauf</translation>
+    </message>
+    <message>
+        <source>Current run</source>
+        <translation>Aktueller Lauf</translation>
+    </message>
+    <message>
+        <source>Combined</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Classes</source>
+        <translation>Klassen</translation>
+    </message>
+    <message>
+        <source>All classes</source>
+        <translation>Alle Klassen</translation>
     </message>
 </context>
 <context>

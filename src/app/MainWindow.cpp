@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,6 +23,7 @@
 #include "session/RaceSession.h"
 #include "ui/CompetitorDialog.h"
 #include "ui/CompetitorsPage.h"
+#include "ui/FollowKeeper.h"
 #include "ui/ConnectionBanner.h"
 #include "ui/FinishAnnouncement.h"
 #include "ui/PageParts.h"
@@ -70,6 +72,8 @@ void MainWindow::setPartners(const Partners& partners)
     partners_ = partners;
     raceDayFiles_->setRawDataWindow(partners.rawDataWindow);
     raceDayFiles_->setRecorder(partners.recorder);
+    if (partners.competitorDialog)
+        partners.competitorDialog->setFollow(followKeeper_);
 }
 
 void MainWindow::setTerminate(std::function<void()> terminate)
@@ -138,6 +142,16 @@ void MainWindow::buildChildren()
 
     raceDayWindows_ = new RaceDayWindows(session_.state(), session_.announcer(), *timingPage_, settings_, *this);
     raceDayFiles_ = new RaceDayFiles(*this, boxes_, session_, settings_, *competitorsPage_);
+    // Find and follow: Ctrl+F from any tab goes to the list's search box.
+    followKeeper_ = new FollowKeeper(settings_, this);
+    competitorsPage_->setFollow(followKeeper_);
+    raceDayWindows_->setFollow(followKeeper_);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setObjectName(QStringLiteral("findShortcut"));
+    connect(find, &QShortcut::activated, this, [this] {
+        pageTabs_->setCurrentWidget(competitorsPage_);
+        competitorsPage_->startFind();
+    });
     centralLayout->insertWidget(1, raceDayFiles_->recordingBanner());
 
     finishAnnouncement_ = new FinishAnnouncement(session_.announcer(), session_.state(), this);
@@ -175,11 +189,17 @@ void MainWindow::buildMenus()
     announcerViewAction_->setObjectName(QStringLiteral("announcerViewAction"));
     publishToBrowsersAction_ = window->addAction(tr("&Publish to Browsers..."));
     publishToBrowsersAction_->setObjectName(QStringLiteral("publishToBrowsersAction"));
+    resultsBoardAction_ = window->addAction(tr("Full Res&ults Board"));
+    resultsBoardAction_->setObjectName(QStringLiteral("resultsBoardAction"));
     window->addSeparator();
     highContrastAction_ = window->addAction(tr("&High Contrast"));
     highContrastAction_->setObjectName(QStringLiteral("highContrastAction"));
     highContrastAction_->setCheckable(true);
     highContrastAction_->setChecked(raceDayWindows_->highContrast());
+    runningTimeAction_ = window->addAction(tr("&Running Time on Boards"));
+    runningTimeAction_->setObjectName(QStringLiteral("runningTimeAction"));
+    runningTimeAction_->setCheckable(true);
+    runningTimeAction_->setChecked(raceDayWindows_->runningTimeOnBoards());
 
     pageTabs_->addTab(timingPage_, tr("Timing"));
     pageTabs_->addTab(competitorsPage_, tr("Competitors"));
@@ -213,6 +233,10 @@ void MainWindow::connectHandlers()
             guardedRaceDay(&RaceDayWindows::toggleFullScreenBoard));
     connect(newBoardWindowAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::openBoardWindow));
     connect(announcerViewAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::showAnnouncer));
+    connect(resultsBoardAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::openResultsBoard));
+    connect(runningTimeAction_, &QAction::toggled, this, [this](bool on) {
+        RunGuarded(boxes_, this, [this, on] { raceDayWindows_->setRunningTimeOnBoards(on); });
+    });
     connect(highContrastAction_, &QAction::toggled, this,
             [this](bool on) { RunGuarded(boxes_, this, [this, on] { raceDayWindows_->setHighContrast(on); }); });
     connect(banner_, &ConnectionBanner::reconnectClicked, this, guarded(&MainWindow::onReconnectClicked));

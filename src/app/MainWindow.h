@@ -104,6 +104,7 @@ private:
     RaceDayWindows* raceDayWindows_ = nullptr;
     FinishAnnouncement* finishAnnouncement_ = nullptr;
     RaceDayFiles* raceDayFiles_ = nullptr;
+    class FollowKeeper* followKeeper_ = nullptr;
 
     QAction* reconnectAction_ = nullptr;
     QAction* autoReconnectAction_ = nullptr;
@@ -113,6 +114,8 @@ private:
     QAction* fullScreenBoardAction_ = nullptr;
     QAction* newBoardWindowAction_ = nullptr;
     QAction* announcerViewAction_ = nullptr;
+    QAction* resultsBoardAction_ = nullptr;
+    QAction* runningTimeAction_ = nullptr;
     QAction* highContrastAction_ = nullptr;
     QAction* publishToBrowsersAction_ = nullptr;
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/NumberFormat.h"
+#include "display/BoardTitle.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 
@@ -98,20 +99,6 @@ AnnouncerSplit SplitOf(const RaceState& state, const QBCompetitorType& c, int ru
 int RunOfCompetitor(const RaceState& state, const QBCompetitorType& c)
 {
     return TwoRuns(state) && c.Time[2].MicroStart != 0 ? 2 : 1;
-}
-
-int RunInProgress(const RaceState& state)
-{
-    const SexType* block = state.CurrentSexData();
-    if (!block || !TwoRuns(state))
-        return 1;
-    const int count = CompetitorCountOf(*block);
-    for (int i = 1; i <= count; ++i) {
-        const TimeType& second = block->Competitors[i].Time[2];
-        if (second.Status != 0 || second.MicroStart != 0)
-            return 2;
-    }
-    return 1;
 }
 
 std::optional<AnnouncerLeader> LeaderOf(const RaceState& state, int kind)
@@ -222,6 +209,24 @@ Text TickerText(const AnnouncerEvent& event)
     return text;
 }
 
+Text FollowedOnCourseText(const AnnouncerOnCourse& racer)
+{
+    Text text = racer.Bib;
+    if (!racer.Name.empty())
+        text += u"  " + racer.Name;
+    if (!Trim(racer.Team).empty())
+        text += u"  (" + Trim(racer.Team) + u")";
+    if (!racer.Splits.empty()) {
+        const AnnouncerSplit& last = racer.Splits.back();
+        text += u"  split " + DecimalText(last.Intermediate) + u"  " + FormatAnnouncerTime(last.Time);
+        if (last.Rank > 0)
+            text += u" (" + DecimalText(last.Rank) + u")";
+        if (last.Difference)
+            text += u"  " + FormatDifference(*last.Difference);
+    }
+    return text;
+}
+
 void Announcer::Observe(const RaceState& state, const TimeOfDay& now)
 {
     Compare(state, &now);
@@ -328,7 +333,7 @@ void Announcer::Announce(AnnouncerEvent event)
         ticker_.pop_front();
 }
 
-AnnouncerScreen Announcer::Compute(const RaceState& state) const
+AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* follow) const
 {
     AnnouncerScreen screen;
     const SexType* block = state.CurrentSexData();
@@ -365,6 +370,8 @@ AnnouncerScreen Announcer::Compute(const RaceState& state) const
             entry.Name = c.Name;
             entry.Team = c.Team;
             entry.Run = RunOfCompetitor(state, c);
+            entry.Followed = follow && follow->Follows(c);
+            entry.MicroStart = c.Time[entry.Run].MicroStart;
             for (int k = 1; k <= AnnouncerIntermediates; ++k) {
                 const AnnouncerSplit split = SplitOf(state, c, entry.Run, k);
                 if (split.Time > 0)

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "display/CompetitorMarks.h"
 #include "display/TimeOfDay.h"
 #include "race/RaceDatabase.h"
 
@@ -80,7 +81,11 @@ struct AnnouncerOnCourse {
     Text Team;
     int Run = 1;
     std::vector<AnnouncerSplit> Splits; // received so far, by intermediate
+    bool Followed = false;              // the user follows this racer
+    int64_t MicroStart = 0;             // of the run on course; 0 when unknown
 };
+// A followed racer's own line: "104  BERG, Anna  (Summit)  split 2  45.12 (3)  +0.40".
+Text FollowedOnCourseText(const AnnouncerOnCourse& racer);
 
 struct AnnouncerLeader {
     Text Bib;
@@ -112,7 +117,8 @@ public:
     // Oldest first, at most TickerLength.
     const std::deque<AnnouncerEvent>& Ticker() const { return ticker_; }
 
-    AnnouncerScreen Compute(const RaceState& state) const;
+    // follow marks the racers on course the user follows.
+    AnnouncerScreen Compute(const RaceState& state, const FollowList* follow = nullptr) const;
 
 private:
     struct RunMarks {

@@ -367,9 +367,17 @@ void CompetitorList::SortCompetitors()
     SortAutomatic(state_);
 }
 
+std::vector<LayoutColumn> CompetitorList::ShownColumns(int layout) const
+{
+    std::vector<LayoutColumn> columns = Layout(layout);
+    if (extra_)
+        columns.push_back({extra_, layout == SingleRunLayout ? extra_->SingleRun : extra_->TwoRuns});
+    return columns;
+}
+
 std::vector<int> CompetitorList::ColumnWidths(int layout, int gridWidth, int colCount) const
 {
-    const std::vector<LayoutColumn>& columns = Layout(layout);
+    const std::vector<LayoutColumn> columns = ShownColumns(layout);
     std::vector<int> widths;
     widths.reserve(static_cast<size_t>(std::max(colCount, 0)));
     for (int c = 0; c < colCount; ++c) {
@@ -385,7 +393,7 @@ std::vector<int> CompetitorList::ColumnWidths(int layout, int gridWidth, int col
 std::vector<int> CompetitorList::RefreshCompetitorList(TextGrid& grid, int gridWidth)
 {
     const int layoutNumber = CurrentLayout();
-    const std::vector<LayoutColumn>& columns = Layout(layoutNumber);
+    const std::vector<LayoutColumn> columns = ShownColumns(layoutNumber);
     const int columnCount = static_cast<int>(columns.size());
     if (grid.ColCount() != columnCount)
         grid.SetColCount(columnCount);

@@ -144,13 +144,18 @@ public:
     // Widths of the grid's colCount columns, 0-based, from the layout's
     // percentages; a column the layout does not have gets 0.
     std::vector<int> ColumnWidths(int layout, int gridWidth, int colCount) const;
+    // One more column after the layout's (a filter's class rank), not a sort
+    // choice; nullptr for none.
+    void SetExtraColumn(const ListColumn* column) { extra_ = column; }
 
 private:
     const std::vector<LayoutColumn>& Layout(int layout) const;
+    std::vector<LayoutColumn> ShownColumns(int layout) const;
 
     RaceState& state_;
     SortChoiceBox& sortBox_;
     std::span<const ListColumn> columns_;
     std::array<std::vector<LayoutColumn>, 2> layouts_; // 1 and 2; the other slots are empty
     int layoutChoice_ = 0;
+    const ListColumn* extra_ = nullptr;
 };

@@ -254,3 +254,60 @@ void Settings::setLanguage(const QString& code)
     QSettings store = Store();
     store.setValue(QStringLiteral("Language"), code);
 }
+
+namespace {
+const QString FollowedKey = QStringLiteral("Followed");
+const QString FollowedRaceKey = QStringLiteral("FollowedRace");
+const QString KeepFollowedKey = QStringLiteral("KeepFollowedAcrossRaces");
+} // namespace
+
+QStringList Settings::followed() const
+{
+    QSettings store = Store();
+    return store.value(FollowedKey).toStringList();
+}
+
+QString Settings::followedRace() const
+{
+    QSettings store = Store();
+    return store.value(FollowedRaceKey).toString();
+}
+
+void Settings::setFollowed(const QString& race, const QStringList& entries)
+{
+    QSettings store = Store();
+    store.setValue(FollowedRaceKey, race);
+    store.setValue(FollowedKey, entries);
+}
+
+bool Settings::keepFollowedAcrossRaces() const
+{
+    QSettings store = Store();
+    return store.value(KeepFollowedKey, false).toBool();
+}
+
+void Settings::setKeepFollowedAcrossRaces(bool on)
+{
+    QSettings store = Store();
+    store.setValue(KeepFollowedKey, on);
+}
+
+int Settings::resultsPageSeconds() const
+{
+    QSettings store = Store();
+    bool ok = false;
+    const int seconds = store.value(QStringLiteral("ResultsPageSeconds"), 10).toInt(&ok);
+    return ok && seconds >= 2 && seconds <= 600 ? seconds : 10;
+}
+
+bool Settings::runningTimeOnBoard() const
+{
+    QSettings store = Store();
+    return store.value(QStringLiteral("RunningTimeOnBoard"), false).toBool();
+}
+
+void Settings::setRunningTimeOnBoard(bool on)
+{
+    QSettings store = Store();
+    store.setValue(QStringLiteral("RunningTimeOnBoard"), on);
+}

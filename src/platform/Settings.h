@@ -4,6 +4,7 @@
 // application creates one and hands it to the windows that read or write it.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "base/Errors.h"
@@ -76,4 +77,18 @@ public:
     // system's. Read once at start-up.
     QString language() const;
     void setLanguage(const QString& code);
+
+    // Followed competitors, teams and clubs ("c:CompID", "t:team", "k:club")
+    // and the race they belong to; whether they stay when another race
+    // comes (off unless chosen).
+    QStringList followed() const;
+    QString followedRace() const;
+    void setFollowed(const QString& race, const QStringList& entries);
+    bool keepFollowedAcrossRaces() const;
+    void setKeepFollowedAcrossRaces(bool on);
+    // Seconds each page of the full results board shows (2 to 600, default 10).
+    int resultsPageSeconds() const;
+    // The running time on the boards' On Course lines (off by default).
+    bool runningTimeOnBoard() const;
+    void setRunningTimeOnBoard(bool on);
 };

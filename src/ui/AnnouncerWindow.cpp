@@ -7,11 +7,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "display/Announcer.h"
 #include "ui/KeyboardParts.h"
+#include "display/CourseClock.h"
 #include "ui/LinkSign.h"
 
 namespace {
@@ -133,6 +136,15 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     onCourseGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     onCourseGrid_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
 
+    followedOnCourse_ = newLabel(onCourseBox_, QStringLiteral("followedOnCourse"));
+    followedOnCourse_->hide();
+    runningTimes_ = newLabel(onCourseBox_, QStringLiteral("runningTimes"));
+    runningTimes_->hide();
+    runningTimer_ = new QTimer(this);
+    runningTimer_->setObjectName(QStringLiteral("runningTimer"));
+    runningTimer_->setInterval(100);
+    connect(runningTimer_, &QTimer::timeout, this, &AnnouncerWindow::showRunningTimes);
+
     tickerBox_ = new QGroupBox(tr("Latest"), this);
     tickerBox_->setObjectName(QStringLiteral("tickerBox"));
     tickerList_ = new QListWidget(tickerBox_);
@@ -164,6 +176,8 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     leaderLayout->addStretch(1);
 
     auto* onCourseLayout = new QVBoxLayout(onCourseBox_);
+    onCourseLayout->addWidget(followedOnCourse_);
+    onCourseLayout->addWidget(runningTimes_);
     onCourseLayout->addWidget(onCourseGrid_);
     auto* tickerLayout = new QVBoxLayout(tickerBox_);
     tickerLayout->addWidget(tickerList_);
@@ -184,7 +198,18 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
 
 void AnnouncerWindow::refresh()
 {
-    const AnnouncerScreen screen = announcer_.Compute(state_);
+    const AnnouncerScreen screen = announcer_.Compute(state_, follow_);
+
+    QStringList followed;
+    for (const AnnouncerOnCourse& on : screen.OnCourse)
+        if (on.Followed)
+            followed << tr("Followed: %1").arg(toQString(FollowedOnCourseText(on)));
+    const QString followedText = followed.join(QLatin1Char('\n'));
+    if (followedOnCourse_->text() != followedText)
+        followedOnCourse_->setText(followedText);
+    followedOnCourse_->setVisible(!followed.isEmpty());
+    onCourse_ = screen.OnCourse;
+    showRunningTimes();
 
     if (screen.LastFinisher) {
         const AnnouncerFinisher& f = *screen.LastFinisher;
@@ -246,17 +271,56 @@ void AnnouncerWindow::refresh()
         delete tickerList_->takeItem(tickerList_->count() - 1);
     int i = 0;
     for (const AnnouncerEvent& event : ticker) {
-        const QString text = toQString(TickerText(event));
-        if (i < tickerList_->count()) {
-            if (tickerList_->item(i)->text() != text)
-                tickerList_->item(i)->setText(text);
-        } else {
-            tickerList_->addItem(text);
+        const bool marked = follow_ && FollowsCompID(state_, *follow_, event.CompID);
+        // A followed racer's events are called out: a star in front, bold.
+        const QString text = (marked ? QStringLiteral("\u2605 ") : QString()) + toQString(TickerText(event));
+        if (i >= tickerList_->count())
+            tickerList_->addItem(QString());
+        QListWidgetItem* item = tickerList_->item(i);
+        if (item->text() != text)
+            item->setText(text);
+        QFont font = item->font();
+        if (font.bold() != marked) {
+            font.setBold(marked);
+            item->setFont(font);
         }
         ++i;
     }
     if (tickerList_->count() > 0)
         tickerList_->scrollToBottom();
+}
+
+void AnnouncerWindow::setCourseClock(const CourseClock* clock)
+{
+    courseClock_ = clock;
+    if (clock)
+        runningTimer_->start();
+    else
+        runningTimer_->stop();
+    showRunningTimes();
+}
+
+void AnnouncerWindow::showRunningTimes()
+{
+    QStringList lines;
+    if (courseClock_) {
+        const qint64 now = QTime::currentTime().msecsSinceStartOfDay() * qint64{1000};
+        for (const AnnouncerOnCourse& on : onCourse_) {
+            const Text line = RunningTimeLine(on, *courseClock_, now);
+            if (!line.empty())
+                lines << toQString(line);
+        }
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (runningTimes_->text() != text)
+        runningTimes_->setText(text);
+    runningTimes_->setVisible(!lines.isEmpty());
+}
+
+void AnnouncerWindow::setFollow(const FollowList* follow)
+{
+    follow_ = follow;
+    refresh();
 }
 
 void AnnouncerWindow::showLinkStatus(const LinkStatus& status)
@@ -286,6 +350,14 @@ void AnnouncerWindow::applyTypeSizes()
     for (QWidget* w : std::initializer_list<QWidget*>{finisherBox_, leaderBox_, onCourseBox_, tickerBox_, finisherTeam_,
                                                      combinedToBeat_, onCourseGrid_, tickerList_})
         w->setFont(font);
+    QFont followed = font;
+    followed.setBold(true);
+    followed.setPixelSize(body * 3 / 2);
+    followedOnCourse_->setFont(followed);
+    // Body size, so the split grid keeps its rows with three racers on course.
+    QFont running = font;
+    running.setBold(true);
+    runningTimes_->setFont(running);
     QFont big = font;
     big.setPixelSize(body * 2);
     big.setBold(true);

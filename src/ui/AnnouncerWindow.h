@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <cstdint>
 
+#include <vector>
+
+#include "display/Announcer.h"
 #include "display/LinkStatus.h"
 
 class QGroupBox;
@@ -18,6 +21,9 @@ class QLabel;
 class QListWidget;
 class QTableWidget;
 class Announcer;
+class FollowList;
+class CourseClock;
+class QTimer;
 class RaceState;
 
 class AnnouncerWindow : public QWidget {
@@ -26,6 +32,11 @@ public:
     AnnouncerWindow(const Announcer& announcer, const RaceState& state, QWidget* parent = nullptr);
 
     void refresh();
+    // Followed racers get their own lines and stand out in the ticker.
+    void setFollow(const FollowList* follow);
+    // The running time of those on course, ticking while the clock is steady.
+    void setCourseClock(const CourseClock* clock);
+    void showRunningTimes();
     void showLinkStatus(const LinkStatus& status);
 
     // Red for a gap behind, green ahead, the text colour for none.
@@ -57,4 +68,10 @@ private:
     QTableWidget* onCourseGrid_ = nullptr; // bib, name, split, time, rank, gap
     QGroupBox* tickerBox_ = nullptr;
     QListWidget* tickerList_ = nullptr;
+    QLabel* followedOnCourse_ = nullptr;
+    const FollowList* follow_ = nullptr;
+    QLabel* runningTimes_ = nullptr;
+    QTimer* runningTimer_ = nullptr;
+    const CourseClock* courseClock_ = nullptr;
+    std::vector<AnnouncerOnCourse> onCourse_; // as the last refresh found them
 };

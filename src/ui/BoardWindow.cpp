@@ -5,12 +5,17 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QTime>
+#include <QTimer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVariant>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "display/BoardTitle.h"
+#include "ui/BoardCellDelegate.h"
 #include "ui/LinkSign.h"
 #include "ui/TimingBoardView.h"
 
@@ -30,27 +35,20 @@ constexpr int SectionLabelRows[] = {1, 4, 9, 14};
 
 // Bibs and names white; headings, section labels and results yellow; the
 // lines between rows dark grey. Keeps the grid's own delegate to give back.
-class ContrastDelegate : public QStyledItemDelegate {
+class ContrastDelegate : public BoardCellDelegate {
 public:
     ContrastDelegate(QAbstractItemDelegate* normal, QObject* parent)
-        : QStyledItemDelegate(parent), normal_(normal)
+        : BoardCellDelegate(parent), normal_(normal)
     {
     }
     QAbstractItemDelegate* normalDelegate() const { return normal_; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(ContrastLine);
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
-    }
-
 protected:
+    QColor lineColour(const QStyleOptionViewItem&) const override { return ContrastLine; }
+
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        BoardCellDelegate::initStyleOption(option, index);
         const QColor colour = isYellow(index) ? ContrastResult : ContrastText;
         option->palette.setColor(QPalette::Text, colour);
         option->palette.setColor(QPalette::HighlightedText, colour);
@@ -136,6 +134,22 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     QFont signFont = linkSign_->font();
     signFont.setPixelSize(22);
     linkSign_->setFont(signFont);
+    titleRow_ = new QWidget(this);
+    titleRow_->setObjectName(QStringLiteral("boardTitleRow"));
+    titleRow_->setAutoFillBackground(true);
+    title_ = new QLabel(titleRow_);
+    title_->setObjectName(QStringLiteral("boardTitle"));
+    title_->setTextFormat(Qt::PlainText);
+    clock_ = new QLabel(titleRow_);
+    clock_->setObjectName(QStringLiteral("boardClock"));
+    clock_->setTextFormat(Qt::PlainText);
+    auto* titleLayout = new QHBoxLayout(titleRow_);
+    titleLayout->setContentsMargins(8, 2, 8, 2);
+    titleLayout->addWidget(title_, 1);
+    titleLayout->addWidget(clock_);
+    titleClock_ = new QTimer(this);
+    titleClock_->setObjectName(QStringLiteral("boardTitleClock"));
+    titleClock_->setInterval(1000);
     boardArea_ = new QWidget(this);
     boardArea_->setObjectName(QStringLiteral("boardArea"));
     linkCorner_ = new LinkCorner(this);
@@ -143,6 +157,7 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(linkSign_);
+    layout->addWidget(titleRow_);
     layout->addWidget(boardArea_, 1);
     layout->addWidget(linkCorner_);
 
@@ -163,6 +178,10 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     grid_->installEventFilter(this);
     // The sign comes and goes: the board follows the room it leaves.
     boardArea_->installEventFilter(this);
+    connect(titleClock_, &QTimer::timeout, this, &BoardWindow::showTitle);
+    titleClock_->start();
+    sizeTitle();
+    showTitle();
 }
 
 BoardWindow::~BoardWindow() = default;
@@ -190,9 +209,37 @@ void BoardWindow::copyBoard(const QTableWidget& grid, const QLabel& dnfPanel)
     relayout();
 }
 
+void BoardWindow::showTitle()
+{
+    const QTime now = QTime::currentTime();
+    const QString clock = QString::fromStdU16String(TimeOfDayText(TimeOfDay{now.hour(), now.minute(), now.second()}));
+    if (clock_->text() != clock)
+        clock_->setText(clock);
+    const Text title = BoardTitleText(state_, tr("Run").toStdU16String());
+    // One line whatever the window's width: a long race name gives way first.
+    const QString shown = title_->fontMetrics().elidedText(QString::fromStdU16String(title), Qt::ElideMiddle,
+                                                           std::max(0, title_->contentsRect().width()));
+    if (title_->text() != shown)
+        title_->setText(shown);
+    title_->setToolTip(QString::fromStdU16String(title));
+}
+
+void BoardWindow::sizeTitle()
+{
+    // As large as the board's own rows are high, near enough.
+    QFont font = grid_->font();
+    font.setBold(true);
+    font.setPixelSize(std::max(12, std::min(width() / 40, height() / 24)));
+    if (title_->font() != font) {
+        title_->setFont(font);
+        clock_->setFont(font);
+    }
+}
+
 void BoardWindow::showRace(const RaceState& state)
 {
     view_->showRace(state);
+    showTitle();
     if (dnfPanel_->isVisible())
         dnfPanel_->raise();
 }
@@ -207,6 +254,17 @@ void BoardWindow::setHighContrast(bool on)
 {
     highContrast_ = on;
     ApplyBoardContrast(*grid_, *dnfPanel_, on);
+    QPalette palette = grid_->palette();
+    palette.setColor(QPalette::Window, palette.color(on ? QPalette::Base : QPalette::Window));
+    palette.setColor(QPalette::WindowText, on ? ContrastResult : palette.color(QPalette::Text));
+    titleRow_->setPalette(palette);
+    view_->markFollowed(state_);
+}
+
+void BoardWindow::setFollow(const FollowList* follow)
+{
+    view_->setFollow(follow);
+    view_->markFollowed(state_);
 }
 
 bool BoardWindow::handleKey(int key)
@@ -254,6 +312,8 @@ void BoardWindow::keyPressEvent(QKeyEvent* event)
 void BoardWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    sizeTitle();
+    showTitle();
     relayout();
 }
 
@@ -269,4 +329,9 @@ void BoardWindow::relayout()
     if (grid_->columnCount() == 1)
         grid_->setColumnWidth(0, std::max(0, boardArea_->width() - 10));
     view_->relayout(state_);
+}
+
+void BoardWindow::showRunningTimes(const CourseClock* clock, qint64 localMicros)
+{
+    view_->showRunningTimes(state_, clock, localMicros);
 }

@@ -17,8 +17,11 @@
 #include "display/LinkStatus.h"
 #include "race/RaceDatabase.h"
 
+class CourseClock;
+class FollowList;
 class QLabel;
 class QTableWidget;
+class QTimer;
 class LinkCorner;
 class LinkSign;
 class TimingBoardView;
@@ -46,8 +49,14 @@ public:
     // After every "SCourse" message.
     void showRace(const RaceState& state);
     void setHighContrast(bool on);
+    // Followed competitors stand out on the board; nullptr for nobody.
+    void setFollow(const FollowList* follow);
+    // The running time on the On Course lines; clock nullptr for none.
+    void showRunningTimes(const CourseClock* clock, qint64 localMicros);
     bool isHighContrast() const { return highContrast_; }
     void showLinkStatus(const LinkStatus& status);
+    // The one line above the grid, with the clock; once a second by itself.
+    void showTitle();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,10 +68,15 @@ private:
     // F11 and Esc; true when the key was one of them.
     bool handleKey(int key);
     void relayout();
+    void sizeTitle();
 
     const RaceState& state_;
     Mode mode_;
     LinkSign* linkSign_ = nullptr;
+    QWidget* titleRow_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* clock_ = nullptr;
+    QTimer* titleClock_ = nullptr;
     QWidget* boardArea_ = nullptr; // what the grid fills
     LinkCorner* linkCorner_ = nullptr;
     QTableWidget* grid_ = nullptr;

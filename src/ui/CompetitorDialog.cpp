@@ -19,6 +19,7 @@
 #include "platform/MessageBoxes.h"
 #include "race/RaceDatabase.h"
 #include "stream/NumberReaders.h"
+#include "ui/FollowKeeper.h"
 
 namespace {
 
@@ -222,6 +223,17 @@ CompetitorDialog::CompetitorDialog(MessageBoxes& boxes, QWidget* parent) : QDial
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    followButton_ = new QPushButton(tr("&Follow"), buttonPanel_);
+    followButton_->setObjectName(QStringLiteral("followButton"));
+    followButton_->setCheckable(true);
+    followButton_->setAutoDefault(false);
+    followButton_->setGeometry(160, 8, 90, 25);
+    followButton_->hide();
+    connect(followButton_, &QPushButton::clicked, this, [this] {
+        if (follow_)
+            follow_->toggle(FollowList::CompetitorEntry(shownCompetitor_));
+        followButton_->setChecked(follow_ && follow_->follows(FollowList::CompetitorEntry(shownCompetitor_)));
+    });
     pageKeysLabel_ = addLabel(buttonPanel_, QStringLiteral("pageKeys"), tr("[PgUp]  [PgDn]"), 464, 33,
                               ClientWidth - 2, 150, nullptr);
 
@@ -236,7 +248,7 @@ CompetitorDialog::CompetitorDialog(MessageBoxes& boxes, QWidget* parent) : QDial
         tabOrder_ << edit;
     tabOrder_ << bibEdit_ << startNumberEdit_ << nationalNumberEdit_ << fisNumberEdit_ << run1.ruleEdit;
     QList<QWidget*> focusChain = tabOrder_;
-    focusChain << run2.ruleEdit << okButton_ << pageUpButton_ << pageDownButton_;
+    focusChain << run2.ruleEdit << okButton_ << followButton_ << pageUpButton_ << pageDownButton_;
     for (qsizetype i = 1; i < focusChain.size(); ++i)
         setTabOrder(focusChain[i - 1], focusChain[i]);
 
@@ -308,6 +320,12 @@ void CompetitorDialog::showCompetitor(const RaceState& state, QTableWidget& list
     }
 }
 
+void CompetitorDialog::setFollow(FollowKeeper* follow)
+{
+    follow_ = follow;
+    followButton_->setVisible(follow != nullptr);
+}
+
 bool CompetitorDialog::openSelectedRow(const RaceState& state, QTableWidget& list)
 {
     if (!state.IsQB())
@@ -328,6 +346,8 @@ bool CompetitorDialog::openSelectedRow(const RaceState& state, QTableWidget& lis
     if (row > count)
         return false;
     shownCompetitor_ = block.Competitors[row];
+    if (follow_)
+        followButton_->setChecked(follow_->follows(FollowList::CompetitorEntry(shownCompetitor_)));
     pageDownRequested_ = false;
     pageUpRequested_ = false;
     showDetails(DescribeCompetitor(state, shownCompetitor_));

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class FollowKeeper;
 class MessageBoxes;
 class RaceState;
 
@@ -28,6 +29,8 @@ public:
     // Opens the dialog for the selected row of list (the double click of the list).
     // Throws RangeCheckError while no gender is chosen yet.
     void showCompetitor(const RaceState& state, QTableWidget& list);
+    // The Follow button follows or unfollows the competitor shown.
+    void setFollow(FollowKeeper* follow);
 
 protected:
     // The modal run of one opening; returns the dialog's result. Tests replace it
@@ -112,6 +115,8 @@ private:
     std::array<QLabel*, DisciplineCount> disciplineLabels_{};
 
     QPushButton* okButton_;
+    QPushButton* followButton_ = nullptr;
+    FollowKeeper* follow_ = nullptr;
     QPushButton* pageUpButton_;
     QPushButton* pageDownButton_;
     QLabel* pageKeysLabel_;

@@ -114,6 +114,20 @@ void CompetitorListView::refreshList()
 {
     QtTextGrid grid(table_, HeadingRow::ColumnHeader);
     applyColumnWidths(list_.RefreshCompetitorList(grid, table_.width()));
+    // Hidden rather than left out, so a table row is still its storage slot.
+    const SexType* block = state_.CurrentSexData();
+    const int count = block ? std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex) : 0;
+    for (int row = 0; row < table_.rowCount(); ++row) {
+        const bool hide = filter_.Active() && row < count && !filter_.Passes(block->Competitors[row + 1]);
+        if (table_.isRowHidden(row) != hide)
+            table_.setRowHidden(row, hide);
+    }
+}
+
+void CompetitorListView::setFilter(const ListFilter& filter)
+{
+    filter_ = filter;
+    list_.SetExtraColumn(filter_.Classes.empty() ? nullptr : &ClassRankColumn());
 }
 
 void CompetitorListView::showRaceInformation()

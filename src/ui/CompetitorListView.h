@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/CompetitorList.h"
+#include "display/ListFilter.h"
 
 class QComboBox;
 class QLabel;
@@ -45,6 +46,11 @@ public:
     void refreshList();
     void showRaceInformation();
 
+    // Only the competitors the filter passes are shown; a class filter adds
+    // the class rank column. Takes effect at the next refreshList.
+    void setFilter(const ListFilter& filter);
+    const ListFilter& filter() const { return filter_; }
+
     // What a resize of the main window does to the list.
     void sizeColumns();
 
@@ -63,4 +69,5 @@ private:
     QtSortChoiceBox sortChoices_;
     CompetitorList list_;
     Clock clock_;
+    ListFilter filter_;
 };

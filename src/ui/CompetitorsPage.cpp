@@ -1,26 +1,37 @@
 #include "ui/CompetitorsPage.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QMenu>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QHBoxLayout>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "display/CompetitorMarks.h"
+#include "display/ListFilter.h"
 #include "platform/PixelFont.h"
 #include "ui/CompetitorListView.h"
 #include "ui/KeyboardParts.h"
+#include "ui/FollowKeeper.h"
 #include "ui/PageParts.h"
 #include "ui/QtTextGrid.h"
 
 namespace {
 constexpr int OptionsHeight = 25;
+// Matches in pale yellow, followed competitors in pale blue and bold.
+const QColor FindColour(255, 236, 140);
+const QColor FollowColour(190, 220, 255);
 constexpr int ViewDataButtonLeft = 672;
 // The window width the strip's places are given for.
 constexpr int FirstWindowWidth = 781;
@@ -49,7 +60,7 @@ bool IsTypedKey(const QKeyEvent& key)
 
 CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>& raceInformationLabels,
                                  QLabel& summaryPanel, QLabel& clockPanel, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), state_(state)
 {
     const QString arial = QStringLiteral("Arial");
     setObjectName(QStringLiteral("competitorsPage"));
@@ -86,6 +97,19 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     MarkKeyboardFocus(*viewDataButton_);
     viewDataButton_->setGeometry(ViewDataButtonLeft, 1, 97, 22);
 
+    findBox_ = new QLineEdit(this);
+    findBox_->setObjectName(QStringLiteral("findBox"));
+    findBox_->setAccessibleName(tr("Find"));
+    findBox_->setPlaceholderText(tr("Find a bib or part of a name, team or club (Ctrl+F, Enter for the next)"));
+    findBox_->setClearButtonEnabled(true);
+    filterButton_ = new QToolButton(this);
+    filterButton_->setObjectName(QStringLiteral("filterButton"));
+    filterButton_->setAccessibleName(tr("Show"));
+    filterButton_->setText(tr("Show: everyone"));
+    filterButton_->setPopupMode(QToolButton::InstantPopup);
+    filterButton_->setMenu(new QMenu(filterButton_));
+    filterButton_->menu()->setObjectName(QStringLiteral("filterMenu"));
+
     list_ = NewTextGrid(this, QStringLiteral("competitorList"));
     list_->setAccessibleName(tr("Competitors list"));
     list_->setFont(PixelFont(arial, 13));
@@ -103,10 +127,26 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(options_);
+    auto* findRow = new QHBoxLayout;
+    findRow->setContentsMargins(0, 0, 0, 0);
+    findRow->addWidget(findBox_, 1);
+    findRow->addWidget(filterButton_);
+    layout->addLayout(findRow);
     layout->addWidget(list_);
 
     connect(viewDataButton_, &QPushButton::clicked, this, &CompetitorsPage::viewDataClicked);
     connect(list_, &QTableWidget::cellDoubleClicked, this, &CompetitorsPage::competitorActivated);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    followAction_ = new QAction(tr("Follow or unfollow the selected competitor"), this);
+    followAction_->setObjectName(QStringLiteral("followAction"));
+    followAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    followAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(followAction_);
+    connect(list_, &QWidget::customContextMenuRequested, this, &CompetitorsPage::onListMenu);
+    connect(followAction_, &QAction::triggered, this, &CompetitorsPage::onFollowSelected);
+    connect(filterButton_->menu(), &QMenu::aboutToShow, this, &CompetitorsPage::onFilterMenu);
+    connect(findBox_, &QLineEdit::textEdited, this, &CompetitorsPage::onFindEdited);
+    connect(findBox_, &QLineEdit::returnPressed, this, &CompetitorsPage::onFindNext);
     options_->installEventFilter(this);
     sortBox_->installEventFilter(this);
     sortBox_->view()->installEventFilter(this);
@@ -124,7 +164,201 @@ void CompetitorsPage::refresh()
     listView_->updateTitleLine();
     listView_->sortCompetitors();
     listView_->refreshList();
+    if (follow_)
+        follow_->showRace(state_);
+    applyMarks();
     listView_->showRaceInformation();
+}
+
+void CompetitorsPage::startFind()
+{
+    findBox_->setFocus(Qt::ShortcutFocusReason);
+    findBox_->selectAll();
+}
+
+void CompetitorsPage::setFollow(FollowKeeper* follow)
+{
+    if (follow_)
+        disconnect(follow_, nullptr, this, nullptr);
+    follow_ = follow;
+    if (follow_) {
+        connect(follow_, &FollowKeeper::changed, this, &CompetitorsPage::applyMarks);
+        follow_->showRace(state_);
+    }
+    applyMarks();
+}
+
+void CompetitorsPage::applyMarks()
+{
+    static const FollowList none;
+    const std::vector<RowMark> marks =
+        ListRowMarks(state_, findBox_->text().toStdU16String(), follow_ ? follow_->list() : none);
+    // Grid row r (the competitor in slot r) is table row r - 1 below the column header.
+    for (int row = 0; row < list_->rowCount(); ++row) {
+        const size_t slot = static_cast<size_t>(row) + 1;
+        const RowMark mark = slot < marks.size() ? marks[slot] : RowMark{};
+        QVariant brush;
+        if (mark.Found)
+            brush = QBrush(FindColour);
+        else if (mark.Followed)
+            brush = QBrush(FollowColour);
+        for (int col = 0; col < list_->columnCount(); ++col) {
+            QTableWidgetItem* item = list_->item(row, col);
+            if (!item) {
+                if (!brush.isValid())
+                    continue;
+                item = new QTableWidgetItem;
+                list_->setItem(row, col, item);
+            }
+            if (item->data(Qt::BackgroundRole) != brush)
+                item->setData(Qt::BackgroundRole, brush);
+            QFont font = item->font();
+            if (font.bold() != mark.Followed) {
+                font.setBold(mark.Followed);
+                item->setFont(font);
+            }
+        }
+    }
+}
+
+const QBCompetitorType* CompetitorsPage::competitorInRow(int row) const
+{
+    const SexType* block = state_.CurrentSexData();
+    const int slot = row + 1;
+    if (!block || row < 0 || slot > std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex))
+        return nullptr;
+    return &block->Competitors[slot];
+}
+
+void CompetitorsPage::onListMenu(const QPoint& at)
+{
+    const QBCompetitorType* competitor = competitorInRow(list_->rowAt(at.y()));
+    if (!follow_ || !competitor)
+        return;
+    // Read once: the list may be re-sorted while the menu is open.
+    const FollowEntry entries[] = {FollowList::CompetitorEntry(*competitor),
+                                   {FollowKind::Team, Trim(competitor->Team)},
+                                   {FollowKind::Club, Trim(competitor->ClubQuota)}};
+    const QString texts[] = {
+        tr("Follow %1 (bib %2)").arg(QString::fromStdU16String(Trim(competitor->Name)),
+                                     QString::fromStdU16String(Trim(competitor->Bib))),
+        tr("Follow team %1").arg(QString::fromStdU16String(entries[1].Value)),
+        tr("Follow club %1").arg(QString::fromStdU16String(entries[2].Value)),
+    };
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("followMenu"));
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        if (entries[i].Value.empty())
+            continue;
+        QAction* action = menu.addAction(texts[i]);
+        action->setCheckable(true);
+        action->setChecked(follow_->follows(entries[i]));
+        const FollowEntry entry = entries[i];
+        connect(action, &QAction::triggered, this, [this, entry] { follow_->toggle(entry); });
+    }
+    menu.addSeparator();
+    QAction* keep = menu.addAction(tr("Keep those followed for the next race"));
+    keep->setCheckable(true);
+    keep->setChecked(follow_->keepAcrossRaces());
+    connect(keep, &QAction::toggled, this, [this](bool on) { follow_->setKeepAcrossRaces(on); });
+    QAction* nobody = menu.addAction(tr("Follow nobody"));
+    nobody->setEnabled(!follow_->list().Empty());
+    connect(nobody, &QAction::triggered, this, [this] { follow_->clear(); });
+    menu.exec(list_->viewport()->mapToGlobal(at));
+}
+
+void CompetitorsPage::onFollowSelected()
+{
+    if (const QBCompetitorType* competitor = competitorInRow(list_->currentRow()); follow_ && competitor)
+        follow_->toggle(FollowList::CompetitorEntry(*competitor));
+}
+
+void CompetitorsPage::setFilter(const ListFilter& filter)
+{
+    listView_->setFilter(filter);
+    QStringList shown;
+    for (const std::set<Text>* set : {&filter.Classes, &filter.Teams, &filter.Clubs})
+        for (const Text& value : *set)
+            shown << QString::fromStdU16String(value);
+    filterButton_->setText(shown.isEmpty() ? tr("Show: everyone") : tr("Show: %1").arg(shown.join(QStringLiteral(", "))));
+    listView_->refreshList();
+    applyMarks();
+}
+
+void CompetitorsPage::onFilterMenu()
+{
+    // The choices are the race's as it stands when the menu opens.
+    QMenu& menu = *filterButton_->menu();
+    menu.clear();
+    const ListFilter current = listView_->filter();
+    QAction* everyone = menu.addAction(tr("Everyone"));
+    connect(everyone, &QAction::triggered, this, [this] { setFilter(ListFilter{}); });
+    struct Group {
+        QString title;
+        Text QBCompetitorType::*field;
+        std::set<Text> ListFilter::*set;
+    };
+    const Group groups[] = {{tr("Classes"), &QBCompetitorType::CompClass, &ListFilter::Classes},
+                            {tr("Teams"), &QBCompetitorType::Team, &ListFilter::Teams},
+                            {tr("Clubs"), &QBCompetitorType::ClubQuota, &ListFilter::Clubs}};
+    for (const Group& group : groups) {
+        const std::vector<Text> choices = FilterChoices(state_, group.field);
+        if (choices.empty())
+            continue;
+        menu.addSection(group.title);
+        for (const Text& value : choices) {
+            QAction* action = menu.addAction(QString::fromStdU16String(value));
+            action->setCheckable(true);
+            action->setChecked((current.*group.set).contains(value));
+            const auto set = group.set;
+            connect(action, &QAction::toggled, this, [this, set, value](bool on) {
+                ListFilter filter = listView_->filter();
+                if (on)
+                    (filter.*set).insert(value);
+                else
+                    (filter.*set).erase(value);
+                setFilter(filter);
+            });
+        }
+    }
+}
+
+void CompetitorsPage::onFindEdited()
+{
+    applyMarks();
+    const std::vector<int> matches = shownMatches();
+    if (!matches.empty())
+        selectSlot(matches.front());
+}
+
+void CompetitorsPage::onFindNext()
+{
+    const int next = NextMatch(shownMatches(), selectedSlot());
+    if (next > 0)
+        selectSlot(next);
+}
+
+std::vector<int> CompetitorsPage::shownMatches() const
+{
+    std::vector<int> matches = FindCompetitors(state_, findBox_->text().toStdU16String());
+    // A competitor the filter hides is not gone to.
+    std::erase_if(matches, [this](int slot) { return list_->isRowHidden(slot - 1); });
+    return matches;
+}
+
+void CompetitorsPage::selectSlot(int slot)
+{
+    const int row = slot - 1;
+    if (row < 0 || row >= list_->rowCount())
+        return;
+    list_->selectRow(row);
+    list_->setCurrentCell(row, 0, QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect);
+    list_->scrollTo(list_->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+}
+
+int CompetitorsPage::selectedSlot() const
+{
+    return list_->currentRow() >= 0 ? list_->currentRow() + 1 : 0;
 }
 
 void CompetitorsPage::sizeColumns()
@@ -135,7 +369,8 @@ void CompetitorsPage::sizeColumns()
 void CompetitorsPage::orderTabs()
 {
     setTabOrder(sortBox_, viewDataButton_);
-    setTabOrder(viewDataButton_, list_);
+    setTabOrder(viewDataButton_, findBox_);
+    setTabOrder(findBox_, list_);
 }
 
 bool CompetitorsPage::eventFilter(QObject* watched, QEvent* event)

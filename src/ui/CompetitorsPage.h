@@ -7,14 +7,21 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
+#include "race/RaceDatabase.h"
+
+class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QToolButton;
+struct ListFilter;
 class QPushButton;
 class QTableWidget;
 class CompetitorListView;
-class RaceState;
+class FollowKeeper;
 
 class CompetitorsPage : public QWidget {
     Q_OBJECT
@@ -35,6 +42,15 @@ public:
     // once the page is in its window.
     void orderTabs();
 
+    // Ctrl+F: the search box takes the keys, its text selected.
+    void startFind();
+    // The list's marks also show who is followed.
+    void setFollow(FollowKeeper* follow);
+    // Search matches and followed competitors in the rows as they stand.
+    void applyMarks();
+    // Only these classes, teams or clubs; an empty filter shows everyone.
+    void setFilter(const ListFilter& filter);
+
 signals:
     void viewDataClicked();
     // A double click on a competitor.
@@ -44,11 +60,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void onFindEdited();
+    void onListMenu(const QPoint& at);
+    void onFilterMenu();
+    void onFollowSelected();
+    void onFindNext();
+    // The storage slot shown in a table row of the list, and back.
+    void selectSlot(int slot);
+    int selectedSlot() const;
+    std::vector<int> shownMatches() const;
+    const QBCompetitorType* competitorInRow(int row) const;
+
+    RaceState& state_;
+    FollowKeeper* follow_ = nullptr;
     QFrame* options_ = nullptr;
     QLabel* sortLabel_ = nullptr;
     QComboBox* sortBox_ = nullptr;
     QLabel* hint_ = nullptr;
     QPushButton* viewDataButton_ = nullptr;
+    QLineEdit* findBox_ = nullptr;
+    QAction* followAction_ = nullptr;
+    QToolButton* filterButton_ = nullptr;
     QTableWidget* list_ = nullptr;
     std::unique_ptr<CompetitorListView> listView_;
 };

@@ -1,11 +1,15 @@
 #include "ui/RaceDayWindows.h"
 
 #include <QScreen>
+#include <QTime>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/Settings.h"
 #include "ui/AnnouncerWindow.h"
 #include "ui/BoardWindow.h"
+#include "ui/FollowKeeper.h"
+#include "ui/ResultsBoardWindow.h"
 #include "ui/TimingPage.h"
 
 RaceDayWindows::RaceDayWindows(const RaceState& state, const Announcer& announcer, TimingPage& mainBoard,
@@ -16,6 +20,31 @@ RaceDayWindows::RaceDayWindows(const RaceState& state, const Announcer& announce
     highContrast_ = settings_.highContrast();
     if (highContrast_)
         mainBoard_.setHighContrast(true);
+    boardClockTimer_ = new QTimer(this);
+    boardClockTimer_->setObjectName(QStringLiteral("boardRunningTimer"));
+    boardClockTimer_->setInterval(100);
+    connect(boardClockTimer_, &QTimer::timeout, this, &RaceDayWindows::showRunningTimes);
+    setRunningTimeOnBoards(settings_.runningTimeOnBoard());
+}
+
+void RaceDayWindows::setRunningTimeOnBoards(bool on)
+{
+    runningOnBoards_ = on;
+    settings_.setRunningTimeOnBoard(on);
+    if (on)
+        boardClockTimer_->start();
+    else
+        boardClockTimer_->stop();
+    showRunningTimes();
+}
+
+void RaceDayWindows::showRunningTimes()
+{
+    const CourseClock* clock = runningOnBoards_ ? &courseClock_ : nullptr;
+    const qint64 now = QTime::currentTime().msecsSinceStartOfDay() * qint64{1000};
+    mainBoard_.showRunningTimes(clock, now);
+    for (BoardWindow* board : boardWindows())
+        board->showRunningTimes(clock, now);
 }
 
 RaceDayWindows::~RaceDayWindows() = default;
@@ -49,15 +78,42 @@ void RaceDayWindows::showAnnouncer()
     if (!announcerWindow_) {
         announcerWindow_ = new AnnouncerWindow(announcer_, state_, &host_);
         announcerWindow_->showLinkStatus(linkStatus_);
+        announcerWindow_->setCourseClock(&courseClock_);
+        if (follow_)
+            announcerWindow_->setFollow(&follow_->list());
     }
     announcerWindow_->show();
     announcerWindow_->raise();
     announcerWindow_->activateWindow();
 }
 
+void RaceDayWindows::openResultsBoard()
+{
+    auto* board = new ResultsBoardWindow(state_, settings_.resultsPageSeconds(), &host_);
+    board->setHighContrast(highContrast_);
+    if (follow_)
+        board->setFollow(&follow_->list());
+    resultsBoards_.removeAll(nullptr);
+    resultsBoards_.append(board);
+    board->show();
+    board->raise();
+    board->activateWindow();
+}
+
+QList<ResultsBoardWindow*> RaceDayWindows::resultsBoards() const
+{
+    QList<ResultsBoardWindow*> open;
+    for (ResultsBoardWindow* board : resultsBoards_)
+        if (board)
+            open.append(board);
+    return open;
+}
+
 void RaceDayWindows::setHighContrast(bool on)
 {
     highContrast_ = on;
+    for (ResultsBoardWindow* board : resultsBoards())
+        board->setHighContrast(on);
     mainBoard_.setHighContrast(on);
     for (BoardWindow* board : boardWindows())
         board->setHighContrast(on);
@@ -68,16 +124,21 @@ void RaceDayWindows::updateBoards()
 {
     for (BoardWindow* board : boardWindows())
         board->showRace(state_);
+    for (ResultsBoardWindow* board : resultsBoards())
+        board->refresh();
 }
 
 void RaceDayWindows::refreshAnnouncer()
 {
+    // A catch-up's starts and finishes are history, not arrivals.
+    courseClock_.Rebaseline(state_);
     if (announcerWindow_)
         announcerWindow_->refresh();
 }
 
 void RaceDayWindows::refreshShownAnnouncer()
 {
+    courseClock_.Observe(state_, QTime::currentTime().msecsSinceStartOfDay() * qint64{1000});
     if (announcerWindow_ && announcerWindow_->isVisible())
         announcerWindow_->refresh();
 }
@@ -89,6 +150,24 @@ void RaceDayWindows::showLinkStatus(const LinkStatus& status)
         board->showLinkStatus(status);
     if (announcerWindow_)
         announcerWindow_->showLinkStatus(status);
+}
+
+void RaceDayWindows::setFollow(FollowKeeper* follow)
+{
+    follow_ = follow;
+    const FollowList* list = follow ? &follow->list() : nullptr;
+    auto markEverywhere = [this, list] {
+        mainBoard_.setFollow(list);
+        for (BoardWindow* board : boardWindows())
+            board->setFollow(list);
+        if (announcerWindow_)
+            announcerWindow_->setFollow(list);
+        for (ResultsBoardWindow* board : resultsBoards())
+            board->setFollow(list);
+    };
+    markEverywhere();
+    if (follow)
+        connect(follow, &FollowKeeper::changed, this, markEverywhere);
 }
 
 QList<BoardWindow*> RaceDayWindows::boardWindows() const
@@ -117,6 +196,8 @@ BoardWindow* RaceDayWindows::newBoardWindow(bool projector)
     board->copyBoard(mainBoard_.board(), mainBoard_.dnfPanel());
     board->setHighContrast(highContrast_);
     board->showLinkStatus(linkStatus_);
+    if (follow_)
+        board->setFollow(&follow_->list());
     boards_.removeAll(nullptr);
     boards_.append(board);
     return board;

@@ -8,12 +8,15 @@
 #include <QObject>
 #include <QPointer>
 
+#include "display/CourseClock.h"
 #include "display/LinkStatus.h"
 
 class QWidget;
 class Announcer;
 class AnnouncerWindow;
 class BoardWindow;
+class ResultsBoardWindow;
+class FollowKeeper;
 class RaceState;
 class Settings;
 class TimingPage;
@@ -33,11 +36,18 @@ public:
     void toggleFullScreenBoard();
     void openBoardWindow();
     void showAnnouncer();
+    // Another window with the full results, paged every pageSeconds.
+    void openResultsBoard();
     // Every board, the host's included; remembered in the settings.
     void setHighContrast(bool on);
 
     // After every "SCourse" message: each board window.
     void updateBoards();
+    const CourseClock& courseClock() const { return courseClock_; }
+    // The running time on every board's On Course lines; remembered.
+    void setRunningTimeOnBoards(bool on);
+    bool runningTimeOnBoards() const { return runningOnBoards_; }
+
     // After a catch-up: the announcer window, shown or not.
     void refreshAnnouncer();
     // After a live reply: the announcer window while it shows.
@@ -45,13 +55,19 @@ public:
     // Every board window and the announcer, and those opened later.
     void showLinkStatus(const LinkStatus& status);
 
+    // Followed competitors on every board, the host's included, and on the
+    // announcer; they are marked again whenever the list changes.
+    void setFollow(FollowKeeper* follow);
+
     // Every open board window, the full-screen one included.
     QList<BoardWindow*> boardWindows() const;
     BoardWindow* fullScreenBoard() const;
     AnnouncerWindow* announcerWindow() const;
+    QList<ResultsBoardWindow*> resultsBoards() const;
 
 private:
     BoardWindow* newBoardWindow(bool projector);
+    void showRunningTimes();
 
     const RaceState& state_;
     const Announcer& announcer_;
@@ -63,4 +79,9 @@ private:
     QList<QPointer<BoardWindow>> boards_; // closed ones turn null
     QPointer<BoardWindow> projector_;
     QPointer<AnnouncerWindow> announcerWindow_;
+    FollowKeeper* follow_ = nullptr;
+    CourseClock courseClock_;
+    bool runningOnBoards_ = false;
+    class QTimer* boardClockTimer_ = nullptr;
+    QList<QPointer<ResultsBoardWindow>> resultsBoards_;
 };

@@ -4,28 +4,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QStyledItemDelegate>
+#include <QObject>
 #include <QTableWidget>
 #include <algorithm>
 
-namespace {
-
-// The board draws lines between rows only, none between columns.
-class RowLineDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(option.palette.color(QPalette::Mid));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
-    }
-};
-
-} // namespace
+#include "display/CompetitorMarks.h"
+#include "display/CourseClock.h"
+#include "race/ResultRules.h"
+#include "ui/BoardCellDelegate.h"
 
 TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& container)
     : grid_(grid), dnfPanel_(dnfPanel), container_(container), textGrid_(grid)
@@ -47,7 +33,7 @@ TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& 
     grid_.setWordWrap(false);
     grid_.setTextElideMode(Qt::ElideNone);
     grid_.setShowGrid(false);
-    grid_.setItemDelegate(new RowLineDelegate(&grid_));
+    grid_.setItemDelegate(new BoardCellDelegate(&grid_));
     if (grid_.accessibleName().isEmpty())
         grid_.setAccessibleName(QStringLiteral("Timing"));
 
@@ -70,6 +56,7 @@ TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& 
 void TimingBoardView::showInitialState()
 {
     TimingBoard::ShowNotStarted(textGrid_);
+    ApplyBoardSpans(grid_);
     grid_.setColumnWidth(0, std::max(0, container_.width() - 10));
     grid_.selectRow(0);
 }
@@ -84,6 +71,31 @@ void TimingBoardView::showRace(const RaceState& state)
         grid_.selectRow(std::max(0, grid_.currentRow()));
     }
     applyPanel(update.Panel);
+    markFollowed(state);
+}
+
+void TimingBoardView::markFollowed(const RaceState& state)
+{
+    static const FollowList none;
+    const std::vector<int> rows = FollowedBoardRows(textGrid_, state, follow_ ? *follow_ : none);
+    // Pale blue on a light board, deep blue on a dark (high-contrast) one.
+    const bool dark = grid_.palette().color(QPalette::Base).lightness() < 128;
+    const QBrush followed(dark ? QColor(20, 60, 140) : QColor(190, 220, 255));
+    for (int row = 0; row < grid_.rowCount(); ++row) {
+        const bool marked = std::find(rows.begin(), rows.end(), row) != rows.end();
+        const QVariant brush = marked ? QVariant(followed) : QVariant();
+        for (int col = 0; col < grid_.columnCount(); ++col) {
+            QTableWidgetItem* item = grid_.item(row, col);
+            if (!item) {
+                if (!marked)
+                    continue;
+                item = new QTableWidgetItem;
+                grid_.setItem(row, col, item);
+            }
+            if (item->data(Qt::BackgroundRole) != brush)
+                item->setData(Qt::BackgroundRole, brush);
+        }
+    }
 }
 
 void TimingBoardView::relayout(const RaceState& state)
@@ -111,6 +123,7 @@ TimingGeometry TimingBoardView::geometry() const
 
 void TimingBoardView::applyLayout(const TimingLayout& layout)
 {
+    ApplyBoardSpans(grid_);
     const int cols = std::min<int>(grid_.columnCount(), static_cast<int>(layout.ColumnWidths.size()));
     for (int col = 0; col < cols; ++col) {
         const int width = std::max(0, layout.ColumnWidths[static_cast<size_t>(col)]);
@@ -147,4 +160,45 @@ void TimingBoardView::applyPanel(const DnfPanelState& panel)
         dnfPanel_.setText(caption);
     dnfPanel_.show();
     dnfPanel_.raise();
+}
+
+void TimingBoardView::showRunningTimes(const RaceState& state, const CourseClock* clock, int64_t localMicros)
+{
+    constexpr int OnCourseLabelRow = 4;
+    constexpr int OnCourseRows[] = {5, 6, 7};
+    auto overlay = [this](int row, int col, const QString& text) {
+        if (row >= grid_.rowCount() || col < 0 || col >= grid_.columnCount())
+            return;
+        QTableWidgetItem* item = grid_.item(row, col);
+        if (!item) {
+            if (text.isEmpty())
+                return;
+            item = new QTableWidgetItem;
+            grid_.setItem(row, col, item);
+        }
+        if (item->data(BoardOverlayRole).toString() != text)
+            item->setData(BoardOverlayRole, text.isEmpty() ? QVariant() : QVariant(text));
+    };
+    const bool board = grid_.rowCount() == TimingRowsPerBoard && grid_.columnCount() > 1;
+    const int last = grid_.columnCount() - 1;
+    bool any = false;
+    for (const int row : OnCourseRows) {
+        QString shown;
+        const SexType* block = state.CurrentSexData();
+        if (board && clock && block) {
+            const BibSearchResult found = FindCompetitorByBib(state, textGrid_.Cell(0, row));
+            if (found.Found) {
+                const QBCompetitorType& c = block->Competitors[found.Index];
+                const int run = CurrentHeader(state).NumRuns == 2 && c.Time[2].MicroStart != 0 ? 2 : 1;
+                if (const std::optional<int32_t> ms = clock->RunningTime(c.Time[run].MicroStart, localMicros))
+                    shown = QString::fromStdU16String(RunningTimeText(*ms)).section(QLatin1Char(' '), -1);
+            }
+        }
+        any = any || !shown.isEmpty();
+        if (board)
+            overlay(row, last, shown);
+    }
+    // The section line says what the figures are.
+    if (board)
+        overlay(OnCourseLabelRow, 0, any ? QObject::tr("running time") : QString());
 }

@@ -9,6 +9,8 @@
 #include "display/TimingBoard.h"
 #include "ui/QtTextGrid.h"
 
+class CourseClock;
+class FollowList;
 class QLabel;
 class QTableWidget;
 class QWidget;
@@ -28,6 +30,14 @@ public:
     // After a click on the grid: the selection goes back to the heading row.
     void selectHeadingRow();
 
+    // Rows of followed competitors stand out; nullptr follows nobody.
+    void setFollow(const FollowList* follow) { follow_ = follow; }
+    void markFollowed(const RaceState& state);
+
+    // The running time of each racer on the On Course lines, or none
+    // (clock nullptr, or while it is not steady).
+    void showRunningTimes(const RaceState& state, const CourseClock* clock, int64_t localMicros);
+
     TimingGeometry geometry() const;
     void applyLayout(const TimingLayout& layout);
     void applyPanel(const DnfPanelState& panel);
@@ -37,4 +47,5 @@ private:
     QLabel& dnfPanel_;
     QWidget& container_;
     QtTextGrid textGrid_;
+    const FollowList* follow_ = nullptr;
 };

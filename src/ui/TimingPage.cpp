@@ -64,6 +64,13 @@ void TimingPage::relayout()
 void TimingPage::setHighContrast(bool on)
 {
     ApplyBoardContrast(*board_, *dnfPanel_, on);
+    view_->markFollowed(state_);
+}
+
+void TimingPage::setFollow(const FollowList* follow)
+{
+    view_->setFollow(follow);
+    view_->markFollowed(state_);
 }
 
 bool TimingPage::eventFilter(QObject* watched, QEvent* event)
@@ -84,4 +91,9 @@ void TimingPage::onBoardSelectionChanged()
         && std::all_of(selected.begin(), selected.end(), [](const QModelIndex& index) { return index.row() == 0; });
     if (board_->rowCount() > 0 && !onlyFirstRow)
         view_->selectHeadingRow();
+}
+
+void TimingPage::showRunningTimes(const CourseClock* clock, qint64 localMicros)
+{
+    view_->showRunningTimes(state_, clock, localMicros);
 }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <memory>
 
+class CourseClock;
+class FollowList;
 class QLabel;
 class QTableWidget;
 class MessageBoxes;
@@ -29,6 +31,10 @@ public:
     // Column widths, row height, font size and DNF panel position for the page's size.
     void relayout();
     void setHighContrast(bool on);
+    // Followed competitors stand out on the board; nullptr for nobody.
+    void setFollow(const FollowList* follow);
+    // The running time on the On Course lines; clock nullptr for none.
+    void showRunningTimes(const CourseClock* clock, qint64 localMicros);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

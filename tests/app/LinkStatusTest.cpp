@@ -75,7 +75,8 @@ QList<Answer> Race(const Text& raceName, const std::vector<Text>& names)
 QStringList Shown(const QWidget& window)
 {
     static const QStringList Ignored = {QStringLiteral("linkSign"), QStringLiteral("linkCorner"),
-                                        QStringLiteral("connectionMessage"), QStringLiteral("statusPanel2")};
+                                        QStringLiteral("connectionMessage"), QStringLiteral("statusPanel2"),
+                                        QStringLiteral("boardClock")};
     QStringList shown;
     for (const QTableWidget* grid : window.findChildren<QTableWidget*>()) {
         shown << QStringLiteral("%1 %2x%3").arg(grid->objectName()).arg(grid->rowCount()).arg(grid->columnCount());

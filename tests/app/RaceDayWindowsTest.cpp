@@ -205,10 +205,12 @@ TEST_F(RaceDay, F11ProjectsTheBoardAndF11OrEscBringsTheWindowBack)
         EXPECT_EQ(Cells(Grid(*board)), Cells(Board()));
         EXPECT_EQ(DnfPanel(*board).text(), QStringLiteral("Bib 4, BERG, Anna  --->  DNF"));
         EXPECT_TRUE(DnfPanel(*board).isVisible());
-        // All but the connection's corner line, which sits below the board.
+        // All but the title line above the board and the connection's
+        // corner line below it.
         const QWidget& boardArea = Child<QWidget>(*board, "boardArea");
+        const QWidget& titleRow = Child<QWidget>(*board, "boardTitleRow");
         EXPECT_TRUE(QTest::qWaitFor([&] { return Grid(*board).rowHeight(19) == (boardArea.height() - 30) / 20; }, 2000));
-        EXPECT_GT(boardArea.height(), board->height() - 40);
+        EXPECT_GT(boardArea.height(), board->height() - titleRow.height() - 40);
         EXPECT_EQ(Grid(*board).columnWidth(1), 40 * (board->width() - 20) / 100);
 
         QTest::keyClick(board, back);

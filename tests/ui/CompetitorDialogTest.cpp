@@ -701,6 +701,7 @@ TEST_F(CompetitorDialogTest, TabOrderSkipsTheRuleBoxes)
         "nationalNumberEdit",
         "fisNumberEdit",
         "okButton",
+        "followButton",
         "pageUpButton",
         "pageDownButton",
     };

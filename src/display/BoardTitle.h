@@ -1,0 +1,16 @@
+#pragma once
+// The one line above a board window's grid: race name, gender, the run in
+// progress and the clock, so a screen seen from across the finish area says
+// what it shows.
+
+#include "display/TimeOfDay.h"
+#include "race/RaceDatabase.h"
+
+// 1, or 2 once any competitor of the current gender has a second-run start
+// or status in a two-run race.
+int RunInProgress(const RaceState& state);
+
+// "Race name · Men · Run 1"; parts the race does not have yet are left out.
+// The clock stands beside it ("14:03:22", TimeOfDayText). The localised
+// word comes from the caller.
+Text BoardTitleText(const RaceState& state, const Text& runWord = u"Run");

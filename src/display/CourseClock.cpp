@@ -1,0 +1,121 @@
+#include "display/CourseClock.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+void CourseClock::Observe(const RaceState& state, int64_t localMicros)
+{
+    Compare(state, &localMicros);
+}
+
+void CourseClock::Rebaseline(const RaceState& state)
+{
+    Compare(state, nullptr);
+}
+
+void CourseClock::Compare(const RaceState& state, const int64_t* localMicros)
+{
+    const QBRaceType& race = state.RaceData();
+    for (int sex = 1; sex <= 2; ++sex) {
+        const SexType& block = race.SexData[sex];
+        auto& seen = seen_[static_cast<size_t>(sex - 1)];
+        const int count = std::clamp<int>(block.CompetitorCount, 0, MaxCompetitorsPerSex);
+        for (int i = 1; i <= count; ++i) {
+            const QBCompetitorType& c = block.Competitors[i];
+            const auto [it, isNew] = seen.try_emplace(c.CompID);
+            Marks& marks = it->second;
+            for (int run = 1; run <= 2; ++run) {
+                const size_t r = static_cast<size_t>(run - 1);
+                const TimeType& t = c.Time[run];
+                // Only an instant that appears now arrived now.
+                if (localMicros && !isNew) {
+                    if (marks.Start[r] == 0 && t.MicroStart > 0)
+                        Sample(*localMicros - t.MicroStart);
+                    if (marks.Finish[r] == 0 && t.MicroFinish > 0)
+                        Sample(*localMicros - t.MicroFinish);
+                }
+                marks.Start[r] = t.MicroStart;
+                marks.Finish[r] = t.MicroFinish;
+            }
+        }
+    }
+}
+
+void CourseClock::Sample(int64_t sample)
+{
+    samples_.push_back(sample);
+    while (samples_.size() > SampleCount)
+        samples_.pop_front();
+    Judge();
+    wasSteady_ = steady_;
+}
+
+std::optional<int64_t> CourseClock::Offset() const
+{
+    if (!steady_)
+        return std::nullopt;
+    return median_;
+}
+
+void CourseClock::Judge()
+{
+    steady_ = false;
+    if (samples_.size() < MinSamples)
+        return;
+    const auto medianOf = [](std::vector<int64_t> values) {
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
+    const std::vector<int64_t> samples(samples_.begin(), samples_.end());
+    const int64_t median = medianOf(samples);
+    std::vector<int64_t> deviations;
+    deviations.reserve(samples.size());
+    for (const int64_t s : samples)
+        deviations.push_back(std::llabs(s - median));
+    // The spread as a standard deviation (1.4826 MAD), the median's error
+    // 1.25 of that over the root of the count: compared squared. Once
+    // steady, a little more error is borne, so the clock does not flicker.
+    const double sigma = 1.4826 * static_cast<double>(medianOf(deviations));
+    const double error2 = 1.5625 * sigma * sigma / static_cast<double>(samples.size());
+    const double max = static_cast<double>(MaxStandardError) * (wasSteady_ ? 1.5 : 1.0);
+    steady_ = error2 <= max * max && std::llabs(samples_.back() - median) <= SteadyLatest;
+    median_ = median;
+}
+
+std::optional<int32_t> CourseClock::RunningTime(int64_t microStart, int64_t localMicros) const
+{
+    const std::optional<int64_t> offset = Offset();
+    if (!offset || microStart <= 0)
+        return std::nullopt;
+    const int64_t elapsed = localMicros - *offset - microStart;
+    if (elapsed < 0 || elapsed > 24LL * 3600 * 1'000'000)
+        return std::nullopt;
+    return static_cast<int32_t>(elapsed / 100'000 * 100);
+}
+
+Text RunningTimeText(int32_t ms)
+{
+    const int32_t tenths = ms / 100;
+    const int32_t seconds = tenths / 10;
+    Text text = u"running time ";
+    if (seconds >= 60) {
+        text += DecimalText(seconds / 60) + u":";
+        const int32_t s = seconds % 60;
+        text += (s < 10 ? u"0" : u"") + DecimalText(s);
+    } else {
+        text += DecimalText(seconds);
+    }
+    return text + u"." + DecimalText(tenths % 10);
+}
+
+Text RunningTimeLine(const AnnouncerOnCourse& racer, const CourseClock& clock, int64_t localMicros)
+{
+    const std::optional<int32_t> running = clock.RunningTime(racer.MicroStart, localMicros);
+    if (!running)
+        return {};
+    Text line = racer.Bib;
+    if (!racer.Name.empty())
+        line += u"  " + racer.Name;
+    return line + u"  " + RunningTimeText(*running);
+}

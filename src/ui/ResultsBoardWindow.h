@@ -1,0 +1,54 @@
+#pragma once
+// The full results on a board window, paged by itself: the current run or
+// the combined, a page every few seconds with "page 2 of 7", optionally of
+// some classes only. Drawn like the Timing board (scaled type, high
+// contrast, text that stops short of the next column). The right mouse
+// button chooses what it shows; F11 switches full screen, Esc leaves it.
+
+#include <QWidget>
+
+#include "display/CompetitorMarks.h"
+#include "display/ListFilter.h"
+#include "display/ResultsPages.h"
+#include "race/RaceDatabase.h"
+
+class QLabel;
+class QTableWidget;
+class QTimer;
+
+class ResultsBoardWindow : public QWidget {
+    Q_OBJECT
+public:
+    ResultsBoardWindow(const RaceState& state, int pageSeconds, QWidget* parent = nullptr);
+
+    void setChoice(ResultsChoice choice);
+    ResultsChoice choice() const { return choice_; }
+    void setFilter(const ListFilter& filter);
+    void setHighContrast(bool on);
+    // Followed competitors' rows stand out; nullptr for nobody.
+    void setFollow(const FollowList* follow);
+    // The page shown, rebuilt from the race as it stands.
+    void refresh();
+    // On to the next page (the timer's step), back to 1 after the last.
+    void nextPage();
+    int page() const { return page_; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutGrid();
+
+    const RaceState& state_;
+    ResultsChoice choice_ = ResultsChoice::CurrentRun;
+    ListFilter filter_;
+    const FollowList* follow_ = nullptr;
+    int page_ = 1;
+    QLabel* heading_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QLabel* contrastPanel_ = nullptr; // what the board's contrast wants beside the grid; never shown
+    QTableWidget* grid_ = nullptr;
+    QTimer* pageTimer_ = nullptr;
+};

@@ -1,0 +1,76 @@
+// The paged full results board: its pages follow one another by the timer,
+// say which page shows, start again after the last, and the type grows
+// with the window.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "race/Conversions.h"
+#include "support/Child.h"
+#include "ui/ResultsBoardWindow.h"
+
+TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
+{
+    RaceState state;
+    state.ConnectedSoftware = u"QB";
+    state.RaceData().CurrentSex = 2;
+    SexType& ladies = state.RaceData().SexData[2];
+    ladies.NonComp.Header.NumRuns = 1;
+    ladies.NonComp.Header.RaceName = u"Cup";
+    for (int n = 1; n <= 45; ++n) {
+        const int slot = FindOrAddCompetitor(state.RaceData(), 2, n);
+        QBCompetitorType& c = ladies.Competitors[slot];
+        c.Bib = AsciiText(std::to_string(n));
+        c.Name = AsciiText("RACER " + std::to_string(n));
+        c.Time[1].Status = 1;
+        c.Time[1].MicroStart = 1'000'000;
+        c.Time[1].MicroFinish = 1'000'000 + (90'000 - n * 10) * 1000LL; // the last bib is fastest
+    }
+    ResultsBoardWindow window(state, 7);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1024, 768);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QTimer& timer = Child<QTimer>(window, "resultsPageTimer");
+    EXPECT_EQ(timer.interval(), 7000);
+    EXPECT_TRUE(timer.isActive());
+    const QLabel& page = Child<QLabel>(window, "resultsPage");
+    QTableWidget& grid = Child<QTableWidget>(window, "resultsGrid");
+    EXPECT_EQ(page.text(), QStringLiteral("page 1 of 3"));
+    EXPECT_EQ(Child<QLabel>(window, "resultsHeading").text(),
+              QString::fromUtf8("Cup  \u00B7  Ladies  \u00B7  Run 1  \u00B7  Results Run 1"));
+    EXPECT_EQ(grid.item(0, 2)->text(), QStringLiteral("Name"));
+    EXPECT_EQ(grid.item(1, 1)->text(), QStringLiteral("45"));
+    EXPECT_EQ(grid.item(1, 0)->text(), QStringLiteral("1"));
+
+    QMetaObject::invokeMethod(const_cast<QTimer*>(&timer), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(page.text(), QStringLiteral("page 2 of 3"));
+    EXPECT_EQ(grid.item(1, 0)->text(), QStringLiteral("21"));
+    window.nextPage();
+    EXPECT_EQ(page.text(), QStringLiteral("page 3 of 3"));
+    EXPECT_EQ(grid.item(5, 1)->text(), QStringLiteral("1"));  // the slowest ends the list
+    EXPECT_EQ(grid.item(6, 1)->text(), QString());            // the rest of the page is empty
+    window.nextPage();
+    EXPECT_EQ(page.text(), QStringLiteral("page 1 of 3"));
+
+    // Followed racers stand out, by the bib shown.
+    FollowList follow;
+    follow.Toggle({FollowKind::Competitor, u"44"});
+    window.setFollow(&follow);
+    EXPECT_TRUE(grid.item(2, 2)->data(Qt::BackgroundRole).isValid()); // bib 44, second fastest
+    EXPECT_FALSE(grid.item(1, 2)->data(Qt::BackgroundRole).isValid());
+    window.setFollow(nullptr);
+    EXPECT_FALSE(grid.item(2, 2)->data(Qt::BackgroundRole).isValid());
+
+    const int smallType = grid.font().pixelSize();
+    window.resize(1920, 1080);
+    QTest::qWait(50);
+    EXPECT_GT(grid.font().pixelSize(), smallType);
+    EXPECT_EQ(grid.rowHeight(20), grid.rowHeight(0));
+    EXPECT_LE(grid.rowHeight(0) * 21, grid.height());
+}
