@@ -10,11 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStyle>
 #include <QHBoxLayout>
 #include <QTableWidget>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -102,11 +101,12 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     findBox_->setAccessibleName(tr("Find"));
     findBox_->setPlaceholderText(tr("Find a bib or part of a name, team or club (Ctrl+F, Enter for the next)"));
     findBox_->setClearButtonEnabled(true);
-    filterButton_ = new QToolButton(this);
+    // A push button counts its menu indicator in its width, so the text is never cut.
+    filterButton_ = new QPushButton(this);
     filterButton_->setObjectName(QStringLiteral("filterButton"));
     filterButton_->setAccessibleName(tr("Show"));
     filterButton_->setText(tr("Show: everyone"));
-    filterButton_->setPopupMode(QToolButton::InstantPopup);
+    filterButton_->setAutoDefault(false);
     filterButton_->setMenu(new QMenu(filterButton_));
     filterButton_->menu()->setObjectName(QStringLiteral("filterMenu"));
 

@@ -16,7 +16,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QToolButton;
 struct ListFilter;
 class QPushButton;
 class QTableWidget;
@@ -80,7 +79,7 @@ private:
     QPushButton* viewDataButton_ = nullptr;
     QLineEdit* findBox_ = nullptr;
     QAction* followAction_ = nullptr;
-    QToolButton* filterButton_ = nullptr;
+    QPushButton* filterButton_ = nullptr;
     QTableWidget* list_ = nullptr;
     std::unique_ptr<CompetitorListView> listView_;
 };
