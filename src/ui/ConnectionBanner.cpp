@@ -54,18 +54,6 @@ QString ConnectionBanner::lostText(const QTime& at, const QString& error)
     return QString::fromStdU16String(LinkBannerText(lost, ShownLinkTexts()));
 }
 
-QString ConnectionBanner::errorMessage(std::exception_ptr error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return QString::fromUtf8(caught.what());
-    } catch (...) {
-    }
-    return QString();
-}
-
 void ConnectionBanner::showLost(const QTime& at, const QString& error)
 {
     message_->setText(lostText(at, error));

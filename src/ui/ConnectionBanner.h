@@ -5,7 +5,6 @@
 
 #include <QFrame>
 #include <QTime>
-#include <exception>
 
 #include "display/LinkStatus.h"
 
@@ -20,8 +19,6 @@ public:
     // "Connection lost at hh:mm:ss: <error>. Showing the last data received.",
     // the error as the default error box words it, on one line.
     static QString lostText(const QTime& at, const QString& error);
-    // The message of a caught error, as the guard would show it.
-    static QString errorMessage(std::exception_ptr error);
 
     // Shows the banner, or rewrites it when it is up.
     void showLost(const QTime& at, const QString& error);
