@@ -214,7 +214,7 @@ ResultsTable RaceDayFiles::shownResults()
 {
     // The list brought up to date first: what is exported is what shows now.
     competitors_.refresh();
-    return ShownResults(session_.state());
+    return ShownResults(session_.state(), competitors_.filter());
 }
 
 void RaceDayFiles::exportResults()

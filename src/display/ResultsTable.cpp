@@ -4,7 +4,7 @@
 #include "display/RaceInformation.h"
 #include "display/TextGrid.h"
 
-ResultsTable ShownResults(RaceState& state)
+ResultsTable ShownResults(RaceState& state, const ListFilter& filter)
 {
     ResultsTable table;
     if (const auto lines = ShowRaceInformation(state))
@@ -27,6 +27,8 @@ ResultsTable ShownResults(RaceState& state)
     const SexType* block = state.CurrentSexData();
     const int count = block ? block->CompetitorCount : 0;
     for (int r = 1; r <= count && r < grid.RowCount(); ++r) {
+        if (filter.Active() && !filter.Passes(block->Competitors[r]))
+            continue;
         std::vector<Text> row;
         row.reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "display/ListFilter.h"
 #include "race/RaceDatabase.h"
 
 struct ResultsTable {
@@ -23,8 +24,9 @@ struct ResultsTable {
     std::vector<int> WidthPercents;
 };
 
-// The list as shown now. Reorders nothing.
-ResultsTable ShownResults(RaceState& state);
+// The list as shown now: its order, and only the competitors the list's
+// filter lets through. Reorders nothing.
+ResultsTable ShownResults(RaceState& state, const ListFilter& filter = {});
 
 // RFC 4180: UTF-8, CRLF after every record, a header row of the headings.
 // A field holding a comma, quote, CR or LF is quoted with its quotes

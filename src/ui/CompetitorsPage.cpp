@@ -273,6 +273,11 @@ void CompetitorsPage::onFollowSelected()
         follow_->toggle(FollowList::CompetitorEntry(*competitor));
 }
 
+const ListFilter& CompetitorsPage::filter() const
+{
+    return listView_->filter();
+}
+
 void CompetitorsPage::setFilter(const ListFilter& filter)
 {
     listView_->setFilter(filter);

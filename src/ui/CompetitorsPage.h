@@ -49,6 +49,7 @@ public:
     void applyMarks();
     // Only these classes, teams or clubs; an empty filter shows everyone.
     void setFilter(const ListFilter& filter);
+    const ListFilter& filter() const;
 
 signals:
     void viewDataClicked();

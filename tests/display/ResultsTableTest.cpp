@@ -92,6 +92,29 @@ TEST(ShownResults, IsTheListInItsSortedOrderWithEveryColumnOfTheLayout)
     EXPECT_EQ(listtest::StorageOrder(state), sorted);
 }
 
+TEST(ShownResults, LeavesOutWhomTheListsFilterHides)
+{
+    RaceState state;
+    MakeQBRace(state, 1);
+    const struct {
+        int32_t id;
+        const char16_t* bib;
+        const char16_t* compClass;
+    } entries[] = {{1, u"1", u"J-1"}, {2, u"2", u"SR"}, {3, u"3", u"J-1 "}};
+    for (const auto& entry : entries) {
+        QBCompetitorType& competitor = AddCompetitor(state, entry.id);
+        competitor.Bib = entry.bib;
+        competitor.CompClass = entry.compClass;
+    }
+    ListFilter filter;
+    filter.Classes = {u"J-1"};
+    const ResultsTable table = ShownResults(state, filter);
+    ASSERT_EQ(table.Rows.size(), 2u);
+    EXPECT_EQ(table.Rows[0][0], u"1");
+    EXPECT_EQ(table.Rows[1][0], u"3");
+    EXPECT_EQ(ShownResults(state).Rows.size(), 3u);
+}
+
 TEST(ShownResults, BeforeTheTimingProgramNamedItselfHasHeadingsOnly)
 {
     RaceState state;
