@@ -844,6 +844,73 @@
     </message>
 </context>
 <context>
+    <name>TimingBoard</name>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>1st Run</source>
+        <translation>1. Lauf</translation>
+    </message>
+    <message>
+        <source>2nd Run</source>
+        <translation>2. Lauf</translation>
+    </message>
+    <message>
+        <source>Combined</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Bib</source>
+        <translation>Stnr.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message>
+        <source>Club</source>
+        <translation>Verein</translation>
+    </message>
+    <message>
+        <source>Start Gate</source>
+        <translation>Am Start</translation>
+    </message>
+    <message>
+        <source>On Course</source>
+        <translation>Auf der Strecke</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Im Ziel</translation>
+    </message>
+    <message>
+        <source>Leaders</source>
+        <translation>Führende</translation>
+    </message>
+    <message>
+        <source>Bib %1  ---&gt;  DNF</source>
+        <translation>Stnr. %1  ---&gt;  DNF</translation>
+    </message>
+    <message>
+        <source>Bib %1, %2  ---&gt;  DNF</source>
+        <translation>Stnr. %1, %2  ---&gt;  DNF</translation>
+    </message>
+    <message>
+        <source>Timing hasn&apos;t started yet</source>
+        <translation>Die Zeitnahme hat noch nicht begonnen</translation>
+    </message>
+</context>
+<context>
     <name>TimingPage</name>
     <message>
         <source>Timing</source>

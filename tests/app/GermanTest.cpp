@@ -27,6 +27,9 @@
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
 #include "display/RaceInformation.h"
+#include "race/Conversions.h"
+#include "stream/MessageWriter.h"
+#include "stream/Reply.h"
 #include "platform/Browser.h"
 #include "platform/Language.h"
 #include "platform/MessageBoxes.h"
@@ -133,7 +136,7 @@ bool SameInGerman(const QString& text)
     static const QSet<QString> same = {QStringLiteral("OK"), QStringLiteral("&OK"), QStringLiteral("IP"),
                                        QStringLiteral("Port"), QStringLiteral("Name"), QStringLiteral("Status"),
                                        QStringLiteral("Skarvin Glidepane"), QStringLiteral("Slalom"),
-                                       QStringLiteral("Super-G"), QStringLiteral("Live")};
+                                       QStringLiteral("Super-G"), QStringLiteral("Live"), QStringLiteral("Team")};
     // Web addresses.
     static const QRegularExpression address(QStringLiteral("^[a-z0-9.-]+\\.[a-z]+$"));
     static const QRegularExpression noWords(QStringLiteral("^[^A-Za-z]*$"));
@@ -242,6 +245,85 @@ TEST_F(German, RaceInformationIsInGermanAndTheRaceKeepsItsOwnWords)
     EXPECT_EQ((*texts)[7], Text(u"Höhendifferenz : 450 Meter"));
     // English is as it always was.
     EXPECT_EQ((*ShowRaceInformation(state))[7], Text(u"Vertical Drop : 450 Meters"));
+}
+
+// A two-run race of two men, one on course, bib 31 out: every board line and
+// the DNF panel have something to show.
+void ShowRace(RaceSession& session)
+{
+    HeaderDataType header;
+    header.NumRuns = 2;
+    header.RaceName = u"Ladies Cup";
+    TimingLinesType lines;
+    StoreTimingLine(lines, 1, u"12,,,,");
+    StoreTimingLine(lines, 6, u"11,50.12,,,");
+    const Text key(DefaultAuditKey);
+    QBCompetitorType first;
+    first.CompID = 1;
+    first.Bib = u"11";
+    first.Name = u"FIRST, Ola";
+    first.Team = u"NOR";
+    QBCompetitorType out = first;
+    out.CompID = 2;
+    out.Bib = u"31";
+    out.Name = u"OUT, Per";
+    const Text replies[] = {SoftwareMessage(u"QB"), ClearRaceMessage(), HeaderMessage(1, header),
+                            CompetitorMessage(1, first, key), CompetitorMessage(1, out, key),
+                            SCourseMessage(lines, u"31")};
+    int64_t sequence = 0;
+    for (const Text& body : replies) {
+        SplitReplyType reply;
+        SplitReply(StampedLine(++sequence, body), reply);
+        session.applyReply(reply);
+    }
+    QApplication::processEvents();
+}
+
+// The board's cells and DNF panel in the main window and a board window.
+QMap<QString, QString> BoardTexts(const Windows& windows)
+{
+    QMap<QString, QString> texts;
+    const RaceDayWindows& raceDay = Child<RaceDayWindows>(windows.main, "raceDayWindows");
+    const std::pair<QWidget*, const char*> grids[] = {{const_cast<MainWindow*>(&windows.main), "timingBoard"},
+                                                      {raceDay.boardWindows().first(), "boardGrid"}};
+    for (const auto& [window, name] : grids) {
+        const QTableWidget& grid = Child<QTableWidget>(*window, name);
+        for (int row = 0; row < grid.rowCount(); ++row)
+            for (int col = 0; col < grid.columnCount(); ++col)
+                if (const QTableWidgetItem* item = grid.item(row, col); item && !item->text().trimmed().isEmpty())
+                    texts[QStringLiteral("%1 %2,%3").arg(QLatin1String(name)).arg(row).arg(col)] = item->text();
+    }
+    texts[QStringLiteral("dnfPanel")] = Child<QLabel>(windows.main, "dnfPanel").text();
+    texts[QStringLiteral("boardDnfPanel")] = Child<QLabel>(*raceDay.boardWindows().first(), "boardDnfPanel").text();
+    return texts;
+}
+
+TEST_F(German, TheBoardWithARaceShowsNoEnglishButTheRacesOwnWords)
+{
+    const auto boardTexts = [] {
+        Windows windows;
+        const QMap<QString, QString> before = BoardTexts(windows);
+        ShowRace(windows.session);
+        return std::pair(before, BoardTexts(windows));
+    };
+    const auto [englishEmpty, english] = boardTexts();
+    EXPECT_EQ(englishEmpty.value(QStringLiteral("timingBoard 0,0")), QStringLiteral("Timing hasn't started yet"));
+    EXPECT_EQ(english.value(QStringLiteral("dnfPanel")), QStringLiteral("Bib 31, OUT, Per  --->  DNF"));
+    ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
+    const auto [germanEmpty, german] = boardTexts();
+    EXPECT_EQ(germanEmpty.value(QStringLiteral("timingBoard 0,0")), QStringLiteral("Die Zeitnahme hat noch nicht begonnen"));
+    EXPECT_EQ(german.value(QStringLiteral("dnfPanel")), QStringLiteral("Stnr. 31, OUT, Per  --->  DNF"));
+    EXPECT_EQ(german.value(QStringLiteral("boardGrid 9,0")), QStringLiteral("Im Ziel"));
+    // What is left once the race's own words are gone must differ from English.
+    static const QRegularExpression raceWords(QStringLiteral("FIRST, Ola|OUT, Per|NOR|DNF"));
+    QStringList leftOver;
+    for (auto it = german.begin(); it != german.end(); ++it) {
+        const QString rest = QString(it.value()).remove(raceWords);
+        if (english.value(it.key()) == it.value() && !SameInGerman(rest))
+            leftOver << it.key() + QStringLiteral(": ") + it.value();
+    }
+    EXPECT_EQ(leftOver, QStringList());
+    EXPECT_EQ(german.size(), english.size());
 }
 
 TEST(Language, ChosenByTheSettingElseTheSystem)
