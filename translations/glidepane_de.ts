@@ -802,6 +802,45 @@
     </message>
 </context>
 <context>
+    <name>RaceSummary</name>
+    <message>
+        <source>%1, %2 - %3 Competitors</source>
+        <translation>%1, %2 - %3 Teilnehmer</translation>
+    </message>
+    <message>
+        <source>Men</source>
+        <translation>Herren</translation>
+    </message>
+    <message>
+        <source>Ladies</source>
+        <translation>Damen</translation>
+    </message>
+    <message>
+        <source>Downhill</source>
+        <translation>Abfahrt</translation>
+    </message>
+    <message>
+        <source>Slalom</source>
+        <translation>Slalom</translation>
+    </message>
+    <message>
+        <source>Giant Slalom</source>
+        <translation>Riesenslalom</translation>
+    </message>
+    <message>
+        <source>Super-G</source>
+        <translation>Super-G</translation>
+    </message>
+    <message>
+        <source>Super Combined</source>
+        <translation>Super-Kombination</translation>
+    </message>
+    <message>
+        <source>Kinder Kombi</source>
+        <translation>Kinder-Kombi</translation>
+    </message>
+</context>
+<context>
     <name>RawDataWindow</name>
     <message>
         <source>View Data</source>

@@ -11,6 +11,7 @@
 
 #include "display/CompetitorList.h"
 #include "display/ListFilter.h"
+#include "display/RaceInformation.h"
 
 class QComboBox;
 class QLabel;
@@ -70,4 +71,6 @@ private:
     CompetitorList list_;
     Clock clock_;
     ListFilter filter_;
+    // In the language chosen at start-up.
+    RaceSummaryWords summaryWords_;
 };

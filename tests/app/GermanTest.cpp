@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 #include <ostream>
@@ -253,6 +255,7 @@ void ShowRace(RaceSession& session)
 {
     HeaderDataType header;
     header.NumRuns = 2;
+    header.RaceType = 3;
     header.RaceName = u"Ladies Cup";
     TimingLinesType lines;
     StoreTimingLine(lines, 1, u"12,,,,");
@@ -298,22 +301,36 @@ QMap<QString, QString> BoardTexts(const Windows& windows)
     return texts;
 }
 
-TEST_F(German, TheBoardWithARaceShowsNoEnglishButTheRacesOwnWords)
+// The board's cells, the DNF panels and the status line's summary, in the
+// main window and a board window, with a race shown.
+QMap<QString, QString> RaceTexts(Windows& windows)
+{
+    ShowRace(windows.session);
+    QLabel& summary = Child<QLabel>(windows.main, "statusPanel1");
+    Child<QTimer>(windows.main, "refreshTimer").start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !summary.text().isEmpty(); }, 5000));
+    QMap<QString, QString> texts = BoardTexts(windows);
+    texts[QStringLiteral("summary")] = summary.text();
+    return texts;
+}
+
+TEST_F(German, TheBoardAndStatusLineWithARaceShowNoEnglishButTheRacesOwnWords)
 {
     const auto boardTexts = [] {
         Windows windows;
         const QMap<QString, QString> before = BoardTexts(windows);
-        ShowRace(windows.session);
-        return std::pair(before, BoardTexts(windows));
+        return std::pair(before, RaceTexts(windows));
     };
     const auto [englishEmpty, english] = boardTexts();
     EXPECT_EQ(englishEmpty.value(QStringLiteral("timingBoard 0,0")), QStringLiteral("Timing hasn't started yet"));
     EXPECT_EQ(english.value(QStringLiteral("dnfPanel")), QStringLiteral("Bib 31, OUT, Per  --->  DNF"));
+    EXPECT_EQ(english.value(QStringLiteral("summary")), QStringLiteral("Giant Slalom, Men - 2 Competitors"));
     ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
     const auto [germanEmpty, german] = boardTexts();
     EXPECT_EQ(germanEmpty.value(QStringLiteral("timingBoard 0,0")), QStringLiteral("Die Zeitnahme hat noch nicht begonnen"));
     EXPECT_EQ(german.value(QStringLiteral("dnfPanel")), QStringLiteral("Stnr. 31, OUT, Per  --->  DNF"));
     EXPECT_EQ(german.value(QStringLiteral("boardGrid 9,0")), QStringLiteral("Im Ziel"));
+    EXPECT_EQ(german.value(QStringLiteral("summary")), QStringLiteral("Riesenslalom, Herren - 2 Teilnehmer"));
     // What is left once the race's own words are gone must differ from English.
     static const QRegularExpression raceWords(QStringLiteral("FIRST, Ola|OUT, Per|NOR|DNF"));
     QStringList leftOver;
