@@ -119,6 +119,13 @@
     </message>
 </context>
 <context>
+    <name>Caption</name>
+    <message>
+        <source>connected to Quenby Software on %1</source>
+        <translation>verbunden mit Quenby Software unter %1</translation>
+    </message>
+</context>
+<context>
     <name>ChangeListDialog</name>
     <message>
         <source>Software Changes - Skarvin Glidepane</source>
@@ -533,6 +540,14 @@
     <message>
         <source>Lost at %1</source>
         <translation>Verloren um %1</translation>
+    </message>
+    <message>
+        <source>connected to </source>
+        <translation>verbunden mit </translation>
+    </message>
+    <message>
+        <source>disconnected from </source>
+        <translation>getrennt von </translation>
     </message>
 </context>
 <context>

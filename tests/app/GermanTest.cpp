@@ -226,6 +226,10 @@ TEST_F(German, ConnectionSignsAreInGermanToo)
     EXPECT_EQ(LinkBannerText(status, ShownLinkTexts()),
               Text(u"Keine Antwort vom Zeitmessprogramm seit 10:42:13 (Daten 1 min 15 s alt)."));
     EXPECT_EQ(LinkCornerText(status, ShownLinkTexts()), Text(u"Keine Antwort seit 10:42:13"));
+    // The caption says the link is gone in the words it was made with.
+    status.State = LinkState::Lost;
+    EXPECT_EQ(LinkCaption(u"Skarvin Glidepane     verbunden mit Quenby Software unter 10.0.0.5", status, ShownLinkTexts()),
+              Text(u"Skarvin Glidepane     getrennt von Quenby Software unter 10.0.0.5"));
 }
 
 TEST_F(German, RaceInformationIsInGermanAndTheRaceKeepsItsOwnWords)
@@ -311,6 +315,7 @@ QMap<QString, QString> RaceTexts(Windows& windows)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !summary.text().isEmpty(); }, 5000));
     QMap<QString, QString> texts = BoardTexts(windows);
     texts[QStringLiteral("summary")] = summary.text();
+    texts[QStringLiteral("caption")] = windows.main.windowTitle();
     return texts;
 }
 
@@ -331,6 +336,7 @@ TEST_F(German, TheBoardAndStatusLineWithARaceShowNoEnglishButTheRacesOwnWords)
     EXPECT_EQ(german.value(QStringLiteral("dnfPanel")), QStringLiteral("Stnr. 31, OUT, Per  --->  DNF"));
     EXPECT_EQ(german.value(QStringLiteral("boardGrid 9,0")), QStringLiteral("Im Ziel"));
     EXPECT_EQ(german.value(QStringLiteral("summary")), QStringLiteral("Riesenslalom, Herren - 2 Teilnehmer"));
+    EXPECT_EQ(german.value(QStringLiteral("caption")).section(QStringLiteral("     "), 2), QStringLiteral("verbunden mit Quenby Software unter 0.0.0.0"));
     // What is left once the race's own words are gone must differ from English.
     static const QRegularExpression raceWords(QStringLiteral("FIRST, Ola|OUT, Per|NOR|DNF"));
     QStringList leftOver;
