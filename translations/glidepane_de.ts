@@ -304,6 +304,61 @@
     </message>
 </context>
 <context>
+    <name>CompetitorList</name>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Bib</source>
+        <translation>Stnr.</translation>
+    </message>
+    <message>
+        <source>Start #</source>
+        <translation>Startpos.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Club</source>
+        <translation>Verein</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>1st Run</source>
+        <translation>1. Lauf</translation>
+    </message>
+    <message>
+        <source>2nd Run</source>
+        <translation>2. Lauf</translation>
+    </message>
+    <message>
+        <source>Combined</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Rank</source>
+        <translation>Rang</translation>
+    </message>
+    <message>
+        <source>Class Rank</source>
+        <translation>Klassenrang</translation>
+    </message>
+</context>
+<context>
     <name>CompetitorsPage</name>
     <message>
         <source>Competitors</source>

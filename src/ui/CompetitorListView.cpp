@@ -80,7 +80,10 @@ CompetitorListView::CompetitorListView(QTableWidget& table, QComboBox& sortBox,
       clockPanel_(clockPanel),
       state_(state),
       sortChoices_(sortBox),
-      list_(state, sortChoices_),
+      listWords_(TranslateListWords([](const char* context, const char* english) {
+          return QCoreApplication::translate(context, english).toStdU16String();
+      })),
+      list_(state, sortChoices_, ListColumns(), listWords_),
       clock_([] { return QDateTime::currentDateTime(); }),
       summaryWords_(TranslateRaceSummaryWords([](const char* context, const char* english) {
           return QCoreApplication::translate(context, english).toStdU16String();

@@ -68,6 +68,8 @@ private:
     QLabel& clockPanel_;
     RaceState& state_;
     QtSortChoiceBox sortChoices_;
+    // In the language chosen at start-up; before the list, which keeps them.
+    ListWords listWords_;
     CompetitorList list_;
     Clock clock_;
     ListFilter filter_;

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -316,6 +317,13 @@ QMap<QString, QString> RaceTexts(Windows& windows)
     QMap<QString, QString> texts = BoardTexts(windows);
     texts[QStringLiteral("summary")] = summary.text();
     texts[QStringLiteral("caption")] = windows.main.windowTitle();
+    const QTableWidget& list = Child<QTableWidget>(windows.main, "competitorList");
+    for (int col = 0; col < list.columnCount(); ++col)
+        if (const QTableWidgetItem* item = list.horizontalHeaderItem(col))
+            texts[QStringLiteral("list heading %1").arg(col)] = item->text();
+    const QComboBox& sort = Child<QComboBox>(windows.main, "sortBox");
+    for (int i = 0; i < sort.count(); ++i)
+        texts[QStringLiteral("sort choice %1").arg(i)] = sort.itemText(i);
     return texts;
 }
 
@@ -335,6 +343,8 @@ TEST_F(German, TheBoardAndStatusLineWithARaceShowNoEnglishButTheRacesOwnWords)
     EXPECT_EQ(germanEmpty.value(QStringLiteral("timingBoard 0,0")), QStringLiteral("Die Zeitnahme hat noch nicht begonnen"));
     EXPECT_EQ(german.value(QStringLiteral("dnfPanel")), QStringLiteral("Stnr. 31, OUT, Per  --->  DNF"));
     EXPECT_EQ(german.value(QStringLiteral("boardGrid 9,0")), QStringLiteral("Im Ziel"));
+    EXPECT_EQ(german.value(QStringLiteral("sort choice 0")), QStringLiteral("Automatisch"));
+    EXPECT_EQ(german.value(QStringLiteral("list heading 0")), QStringLiteral("Stnr."));
     EXPECT_EQ(german.value(QStringLiteral("summary")), QStringLiteral("Riesenslalom, Herren - 2 Teilnehmer"));
     EXPECT_EQ(german.value(QStringLiteral("caption")).section(QStringLiteral("     "), 2), QStringLiteral("verbunden mit Quenby Software unter 0.0.0.0"));
     // What is left once the race's own words are gone must differ from English.
