@@ -37,6 +37,29 @@
     </message>
 </context>
 <context>
+    <name>Announcer</name>
+    <message>
+        <source>start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>split %1</source>
+        <translation>Zwischenzeit %1</translation>
+    </message>
+    <message>
+        <source>finish</source>
+        <translation>Ziel</translation>
+    </message>
+    <message>
+        <source>run 2</source>
+        <translation>2. Lauf</translation>
+    </message>
+    <message>
+        <source>combined</source>
+        <translation>Gesamt</translation>
+    </message>
+</context>
+<context>
     <name>AnnouncerWindow</name>
     <message>
         <source>   Rank %1</source>

@@ -29,6 +29,7 @@
 #include "about/UpdateOfferDialog.h"
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
+#include "display/Announcer.h"
 #include "display/RaceInformation.h"
 #include "race/Conversions.h"
 #include "stream/MessageWriter.h"
@@ -357,6 +358,34 @@ TEST_F(German, TheBoardAndStatusLineWithARaceShowNoEnglishButTheRacesOwnWords)
     }
     EXPECT_EQ(leftOver, QStringList());
     EXPECT_EQ(german.size(), english.size());
+}
+
+TEST_F(German, AnnouncerTickerSpeaksGerman)
+{
+    ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
+    const AnnouncerWords words = TranslateAnnouncerWords([](const char* context, const char* english) {
+        return QCoreApplication::translate(context, english).toStdU16String();
+    });
+    AnnouncerEvent finish;
+    finish.Kind = AnnouncerEventKind::Finish;
+    finish.Arrived = TimeOfDay{10, 42, 2};
+    finish.Run = 2;
+    finish.Bib = u"2";
+    finish.Name = u"Racer 2";
+    finish.Time = 52500;
+    finish.Rank = 2;
+    finish.Difference = 500;
+    finish.CombinedTime = 101500;
+    finish.CombinedRank = 1;
+    AnnouncerEvent split = finish;
+    split.Kind = AnnouncerEventKind::Intermediate;
+    split.Intermediate = 1;
+    split.Run = 1;
+    split.Difference.reset();
+    split.CombinedTime = 0;
+    EXPECT_EQ(TickerText(finish, words), Text(u"10:42:02  2  Racer 2  Ziel 2. Lauf  52.50 (2)  +0.50  Gesamt 1:41.50 (1)"));
+    EXPECT_EQ(TickerText(split, words), Text(u"10:42:02  2  Racer 2  Zwischenzeit 1  52.50 (2)"));
+    EXPECT_EQ(TickerText(finish), Text(u"10:42:02  2  Racer 2  finish run 2  52.50 (2)  +0.50  combined 1:41.50 (1)"));
 }
 
 TEST(Language, ChosenByTheSettingElseTheSystem)
