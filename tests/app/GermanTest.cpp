@@ -31,6 +31,7 @@
 #include "app/MainWindow.h"
 #include "display/Announcer.h"
 #include "display/RaceInformation.h"
+#include "display/ResultsPages.h"
 #include "race/Conversions.h"
 #include "stream/MessageWriter.h"
 #include "stream/Reply.h"
@@ -386,6 +387,24 @@ TEST_F(German, AnnouncerTickerSpeaksGerman)
     EXPECT_EQ(TickerText(finish, words), Text(u"10:42:02  2  Racer 2  Ziel 2. Lauf  52.50 (2)  +0.50  Gesamt 1:41.50 (1)"));
     EXPECT_EQ(TickerText(split, words), Text(u"10:42:02  2  Racer 2  Zwischenzeit 1  52.50 (2)"));
     EXPECT_EQ(TickerText(finish), Text(u"10:42:02  2  Racer 2  finish run 2  52.50 (2)  +0.50  combined 1:41.50 (1)"));
+}
+
+TEST_F(German, ResultsBoardWordsAreGerman)
+{
+    ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
+    const ResultsWords words = TranslateResultsWords([](const char* context, const char* english) {
+        return QCoreApplication::translate(context, english).toStdU16String();
+    });
+    RaceState state;
+    state.ConnectedSoftware = u"QB";
+    state.RaceData().CurrentSex = 2;
+    state.RaceData().SexData[2].NonComp.Header.NumRuns = 2;
+    const ResultsPageView view = ResultsPage(state, ResultsChoice{}, ListFilter{}, 1, ResultsRowsPerPage, words);
+    EXPECT_EQ(view.PageText, Text(u"Seite 1 von 1"));
+    EXPECT_EQ(ResultsHeadings(1, words),
+              (std::vector<Text>{u"Rang", u"Stnr.", u"Name", u"Team", u"Klasse", u"Verein", u"Ergebnis"}));
+    EXPECT_EQ(ResultsHeadings(3, words).back(), Text(u"Gesamt"));
+    EXPECT_EQ(ResultsPage(state, ResultsChoice{}, ListFilter{}, 1).PageText, Text(u"page 1 of 1"));
 }
 
 TEST(Language, ChosenByTheSettingElseTheSystem)
