@@ -37,6 +37,29 @@
     </message>
 </context>
 <context>
+    <name>Announcer</name>
+    <message>
+        <source>start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>split %1</source>
+        <translation>Zwischenzeit %1</translation>
+    </message>
+    <message>
+        <source>finish</source>
+        <translation>Ziel</translation>
+    </message>
+    <message>
+        <source>run 2</source>
+        <translation>2. Lauf</translation>
+    </message>
+    <message>
+        <source>combined</source>
+        <translation>Gesamt</translation>
+    </message>
+</context>
+<context>
     <name>AnnouncerWindow</name>
     <message>
         <source>   Rank %1</source>
@@ -116,6 +139,13 @@
     <message>
         <source>Run</source>
         <translation>Lauf</translation>
+    </message>
+</context>
+<context>
+    <name>Caption</name>
+    <message>
+        <source>connected to Quenby Software on %1</source>
+        <translation>verbunden mit Quenby Software unter %1</translation>
     </message>
 </context>
 <context>
@@ -294,6 +324,61 @@
     <message>
         <source>&amp;Follow</source>
         <translation>&amp;Folgen</translation>
+    </message>
+</context>
+<context>
+    <name>CompetitorList</name>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Bib</source>
+        <translation>Stnr.</translation>
+    </message>
+    <message>
+        <source>Start #</source>
+        <translation>Startpos.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Club</source>
+        <translation>Verein</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>1st Run</source>
+        <translation>1. Lauf</translation>
+    </message>
+    <message>
+        <source>2nd Run</source>
+        <translation>2. Lauf</translation>
+    </message>
+    <message>
+        <source>Combined</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Rank</source>
+        <translation>Rang</translation>
+    </message>
+    <message>
+        <source>Class Rank</source>
+        <translation>Klassenrang</translation>
     </message>
 </context>
 <context>
@@ -533,6 +618,14 @@
     <message>
         <source>Lost at %1</source>
         <translation>Verloren um %1</translation>
+    </message>
+    <message>
+        <source>connected to </source>
+        <translation>verbunden mit </translation>
+    </message>
+    <message>
+        <source>disconnected from </source>
+        <translation>getrennt von </translation>
     </message>
 </context>
 <context>
@@ -802,6 +895,45 @@
     </message>
 </context>
 <context>
+    <name>RaceSummary</name>
+    <message>
+        <source>%1, %2 - %3 Competitors</source>
+        <translation>%1, %2 - %3 Teilnehmer</translation>
+    </message>
+    <message>
+        <source>Men</source>
+        <translation>Herren</translation>
+    </message>
+    <message>
+        <source>Ladies</source>
+        <translation>Damen</translation>
+    </message>
+    <message>
+        <source>Downhill</source>
+        <translation>Abfahrt</translation>
+    </message>
+    <message>
+        <source>Slalom</source>
+        <translation>Slalom</translation>
+    </message>
+    <message>
+        <source>Giant Slalom</source>
+        <translation>Riesenslalom</translation>
+    </message>
+    <message>
+        <source>Super-G</source>
+        <translation>Super-G</translation>
+    </message>
+    <message>
+        <source>Super Combined</source>
+        <translation>Super-Kombination</translation>
+    </message>
+    <message>
+        <source>Kinder Kombi</source>
+        <translation>Kinder-Kombi</translation>
+    </message>
+</context>
+<context>
     <name>RawDataWindow</name>
     <message>
         <source>View Data</source>
@@ -841,6 +973,116 @@
     <message>
         <source>All classes</source>
         <translation>Alle Klassen</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsPages</name>
+    <message>
+        <source>Rank</source>
+        <translation>Rang</translation>
+    </message>
+    <message>
+        <source>Bib</source>
+        <translation>Stnr.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message>
+        <source>Club</source>
+        <translation>Verein</translation>
+    </message>
+    <message>
+        <source>Combined</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Run %1</source>
+        <translation>%1. Lauf</translation>
+    </message>
+    <message>
+        <source>page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>TimingBoard</name>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>1st Run</source>
+        <translation>1. Lauf</translation>
+    </message>
+    <message>
+        <source>2nd Run</source>
+        <translation>2. Lauf</translation>
+    </message>
+    <message>
+        <source>Combined</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Bib</source>
+        <translation>Stnr.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Team</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message>
+        <source>Club</source>
+        <translation>Verein</translation>
+    </message>
+    <message>
+        <source>Start Gate</source>
+        <translation>Am Start</translation>
+    </message>
+    <message>
+        <source>On Course</source>
+        <translation>Auf der Strecke</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Im Ziel</translation>
+    </message>
+    <message>
+        <source>Leaders</source>
+        <translation>Führende</translation>
+    </message>
+    <message>
+        <source>Bib %1  ---&gt;  DNF</source>
+        <translation>Stnr. %1  ---&gt;  DNF</translation>
+    </message>
+    <message>
+        <source>Bib %1, %2  ---&gt;  DNF</source>
+        <translation>Stnr. %1, %2  ---&gt;  DNF</translation>
+    </message>
+    <message>
+        <source>Timing hasn&apos;t started yet</source>
+        <translation>Die Zeitnahme hat noch nicht begonnen</translation>
     </message>
 </context>
 <context>

@@ -26,6 +26,7 @@
 #include "ui/FollowKeeper.h"
 #include "ui/ConnectionBanner.h"
 #include "ui/FinishAnnouncement.h"
+#include "ui/LinkSign.h"
 #include "ui/PageParts.h"
 #include "ui/RaceDayWindows.h"
 #include "ui/RaceInformationPage.h"
@@ -248,7 +249,7 @@ void MainWindow::connectHandlers()
     // While a reply is applied: what these raise ends the poll with its error.
     connect(&session_, &RaceSession::captionChanged, this, [this](const QString& caption) {
         connectedCaption_ = caption;
-        setWindowTitle(QString::fromStdU16String(LinkCaption(caption.toStdU16String(), session_.linkStatus())));
+        setWindowTitle(QString::fromStdU16String(LinkCaption(caption.toStdU16String(), session_.linkStatus(), ShownLinkTexts())));
     });
     connect(&session_, &RaceSession::courseChanged, timingPage_, &TimingPage::updateBoard);
     connect(&session_, &RaceSession::courseChanged, raceDayWindows_, &RaceDayWindows::updateBoards);
@@ -386,7 +387,7 @@ void MainWindow::onLinkStatusChanged(const LinkStatus& status)
     banner_->showStatus(status);
     raceDayWindows_->showLinkStatus(status);
     if (!connectedCaption_.isEmpty())
-        setWindowTitle(QString::fromStdU16String(LinkCaption(connectedCaption_.toStdU16String(), status)));
+        setWindowTitle(QString::fromStdU16String(LinkCaption(connectedCaption_.toStdU16String(), status, ShownLinkTexts())));
 }
 
 void MainWindow::onAutoReconnectToggled(bool on)

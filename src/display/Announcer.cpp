@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/NumberFormat.h"
+#include "base/Translatable.h"
 #include "display/BoardTitle.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
@@ -173,12 +174,43 @@ int32_t IntermediateTime(const TimeType& run, int i)
     return static_cast<int32_t>(ms);
 }
 
-Text TickerText(const AnnouncerEvent& event)
+namespace {
+constexpr const char* EnglishWords[static_cast<size_t>(AnnouncerWord::Count)] = {
+    GP_TRANSLATE_NOOP("Announcer", "start"),
+    GP_TRANSLATE_NOOP("Announcer", "split %1"),
+    GP_TRANSLATE_NOOP("Announcer", "finish"),
+    GP_TRANSLATE_NOOP("Announcer", "run 2"),
+    GP_TRANSLATE_NOOP("Announcer", "combined"),
+};
+
+const Text& Word(const AnnouncerWords& words, AnnouncerWord word)
+{
+    return words[static_cast<size_t>(word)];
+}
+} // namespace
+
+const char* AnnouncerWordEnglish(AnnouncerWord word)
+{
+    return EnglishWords[static_cast<size_t>(word)];
+}
+
+const AnnouncerWords& EnglishAnnouncerWords()
+{
+    static const AnnouncerWords words = [] {
+        AnnouncerWords made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = AsciiText(EnglishWords[i]);
+        return made;
+    }();
+    return words;
+}
+
+Text TickerText(const AnnouncerEvent& event, const AnnouncerWords& words)
 {
     Text text = TimeOfDayText(event.Arrived) + u"  " + event.Bib;
     if (!event.Name.empty())
         text += u"  " + event.Name;
-    const Text run = event.Run == 2 ? Text(u" run 2") : Text();
+    const Text run = event.Run == 2 ? u" " + Word(words, AnnouncerWord::RunTwo) : Text();
     auto place = [](int32_t time, int32_t rank) {
         Text shown = FormatAnnouncerTime(time);
         if (rank > 0)
@@ -187,13 +219,14 @@ Text TickerText(const AnnouncerEvent& event)
     };
     switch (event.Kind) {
     case AnnouncerEventKind::Start:
-        text += u"  start" + run;
+        text += u"  " + Word(words, AnnouncerWord::Start) + run;
         break;
     case AnnouncerEventKind::Intermediate:
-        text += u"  split " + DecimalText(event.Intermediate) + run + u"  " + place(event.Time, event.Rank);
+        text += u"  " + FillTemplate(Word(words, AnnouncerWord::Split), {DecimalText(event.Intermediate)}) + run + u"  "
+                + place(event.Time, event.Rank);
         break;
     case AnnouncerEventKind::Finish:
-        text += u"  finish" + run + u"  " + place(event.Time, event.Rank);
+        text += u"  " + Word(words, AnnouncerWord::Finish) + run + u"  " + place(event.Time, event.Rank);
         break;
     case AnnouncerEventKind::DidNotFinish:
         text += u"  DNF" + run;
@@ -205,11 +238,11 @@ Text TickerText(const AnnouncerEvent& event)
     if (event.Difference)
         text += u"  " + FormatDifference(*event.Difference);
     if (event.CombinedTime > 0)
-        text += u"  combined " + place(event.CombinedTime, event.CombinedRank);
+        text += u"  " + Word(words, AnnouncerWord::Combined) + u" " + place(event.CombinedTime, event.CombinedRank);
     return text;
 }
 
-Text FollowedOnCourseText(const AnnouncerOnCourse& racer)
+Text FollowedOnCourseText(const AnnouncerOnCourse& racer, const AnnouncerWords& words)
 {
     Text text = racer.Bib;
     if (!racer.Name.empty())
@@ -218,7 +251,8 @@ Text FollowedOnCourseText(const AnnouncerOnCourse& racer)
         text += u"  (" + Trim(racer.Team) + u")";
     if (!racer.Splits.empty()) {
         const AnnouncerSplit& last = racer.Splits.back();
-        text += u"  split " + DecimalText(last.Intermediate) + u"  " + FormatAnnouncerTime(last.Time);
+        text += u"  " + FillTemplate(Word(words, AnnouncerWord::Split), {DecimalText(last.Intermediate)}) + u"  "
+                + FormatAnnouncerTime(last.Time);
         if (last.Rank > 0)
             text += u" (" + DecimalText(last.Rank) + u")";
         if (last.Difference)

@@ -48,8 +48,29 @@ struct AnnouncerEvent {
     int32_t CombinedTime = 0;
     int32_t CombinedRank = 0;
 };
+// The words of the ticker and the followed racer's line.
+enum class AnnouncerWord {
+    Start,    // "start"
+    Split,    // "split %1"
+    Finish,   // "finish"
+    RunTwo,   // "run 2"
+    Combined, // "combined"
+    Count
+};
+using AnnouncerWords = std::array<Text, static_cast<size_t>(AnnouncerWord::Count)>;
+const char* AnnouncerWordEnglish(AnnouncerWord word);
+const AnnouncerWords& EnglishAnnouncerWords();
+template <typename Translate>
+AnnouncerWords TranslateAnnouncerWords(Translate translate)
+{
+    AnnouncerWords words;
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = translate("Announcer", AnnouncerWordEnglish(static_cast<AnnouncerWord>(i)));
+    return words;
+}
+
 // One line of the ticker, starting with the time the event arrived.
-Text TickerText(const AnnouncerEvent& event);
+Text TickerText(const AnnouncerEvent& event, const AnnouncerWords& words = EnglishAnnouncerWords());
 
 // One result with its place among the current gender.
 struct AnnouncerResult {
@@ -85,7 +106,7 @@ struct AnnouncerOnCourse {
     int64_t MicroStart = 0;             // of the run on course; 0 when unknown
 };
 // A followed racer's own line: "104  BERG, Anna  (Summit)  split 2  45.12 (3)  +0.40".
-Text FollowedOnCourseText(const AnnouncerOnCourse& racer);
+Text FollowedOnCourseText(const AnnouncerOnCourse& racer, const AnnouncerWords& words = EnglishAnnouncerWords());
 
 struct AnnouncerLeader {
     Text Bib;

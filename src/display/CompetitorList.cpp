@@ -7,13 +7,28 @@
 #include <utility>
 
 #include "base/Errors.h"
+#include "base/Translatable.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 #include "stream/NumberReaders.h"
 
 namespace {
 
-const Text AutomaticChoice = u"Automatic";
+constexpr const char* EnglishWords[ListWordCount] = {
+    GP_TRANSLATE_NOOP("CompetitorList", "Automatic"),
+    GP_TRANSLATE_NOOP("CompetitorList", "Bib"),
+    GP_TRANSLATE_NOOP("CompetitorList", "Start #"),
+    GP_TRANSLATE_NOOP("CompetitorList", "Name"),
+    GP_TRANSLATE_NOOP("CompetitorList", "Team"),
+    GP_TRANSLATE_NOOP("CompetitorList", "Club"),
+    GP_TRANSLATE_NOOP("CompetitorList", "Class"),
+    GP_TRANSLATE_NOOP("CompetitorList", "Result"),
+    GP_TRANSLATE_NOOP("CompetitorList", "1st Run"),
+    GP_TRANSLATE_NOOP("CompetitorList", "2nd Run"),
+    GP_TRANSLATE_NOOP("CompetitorList", "Combined"),
+    GP_TRANSLATE_NOOP("CompetitorList", "Rank"),
+    GP_TRANSLATE_NOOP("CompetitorList", "Class Rank"),
+};
 
 // Moves the records so that position k (0-based) receives the record that
 // was at order[k]. Follows each cycle with one spare record, so a record
@@ -228,6 +243,31 @@ const RankTable& ListCells::Ranks(int kind)
 
 std::span<const ListColumn> ListColumns() { return Columns; }
 
+const char* ListWordEnglish(size_t word)
+{
+    return EnglishWords[word];
+}
+
+const ListWords& EnglishListWords()
+{
+    static const ListWords words = [] {
+        ListWords made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = AsciiText(EnglishWords[i]);
+        return made;
+    }();
+    return words;
+}
+
+Text ShownListWord(const ListWords& words, const Text& english)
+{
+    const ListWords& known = EnglishListWords();
+    for (size_t i = 0; i < known.size(); ++i)
+        if (known[i] == english)
+            return words[i];
+    return english;
+}
+
 std::vector<LayoutColumn> LayoutColumns(std::span<const ListColumn> columns, int layout)
 {
     CheckLayoutNumber(layout);
@@ -317,11 +357,13 @@ void SortByResult(RaceState& state, int kind)
     });
 }
 
-CompetitorList::CompetitorList(RaceState& state, SortChoiceBox& sortBox, std::span<const ListColumn> columns)
+CompetitorList::CompetitorList(RaceState& state, SortChoiceBox& sortBox, std::span<const ListColumn> columns,
+                               const ListWords& words)
     : state_(state),
       sortBox_(sortBox),
       columns_(columns),
-      layouts_{LayoutColumns(columns, SingleRunLayout), LayoutColumns(columns, TwoRunLayout)}
+      layouts_{LayoutColumns(columns, SingleRunLayout), LayoutColumns(columns, TwoRunLayout)},
+      words_(words)
 {
 }
 
@@ -346,12 +388,13 @@ int CompetitorList::CurrentLayout()
 
 void CompetitorList::FillSortChoices()
 {
-    std::vector<Text> items{AutomaticChoice};
+    const Text& automatic = words_[0];
+    std::vector<Text> items{automatic};
     for (const LayoutColumn& column : Layout(CurrentLayout()))
-        items.push_back(column.Place.Heading);
+        items.push_back(ShownListWord(words_, column.Place.Heading));
     const Text chosen = sortBox_.CurrentText();
     sortBox_.SetItems(items);
-    sortBox_.SetCurrentText(ContainsText(items, chosen) ? chosen : AutomaticChoice);
+    sortBox_.SetCurrentText(ContainsText(items, chosen) ? chosen : automatic);
 }
 
 void CompetitorList::SortCompetitors()
@@ -361,7 +404,7 @@ void CompetitorList::SortCompetitors()
     const Text choice = sortBox_.CurrentText();
     // Several columns may share a heading ("Rank"): the first one sorts.
     for (const LayoutColumn& column : Layout(CurrentLayout())) {
-        if (column.Place.Heading == choice)
+        if (ShownListWord(words_, column.Place.Heading) == choice)
             return column.Column->Sort(state_);
     }
     SortAutomatic(state_);
@@ -399,7 +442,7 @@ std::vector<int> CompetitorList::RefreshCompetitorList(TextGrid& grid, int gridW
         grid.SetColCount(columnCount);
     std::vector<int> widths = ColumnWidths(layoutNumber, gridWidth, grid.ColCount());
     for (int c = 0; c < columnCount; ++c)
-        SetCellIfChanged(grid, c, 0, columns[static_cast<size_t>(c)].Place.Heading);
+        SetCellIfChanged(grid, c, 0, ShownListWord(words_, columns[static_cast<size_t>(c)].Place.Heading));
 
     if (layoutNumber == SingleRunLayout && state_.RaceData().CurrentSex == 0)
         return widths;

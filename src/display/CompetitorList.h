@@ -124,11 +124,30 @@ Text NumberTextSortKey(const Text& value);
 // The key SortByResult compares for one competitor.
 int32_t ResultSortKey(const RaceState& state, const QBCompetitorType& competitor, int kind);
 
+// The words of the list: its headings and the sort choices, which are the
+// same words, "Automatic" first.
+constexpr size_t ListWordCount = 13;
+using ListWords = std::array<Text, ListWordCount>;
+const char* ListWordEnglish(size_t word);
+const ListWords& EnglishListWords();
+template <typename Translate>
+ListWords TranslateListWords(Translate translate)
+{
+    ListWords words;
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = translate("CompetitorList", ListWordEnglish(i));
+    return words;
+}
+// An English heading in the words given; a heading they do not know as it is.
+Text ShownListWord(const ListWords& words, const Text& english);
+
 class CompetitorList {
 public:
     // What the main window does when it is created: no layout chosen yet.
     // Tests may pass columns of their own.
-    CompetitorList(RaceState& state, SortChoiceBox& sortBox, std::span<const ListColumn> columns = ListColumns());
+    // The words are kept by reference: they must outlive the list.
+    CompetitorList(RaceState& state, SortChoiceBox& sortBox, std::span<const ListColumn> columns = ListColumns(),
+                   const ListWords& words = EnglishListWords());
 
     // 0 until the first CurrentLayout().
     int LayoutChoice() const { return layoutChoice_; }
@@ -158,4 +177,5 @@ private:
     std::array<std::vector<LayoutColumn>, 2> layouts_; // 1 and 2; the other slots are empty
     int layoutChoice_ = 0;
     const ListColumn* extra_ = nullptr;
+    const ListWords& words_;
 };

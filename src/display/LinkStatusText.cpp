@@ -20,6 +20,8 @@ constexpr const char* EnglishWords[] = {
     GP_TRANSLATE_NOOP("LinkStatusText", "Live"),
     GP_TRANSLATE_NOOP("LinkStatusText", "No answer since %1"),
     GP_TRANSLATE_NOOP("LinkStatusText", "Lost at %1"),
+    GP_TRANSLATE_NOOP("LinkStatusText", "connected to "),
+    GP_TRANSLATE_NOOP("LinkStatusText", "disconnected from "),
 };
 static_assert(std::size(EnglishWords) == static_cast<size_t>(LinkWord::Count));
 
@@ -124,15 +126,15 @@ Text LinkCornerText(const LinkStatus& status, const LinkTexts& texts)
     return Text();
 }
 
-Text LinkCaption(const Text& caption, const LinkStatus& status)
+Text LinkCaption(const Text& caption, const LinkStatus& status, const LinkTexts& texts)
 {
     if (status.State != LinkState::Lost && status.State != LinkState::Reconnecting)
         return caption;
-    static const Text Connected = u"connected to ";
-    const size_t at = caption.find(Connected);
+    const Text& connected = Word(texts, LinkWord::ConnectedTo);
+    const size_t at = connected.empty() ? Text::npos : caption.find(connected);
     if (at == Text::npos)
         return caption;
     Text changed = caption;
-    changed.replace(at, Connected.size(), u"disconnected from ");
+    changed.replace(at, connected.size(), Word(texts, LinkWord::DisconnectedFrom));
     return changed;
 }

@@ -24,6 +24,8 @@ enum class LinkWord {
     CornerLive,
     CornerNoAnswer,
     CornerLost,
+    ConnectedTo,      // "connected to " in the caption
+    DisconnectedFrom, // what it reads while the connection is lost
     Count
 };
 using LinkTexts = std::array<Text, static_cast<size_t>(LinkWord::Count)>;
@@ -60,7 +62,7 @@ Text LinkCornerText(const LinkStatus& status, const LinkTexts& texts = EnglishLi
 
 // The main window's caption: while the connection is lost or being made
 // again, "connected to" in it reads "disconnected from".
-Text LinkCaption(const Text& caption, const LinkStatus& status);
+Text LinkCaption(const Text& caption, const LinkStatus& status, const LinkTexts& texts = EnglishLinkTexts());
 
 // An error text on one line, with the full stop the default error box adds.
 Text OneLineErrorText(const Text& error);

@@ -31,6 +31,17 @@ constexpr const char* EnglishWords[RaceInformationWordCount] = {
     GP_TRANSLATE_NOOP("RaceInformation", "Male"),
     GP_TRANSLATE_NOOP("RaceInformation", "Female"),
 };
+constexpr const char* EnglishSummaryWords[static_cast<size_t>(SummaryWord::Count)] = {
+    GP_TRANSLATE_NOOP("RaceSummary", "%1, %2 - %3 Competitors"),
+    GP_TRANSLATE_NOOP("RaceSummary", "Men"),
+    GP_TRANSLATE_NOOP("RaceSummary", "Ladies"),
+    GP_TRANSLATE_NOOP("RaceSummary", "Downhill"),
+    GP_TRANSLATE_NOOP("RaceSummary", "Slalom"),
+    GP_TRANSLATE_NOOP("RaceSummary", "Giant Slalom"),
+    GP_TRANSLATE_NOOP("RaceSummary", "Super-G"),
+    GP_TRANSLATE_NOOP("RaceSummary", "Super Combined"),
+    GP_TRANSLATE_NOOP("RaceSummary", "Kinder Kombi"),
+};
 constexpr size_t MaleWord = 8;
 constexpr size_t FemaleWord = 9;
 
@@ -78,16 +89,41 @@ Text FormatStatusClock(const LocalDateTime& now, const Text& weekdayName, const 
         + (now.Hour < 12 ? u" am" : u" pm") + u"      ";
 }
 
-Text RaceSummary(const RaceState& state)
+const char* RaceSummaryWordEnglish(SummaryWord word)
+{
+    return EnglishSummaryWords[static_cast<size_t>(word)];
+}
+
+const RaceSummaryWords& EnglishRaceSummaryWords()
+{
+    static const RaceSummaryWords words = [] {
+        RaceSummaryWords made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = AsciiText(EnglishSummaryWords[i]);
+        return made;
+    }();
+    return words;
+}
+
+Text RaceSummary(const RaceState& state, const RaceSummaryWords& words)
 {
     if (!state.IsQB())
         return {};
-    return TrimSpaces(EventName(CurrentHeader(state))) + u", " + CapitalizeWords(LowerCaseAscii(GenderName(state)))
-        + u" - " + DecimalText(CurrentCompetitorCount(state)) + u" Competitors";
+    const HeaderDataType& header = CurrentHeader(state);
+    const auto word = [&](SummaryWord w) -> const Text& { return words[static_cast<size_t>(w)]; };
+    constexpr int EventCount = static_cast<int>(SummaryWord::Count) - static_cast<int>(SummaryWord::Downhill);
+    const Text event = header.RaceType >= 1 && header.RaceType <= EventCount
+                           ? words[static_cast<size_t>(SummaryWord::Downhill) + static_cast<size_t>(header.RaceType - 1)]
+                           : TrimSpaces(EventName(header));
+    const int sex = state.RaceData().CurrentSex;
+    const Text gender = sex == 1   ? word(SummaryWord::Men)
+                        : sex == 2 ? word(SummaryWord::Ladies)
+                                   : CapitalizeWords(LowerCaseAscii(GenderName(state)));
+    return FillTemplate(word(SummaryWord::Summary), {event, gender, DecimalText(CurrentCompetitorCount(state))});
 }
 
 TitleLineTexts UpdateTitleLine(const RaceState& state, const LocalDateTime& now, const Text& weekdayName,
-                               const Text& monthName)
+                               const Text& monthName, const RaceSummaryWords& words)
 {
-    return {RaceSummary(state), FormatStatusClock(now, weekdayName, monthName)};
+    return {RaceSummary(state, words), FormatStatusClock(now, weekdayName, monthName)};
 }

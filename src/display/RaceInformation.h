@@ -45,8 +45,33 @@ struct LocalDateTime {
 // supplies.
 Text FormatStatusClock(const LocalDateTime& now, const Text& weekdayName, const Text& monthName);
 
+// The words of the summary: its template, the genders and the events.
+enum class SummaryWord {
+    Summary, // "%1, %2 - %3 Competitors": event, gender, number
+    Men,
+    Ladies,
+    Downhill, // then the other events in the order of their race type
+    Slalom,
+    GiantSlalom,
+    SuperG,
+    SuperCombined,
+    KinderKombi,
+    Count
+};
+using RaceSummaryWords = std::array<Text, static_cast<size_t>(SummaryWord::Count)>;
+const char* RaceSummaryWordEnglish(SummaryWord word);
+const RaceSummaryWords& EnglishRaceSummaryWords();
+template <typename Translate>
+RaceSummaryWords TranslateRaceSummaryWords(Translate translate)
+{
+    RaceSummaryWords words;
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = translate("RaceSummary", RaceSummaryWordEnglish(static_cast<SummaryWord>(i)));
+    return words;
+}
+
 // Event, gender and number of competitors; empty when the timing program is not "QB".
-Text RaceSummary(const RaceState& state);
+Text RaceSummary(const RaceState& state, const RaceSummaryWords& words = EnglishRaceSummaryWords());
 
 struct TitleLineTexts {
     Text Summary; // the second status panel
@@ -54,4 +79,4 @@ struct TitleLineTexts {
 };
 
 TitleLineTexts UpdateTitleLine(const RaceState& state, const LocalDateTime& now, const Text& weekdayName,
-                               const Text& monthName);
+                               const Text& monthName, const RaceSummaryWords& words = EnglishRaceSummaryWords());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Translatable.h"
 #include "display/BoardTitle.h"
 #include "race/ResultRules.h"
 
@@ -36,13 +37,49 @@ std::vector<int> ResultsOrder(const RaceState& state, int kind, const ListFilter
     return slots;
 }
 
-std::vector<Text> ResultsHeadings(int kind)
+namespace {
+constexpr const char* EnglishWords[static_cast<size_t>(ResultsWord::Count)] = {
+    GP_TRANSLATE_NOOP("ResultsPages", "Rank"),     GP_TRANSLATE_NOOP("ResultsPages", "Bib"),
+    GP_TRANSLATE_NOOP("ResultsPages", "Name"),     GP_TRANSLATE_NOOP("ResultsPages", "Team"),
+    GP_TRANSLATE_NOOP("ResultsPages", "Class"),    GP_TRANSLATE_NOOP("ResultsPages", "Club"),
+    GP_TRANSLATE_NOOP("ResultsPages", "Combined"), GP_TRANSLATE_NOOP("ResultsPages", "Result"),
+    GP_TRANSLATE_NOOP("ResultsPages", "Run %1"),   GP_TRANSLATE_NOOP("ResultsPages", "page %1 of %2"),
+};
+
+const Text& Word(const ResultsWords& words, ResultsWord word)
 {
-    return {u"Rank", u"Bib", u"Name", u"Team", u"Class", u"Club", kind == 3 ? u"Combined" : u"Result"};
+    return words[static_cast<size_t>(word)];
+}
+} // namespace
+
+const char* ResultsWordEnglish(ResultsWord word)
+{
+    return EnglishWords[static_cast<size_t>(word)];
+}
+
+const ResultsWords& EnglishResultsWords()
+{
+    static const ResultsWords words = [] {
+        ResultsWords made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = AsciiText(EnglishWords[i]);
+        return made;
+    }();
+    return words;
+}
+
+std::vector<Text> ResultsHeadings(int kind, const ResultsWords& words)
+{
+    std::vector<Text> headings;
+    for (ResultsWord word : {ResultsWord::Rank, ResultsWord::Bib, ResultsWord::Name, ResultsWord::Team,
+                             ResultsWord::Class, ResultsWord::Club})
+        headings.push_back(Word(words, word));
+    headings.push_back(Word(words, kind == 3 ? ResultsWord::Combined : ResultsWord::Result));
+    return headings;
 }
 
 ResultsPageView ResultsPage(const RaceState& state, ResultsChoice choice, const ListFilter& filter, int page,
-                            int rowsPerPage)
+                            int rowsPerPage, const ResultsWords& words)
 {
     ResultsPageView view;
     const int kind = ResultsKind(state, choice);
@@ -51,14 +88,15 @@ ResultsPageView ResultsPage(const RaceState& state, ResultsChoice choice, const 
     const int total = static_cast<int>(order.size());
     view.PageCount = std::max(1, (total + perPage - 1) / perPage);
     view.Page = ((std::max(page, 1) - 1) % view.PageCount) + 1;
-    view.Heading = kind == 3 ? Text(u"Combined") : u"Run " + DecimalText(kind);
+    view.Heading = kind == 3 ? Word(words, ResultsWord::Combined)
+                             : FillTemplate(Word(words, ResultsWord::RunNumber), {DecimalText(kind)});
     if (!filter.Classes.empty()) {
         Text classes;
         for (const Text& cls : filter.Classes)
             classes += (classes.empty() ? u"" : u", ") + cls;
         view.Heading += u"  \u00B7  " + classes;
     }
-    view.PageText = u"page " + DecimalText(view.Page) + u" of " + DecimalText(view.PageCount);
+    view.PageText = FillTemplate(Word(words, ResultsWord::PageOf), {DecimalText(view.Page), DecimalText(view.PageCount)});
 
     const SexType* block = state.CurrentSexData();
     const int first = (view.Page - 1) * perPage;

@@ -4,6 +4,7 @@
 // result sort (the ranked by rank, then DNF, DSQ, DNQ), optionally of some
 // classes only.
 
+#include <array>
 #include <vector>
 
 #include "display/ListFilter.h"
@@ -33,10 +34,24 @@ struct ResultsPageView {
     std::vector<std::vector<Text>> Rows; // ResultsColumns texts per row, at most rowsPerPage
 };
 
+// The words of the board: the headings, then "Run %1" and "page %1 of %2".
+enum class ResultsWord { Rank, Bib, Name, Team, Class, Club, Combined, Result, RunNumber, PageOf, Count };
+using ResultsWords = std::array<Text, static_cast<size_t>(ResultsWord::Count)>;
+const char* ResultsWordEnglish(ResultsWord word);
+const ResultsWords& EnglishResultsWords();
+template <typename Translate>
+ResultsWords TranslateResultsWords(Translate translate)
+{
+    ResultsWords words;
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = translate("ResultsPages", ResultsWordEnglish(static_cast<ResultsWord>(i)));
+    return words;
+}
+
 // Page `page` (wrapped into range, so paging on past the last starts again
 // at 1) of rowsPerPage rows.
 ResultsPageView ResultsPage(const RaceState& state, ResultsChoice choice, const ListFilter& filter, int page,
-                            int rowsPerPage = ResultsRowsPerPage);
+                            int rowsPerPage = ResultsRowsPerPage, const ResultsWords& words = EnglishResultsWords());
 
 // The headings of the columns for kind.
-std::vector<Text> ResultsHeadings(int kind);
+std::vector<Text> ResultsHeadings(int kind, const ResultsWords& words = EnglishResultsWords());

@@ -26,13 +26,48 @@ std::vector<int> ColumnWidthsFor(const std::array<int, N>& shares, int usableWid
 
 bool IsOnCourseRow(int row) { return row >= 5 && row <= 7; }
 
+constexpr const char* EnglishWords[static_cast<size_t>(TimingWord::Count)] = {
+    GP_TRANSLATE_NOOP("TimingBoard", "Result"),
+    GP_TRANSLATE_NOOP("TimingBoard", "1st Run"),
+    GP_TRANSLATE_NOOP("TimingBoard", "2nd Run"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Combined"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Bib"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Name"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Team"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Class"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Club"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Start Gate"),
+    GP_TRANSLATE_NOOP("TimingBoard", "On Course"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Finished"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Leaders"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Bib %1  --->  DNF"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Bib %1, %2  --->  DNF"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Timing hasn't started yet"),
+};
+
 } // namespace
 
-void TimingBoard::ShowNotStarted(TextGrid& grid)
+const char* TimingWordEnglish(TimingWord word)
+{
+    return EnglishWords[static_cast<size_t>(word)];
+}
+
+const TimingWords& EnglishTimingWords()
+{
+    static const TimingWords words = [] {
+        TimingWords made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = AsciiText(EnglishWords[i]);
+        return made;
+    }();
+    return words;
+}
+
+void TimingBoard::ShowNotStarted(TextGrid& grid, const TimingWords& words)
 {
     grid.SetColCount(1);
     grid.SetRowCount(1);
-    SetCellIfChanged(grid, 0, 0, TimingNotStartedText);
+    SetCellIfChanged(grid, 0, 0, words[static_cast<size_t>(TimingWord::NotStarted)]);
 }
 
 int TimingBoard::TimingRunCount() const
@@ -78,22 +113,22 @@ void TimingBoard::SetTimingHeadings(int runs)
     grid_.SetRowCount(TimingRowsPerBoard);
     if (runs == 1) {
         grid_.SetColCount(6);
-        SetCell(5, 0, u"Result");
+        SetCell(5, 0, Word(TimingWord::Result));
     } else {
         grid_.SetColCount(8);
-        SetCell(5, 0, u"1st Run");
-        SetCell(6, 0, u"2nd Run");
-        SetCell(7, 0, u"Combined");
+        SetCell(5, 0, Word(TimingWord::FirstRun));
+        SetCell(6, 0, Word(TimingWord::SecondRun));
+        SetCell(7, 0, Word(TimingWord::Combined));
     }
-    SetCell(0, 0, u"Bib");
-    SetCell(1, 0, u"Name");
-    SetCell(2, 0, u"Team");
-    SetCell(3, 0, u"Class");
-    SetCell(4, 0, u"Club");
-    SetCell(0, 1, u"Start Gate");
-    SetCell(0, 4, u"On Course");
-    SetCell(0, 9, u"Finished");
-    SetCell(0, 14, u"Leaders");
+    SetCell(0, 0, Word(TimingWord::Bib));
+    SetCell(1, 0, Word(TimingWord::Name));
+    SetCell(2, 0, Word(TimingWord::Team));
+    SetCell(3, 0, Word(TimingWord::Class));
+    SetCell(4, 0, Word(TimingWord::Club));
+    SetCell(0, 1, Word(TimingWord::StartGate));
+    SetCell(0, 4, Word(TimingWord::OnCourse));
+    SetCell(0, 9, Word(TimingWord::Finished));
+    SetCell(0, 14, Word(TimingWord::Leaders));
 }
 
 TimingLayout TimingBoard::LayoutTimingScreen(const TimingGeometry& geometry) const
@@ -220,10 +255,10 @@ DnfPanelState TimingBoard::DnfPanel() const
     if (state_.DNFBib.empty())
         return panel;
     panel.Visible = true;
-    panel.Caption = u"Bib " + state_.DNFBib;
     if (const QBCompetitorType* competitor = CompetitorByBib(state_.DNFBib))
-        panel.Caption += u", " + competitor->Name;
-    panel.Caption += u"  --->  DNF";
+        panel.Caption = FillTemplate(Word(TimingWord::DnfBibName), {state_.DNFBib, competitor->Name});
+    else
+        panel.Caption = FillTemplate(Word(TimingWord::DnfBib), {state_.DNFBib});
     return panel;
 }
 

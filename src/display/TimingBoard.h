@@ -13,13 +13,44 @@
 #include "race/RaceDatabase.h"
 #include "race/ResultRules.h"
 #include "display/TextGrid.h"
+#include "base/Translatable.h"
 
 constexpr int TimingRowsPerBoard = 20;
 constexpr int TimingDNFPanelWidth = 273;
 constexpr int TimingDNFPanelHeight = 33;
 
-// The one cell the board shows until the race has a number of runs.
-inline constexpr char16_t TimingNotStartedText[] = u"Timing hasn't started yet";
+// The board's words: headings, section lines, the DNF panel's templates and
+// the "not started" cell.
+enum class TimingWord {
+    Result,
+    FirstRun,
+    SecondRun,
+    Combined,
+    Bib,
+    Name,
+    Team,
+    Class,
+    Club,
+    StartGate,
+    OnCourse,
+    Finished,
+    Leaders,
+    DnfBib,     // "Bib %1  --->  DNF"
+    DnfBibName, // "Bib %1, %2  --->  DNF"
+    NotStarted,
+    Count
+};
+using TimingWords = std::array<Text, static_cast<size_t>(TimingWord::Count)>;
+const char* TimingWordEnglish(TimingWord word);
+const TimingWords& EnglishTimingWords();
+template <typename Translate>
+TimingWords TranslateTimingWords(Translate translate)
+{
+    TimingWords words;
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = translate("TimingBoard", TimingWordEnglish(static_cast<TimingWord>(i)));
+    return words;
+}
 
 struct TimingLeaderType {
     int Index = 0;    // competitor of the current gender, 0 = empty entry
@@ -61,10 +92,14 @@ struct TimingUpdate {
 
 class TimingBoard {
 public:
-    TimingBoard(TextGrid& grid, const RaceState& state) : grid_(grid), state_(state) {}
+    // The words are kept by reference: they must outlive the board.
+    TimingBoard(TextGrid& grid, const RaceState& state, const TimingWords& words = EnglishTimingWords())
+        : grid_(grid), state_(state), words_(words)
+    {
+    }
 
     // One row, one column, "Timing hasn't started yet".
-    static void ShowNotStarted(TextGrid& grid);
+    static void ShowNotStarted(TextGrid& grid, const TimingWords& words = EnglishTimingWords());
 
     int TimingRunCount() const;
     TimingUpdate UpdateTimingScreen();
@@ -84,8 +119,10 @@ private:
     const QBCompetitorType* CompetitorAt(int index) const;
     const QBCompetitorType* CompetitorByBib(const Text& bib) const;
     void SetCell(int col, int row, const Text& text);
+    const Text& Word(TimingWord word) const { return words_[static_cast<size_t>(word)]; }
     void ClearRow(int row);
 
     TextGrid& grid_;
     const RaceState& state_;
+    const TimingWords& words_;
 };

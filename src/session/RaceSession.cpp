@@ -116,7 +116,8 @@ void RaceSession::applyReply(const SplitReplyType& reply)
     // A Reconnect's catch-up goes into the race it will replace the shown one with.
     const ReplyEffects effects = ProcessReply(reply, pending_ ? *pending_ : state_);
     if (effects.captionChanged)
-        emit captionChanged(QString::fromStdU16String(ConnectedCaption(addressText().toStdU16String())));
+        emit captionChanged(QString::fromStdU16String(ConnectedCaption(
+            addressText().toStdU16String(), QCoreApplication::translate("Caption", ConnectedToEnglish).toStdU16String())));
     if (effects.courseChanged && !pending_)
         emit courseChanged();
     // The first poll's catch-up is taken in one go once it is done.

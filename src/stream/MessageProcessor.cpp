@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/Translatable.h"
 #include "race/Conversions.h"
 #include "stream/MessageElements.h"
 #include "stream/NumberReaders.h"
@@ -134,14 +135,16 @@ bool BeginsWith(std::u16string_view text, std::u16string_view prefix)
 
 } // namespace
 
-Text ConnectedCaption(const Text& address)
+const char* const ConnectedToEnglish = GP_TRANSLATE_NOOP("Caption", "connected to Quenby Software on %1");
+
+Text ConnectedCaption(const Text& address, const Text& connectedTo)
 {
     Text caption = u"Skarvin Glidepane     Version ";
     caption += ProgramVersion;
     caption += u" rev ";
     caption += ProgramRevision;
-    caption += u"     connected to Quenby Software on ";
-    caption += address;
+    caption += u"     ";
+    caption += FillTemplate(connectedTo, {address});
     return caption;
 }
 

@@ -18,6 +18,10 @@ struct ReplyEffects {
 // messages demand; elements applied before the error stay applied.
 ReplyEffects ProcessReply(const SplitReplyType& reply, RaceState& state);
 
+// What the caption says after the program's name and version, as a template
+// for the address; the shell hands it over translated.
+extern const char* const ConnectedToEnglish; // "connected to Quenby Software on %1"
+
 // The main window's caption once connected; address is the connect window's
 // address text as typed.
-Text ConnectedCaption(const Text& address);
+Text ConnectedCaption(const Text& address, const Text& connectedTo = AsciiText(ConnectedToEnglish));

@@ -95,6 +95,9 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     : QWidget(parent, Qt::Window), announcer_(announcer), state_(state)
 {
     setObjectName(QStringLiteral("announcerWindow"));
+    words_ = TranslateAnnouncerWords([](const char* context, const char* english) {
+        return QCoreApplication::translate(context, english).toStdU16String();
+    });
     setWindowTitle(tr("Announcer"));
     setAccessibleName(windowTitle());
     resize(1100, 760);
@@ -203,7 +206,7 @@ void AnnouncerWindow::refresh()
     QStringList followed;
     for (const AnnouncerOnCourse& on : screen.OnCourse)
         if (on.Followed)
-            followed << tr("Followed: %1").arg(toQString(FollowedOnCourseText(on)));
+            followed << tr("Followed: %1").arg(toQString(FollowedOnCourseText(on, words_)));
     const QString followedText = followed.join(QLatin1Char('\n'));
     if (followedOnCourse_->text() != followedText)
         followedOnCourse_->setText(followedText);
@@ -273,7 +276,7 @@ void AnnouncerWindow::refresh()
     for (const AnnouncerEvent& event : ticker) {
         const bool marked = follow_ && FollowsCompID(state_, *follow_, event.CompID);
         // A followed racer's events are called out: a star in front, bold.
-        const QString text = (marked ? QStringLiteral("\u2605 ") : QString()) + toQString(TickerText(event));
+        const QString text = (marked ? QStringLiteral("\u2605 ") : QString()) + toQString(TickerText(event, words_));
         if (i >= tickerList_->count())
             tickerList_->addItem(QString());
         QListWidgetItem* item = tickerList_->item(i);

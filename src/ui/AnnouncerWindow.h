@@ -74,4 +74,5 @@ private:
     QTimer* runningTimer_ = nullptr;
     const CourseClock* courseClock_ = nullptr;
     std::vector<AnnouncerOnCourse> onCourse_; // as the last refresh found them
+    AnnouncerWords words_; // in the language chosen at start-up
 };

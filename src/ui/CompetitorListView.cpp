@@ -80,8 +80,14 @@ CompetitorListView::CompetitorListView(QTableWidget& table, QComboBox& sortBox,
       clockPanel_(clockPanel),
       state_(state),
       sortChoices_(sortBox),
-      list_(state, sortChoices_),
-      clock_([] { return QDateTime::currentDateTime(); })
+      listWords_(TranslateListWords([](const char* context, const char* english) {
+          return QCoreApplication::translate(context, english).toStdU16String();
+      })),
+      list_(state, sortChoices_, ListColumns(), listWords_),
+      clock_([] { return QDateTime::currentDateTime(); }),
+      summaryWords_(TranslateRaceSummaryWords([](const char* context, const char* english) {
+          return QCoreApplication::translate(context, english).toStdU16String();
+      }))
 {
     sortBox_.setEditable(false);
     // Owned by the box, so the filter lives exactly as long as the box.
@@ -103,7 +109,7 @@ void CompetitorListView::updateTitleLine()
     const QLocale locale;
     const TitleLineTexts texts =
         ::UpdateTitleLine(state_, local, locale.dayName(date.dayOfWeek(), QLocale::LongFormat).toStdU16String(),
-                          locale.monthName(date.month(), QLocale::ShortFormat).toStdU16String());
+                          locale.monthName(date.month(), QLocale::ShortFormat).toStdU16String(), summaryWords_);
     SetTextIfChanged(clockPanel_, texts.Clock);
     SetTextIfChanged(summaryPanel_, texts.Summary);
 }

@@ -11,6 +11,7 @@
 
 #include "display/CompetitorList.h"
 #include "display/ListFilter.h"
+#include "display/RaceInformation.h"
 
 class QComboBox;
 class QLabel;
@@ -67,7 +68,11 @@ private:
     QLabel& clockPanel_;
     RaceState& state_;
     QtSortChoiceBox sortChoices_;
+    // In the language chosen at start-up; before the list, which keeps them.
+    ListWords listWords_;
     CompetitorList list_;
     Clock clock_;
     ListFilter filter_;
+    // In the language chosen at start-up.
+    RaceSummaryWords summaryWords_;
 };

@@ -1,6 +1,7 @@
 #include "ui/ResultsBoardWindow.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,6 +30,9 @@ ResultsBoardWindow::ResultsBoardWindow(const RaceState& state, int pageSeconds, 
 {
     setObjectName(QStringLiteral("resultsBoardWindow"));
     setWindowTitle(tr("Results"));
+    words_ = TranslateResultsWords([](const char* context, const char* english) {
+        return QCoreApplication::translate(context, english).toStdU16String();
+    });
     setAccessibleName(windowTitle());
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1024, 768);
@@ -122,7 +126,7 @@ void ResultsBoardWindow::nextPage()
 
 void ResultsBoardWindow::refresh()
 {
-    const ResultsPageView view = ResultsPage(state_, choice_, filter_, page_);
+    const ResultsPageView view = ResultsPage(state_, choice_, filter_, page_, ResultsRowsPerPage, words_);
     page_ = view.Page;
     const Text title = BoardTitleText(state_, tr("Run").toStdU16String());
     const QString heading = (title.empty() ? QString() : toQString(title) + QStringLiteral("  \u00B7  "))
@@ -131,7 +135,7 @@ void ResultsBoardWindow::refresh()
     pageLabel_->setText(toQString(view.PageText));
 
     QtTextGrid grid(*grid_);
-    const std::vector<Text> headings = ResultsHeadings(ResultsKind(state_, choice_));
+    const std::vector<Text> headings = ResultsHeadings(ResultsKind(state_, choice_), words_);
     for (int col = 0; col < ResultsColumns; ++col)
         SetCellIfChanged(grid, col, 0, headings[static_cast<size_t>(col)]);
     for (int row = 0; row < ResultsRowsPerPage; ++row) {

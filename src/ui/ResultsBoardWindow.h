@@ -44,6 +44,7 @@ private:
     const RaceState& state_;
     ResultsChoice choice_ = ResultsChoice::CurrentRun;
     ListFilter filter_;
+    ResultsWords words_; // in the language chosen at start-up
     const FollowList* follow_ = nullptr;
     int page_ = 1;
     QLabel* heading_ = nullptr;

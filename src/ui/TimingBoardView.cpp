@@ -1,5 +1,6 @@
 #include "ui/TimingBoardView.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,7 +15,10 @@
 #include "ui/BoardCellDelegate.h"
 
 TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& container)
-    : grid_(grid), dnfPanel_(dnfPanel), container_(container), textGrid_(grid)
+    : grid_(grid), dnfPanel_(dnfPanel), container_(container), textGrid_(grid),
+      words_(TranslateTimingWords([](const char* context, const char* english) {
+          return QCoreApplication::translate(context, english).toStdU16String();
+      }))
 {
     grid_.horizontalHeader()->hide();
     grid_.verticalHeader()->hide();
@@ -55,7 +59,7 @@ TimingBoardView::TimingBoardView(QTableWidget& grid, QLabel& dnfPanel, QWidget& 
 
 void TimingBoardView::showInitialState()
 {
-    TimingBoard::ShowNotStarted(textGrid_);
+    TimingBoard::ShowNotStarted(textGrid_, words_);
     ApplyBoardSpans(grid_);
     grid_.setColumnWidth(0, std::max(0, container_.width() - 10));
     grid_.selectRow(0);
@@ -63,7 +67,7 @@ void TimingBoardView::showInitialState()
 
 void TimingBoardView::showRace(const RaceState& state)
 {
-    TimingBoard board(textGrid_, state);
+    TimingBoard board(textGrid_, state, words_);
     const TimingUpdate update = board.UpdateTimingScreen();
     if (update.HeadingsSet) {
         applyLayout(board.LayoutTimingScreen(geometry()));
@@ -100,7 +104,7 @@ void TimingBoardView::markFollowed(const RaceState& state)
 
 void TimingBoardView::relayout(const RaceState& state)
 {
-    applyLayout(TimingBoard(textGrid_, state).LayoutTimingScreen(geometry()));
+    applyLayout(TimingBoard(textGrid_, state, words_).LayoutTimingScreen(geometry()));
 }
 
 void TimingBoardView::selectHeadingRow()

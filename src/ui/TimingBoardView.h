@@ -47,5 +47,7 @@ private:
     QLabel& dnfPanel_;
     QWidget& container_;
     QtTextGrid textGrid_;
+    // In the language chosen at start-up.
+    TimingWords words_;
     const FollowList* follow_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 #include <ostream>
@@ -26,7 +29,12 @@
 #include "about/UpdateOfferDialog.h"
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
+#include "display/Announcer.h"
 #include "display/RaceInformation.h"
+#include "display/ResultsPages.h"
+#include "race/Conversions.h"
+#include "stream/MessageWriter.h"
+#include "stream/Reply.h"
 #include "platform/Browser.h"
 #include "platform/Language.h"
 #include "platform/MessageBoxes.h"
@@ -133,7 +141,7 @@ bool SameInGerman(const QString& text)
     static const QSet<QString> same = {QStringLiteral("OK"), QStringLiteral("&OK"), QStringLiteral("IP"),
                                        QStringLiteral("Port"), QStringLiteral("Name"), QStringLiteral("Status"),
                                        QStringLiteral("Skarvin Glidepane"), QStringLiteral("Slalom"),
-                                       QStringLiteral("Super-G"), QStringLiteral("Live")};
+                                       QStringLiteral("Super-G"), QStringLiteral("Live"), QStringLiteral("Team")};
     // Web addresses.
     static const QRegularExpression address(QStringLiteral("^[a-z0-9.-]+\\.[a-z]+$"));
     static const QRegularExpression noWords(QStringLiteral("^[^A-Za-z]*$"));
@@ -221,6 +229,10 @@ TEST_F(German, ConnectionSignsAreInGermanToo)
     EXPECT_EQ(LinkBannerText(status, ShownLinkTexts()),
               Text(u"Keine Antwort vom Zeitmessprogramm seit 10:42:13 (Daten 1 min 15 s alt)."));
     EXPECT_EQ(LinkCornerText(status, ShownLinkTexts()), Text(u"Keine Antwort seit 10:42:13"));
+    // The caption says the link is gone in the words it was made with.
+    status.State = LinkState::Lost;
+    EXPECT_EQ(LinkCaption(u"Skarvin Glidepane     verbunden mit Quenby Software unter 10.0.0.5", status, ShownLinkTexts()),
+              Text(u"Skarvin Glidepane     getrennt von Quenby Software unter 10.0.0.5"));
 }
 
 TEST_F(German, RaceInformationIsInGermanAndTheRaceKeepsItsOwnWords)
@@ -242,6 +254,157 @@ TEST_F(German, RaceInformationIsInGermanAndTheRaceKeepsItsOwnWords)
     EXPECT_EQ((*texts)[7], Text(u"Höhendifferenz : 450 Meter"));
     // English is as it always was.
     EXPECT_EQ((*ShowRaceInformation(state))[7], Text(u"Vertical Drop : 450 Meters"));
+}
+
+// A two-run race of two men, one on course, bib 31 out: every board line and
+// the DNF panel have something to show.
+void ShowRace(RaceSession& session)
+{
+    HeaderDataType header;
+    header.NumRuns = 2;
+    header.RaceType = 3;
+    header.RaceName = u"Ladies Cup";
+    TimingLinesType lines;
+    StoreTimingLine(lines, 1, u"12,,,,");
+    StoreTimingLine(lines, 6, u"11,50.12,,,");
+    const Text key(DefaultAuditKey);
+    QBCompetitorType first;
+    first.CompID = 1;
+    first.Bib = u"11";
+    first.Name = u"FIRST, Ola";
+    first.Team = u"NOR";
+    QBCompetitorType out = first;
+    out.CompID = 2;
+    out.Bib = u"31";
+    out.Name = u"OUT, Per";
+    const Text replies[] = {SoftwareMessage(u"QB"), ClearRaceMessage(), HeaderMessage(1, header),
+                            CompetitorMessage(1, first, key), CompetitorMessage(1, out, key),
+                            SCourseMessage(lines, u"31")};
+    int64_t sequence = 0;
+    for (const Text& body : replies) {
+        SplitReplyType reply;
+        SplitReply(StampedLine(++sequence, body), reply);
+        session.applyReply(reply);
+    }
+    QApplication::processEvents();
+}
+
+// The board's cells and DNF panel in the main window and a board window.
+QMap<QString, QString> BoardTexts(const Windows& windows)
+{
+    QMap<QString, QString> texts;
+    const RaceDayWindows& raceDay = Child<RaceDayWindows>(windows.main, "raceDayWindows");
+    const std::pair<QWidget*, const char*> grids[] = {{const_cast<MainWindow*>(&windows.main), "timingBoard"},
+                                                      {raceDay.boardWindows().first(), "boardGrid"}};
+    for (const auto& [window, name] : grids) {
+        const QTableWidget& grid = Child<QTableWidget>(*window, name);
+        for (int row = 0; row < grid.rowCount(); ++row)
+            for (int col = 0; col < grid.columnCount(); ++col)
+                if (const QTableWidgetItem* item = grid.item(row, col); item && !item->text().trimmed().isEmpty())
+                    texts[QStringLiteral("%1 %2,%3").arg(QLatin1String(name)).arg(row).arg(col)] = item->text();
+    }
+    texts[QStringLiteral("dnfPanel")] = Child<QLabel>(windows.main, "dnfPanel").text();
+    texts[QStringLiteral("boardDnfPanel")] = Child<QLabel>(*raceDay.boardWindows().first(), "boardDnfPanel").text();
+    return texts;
+}
+
+// The board's cells, the DNF panels and the status line's summary, in the
+// main window and a board window, with a race shown.
+QMap<QString, QString> RaceTexts(Windows& windows)
+{
+    ShowRace(windows.session);
+    QLabel& summary = Child<QLabel>(windows.main, "statusPanel1");
+    Child<QTimer>(windows.main, "refreshTimer").start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !summary.text().isEmpty(); }, 5000));
+    QMap<QString, QString> texts = BoardTexts(windows);
+    texts[QStringLiteral("summary")] = summary.text();
+    texts[QStringLiteral("caption")] = windows.main.windowTitle();
+    const QTableWidget& list = Child<QTableWidget>(windows.main, "competitorList");
+    for (int col = 0; col < list.columnCount(); ++col)
+        if (const QTableWidgetItem* item = list.horizontalHeaderItem(col))
+            texts[QStringLiteral("list heading %1").arg(col)] = item->text();
+    const QComboBox& sort = Child<QComboBox>(windows.main, "sortBox");
+    for (int i = 0; i < sort.count(); ++i)
+        texts[QStringLiteral("sort choice %1").arg(i)] = sort.itemText(i);
+    return texts;
+}
+
+TEST_F(German, TheBoardAndStatusLineWithARaceShowNoEnglishButTheRacesOwnWords)
+{
+    const auto boardTexts = [] {
+        Windows windows;
+        const QMap<QString, QString> before = BoardTexts(windows);
+        return std::pair(before, RaceTexts(windows));
+    };
+    const auto [englishEmpty, english] = boardTexts();
+    EXPECT_EQ(englishEmpty.value(QStringLiteral("timingBoard 0,0")), QStringLiteral("Timing hasn't started yet"));
+    EXPECT_EQ(english.value(QStringLiteral("dnfPanel")), QStringLiteral("Bib 31, OUT, Per  --->  DNF"));
+    EXPECT_EQ(english.value(QStringLiteral("summary")), QStringLiteral("Giant Slalom, Men - 2 Competitors"));
+    ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
+    const auto [germanEmpty, german] = boardTexts();
+    EXPECT_EQ(germanEmpty.value(QStringLiteral("timingBoard 0,0")), QStringLiteral("Die Zeitnahme hat noch nicht begonnen"));
+    EXPECT_EQ(german.value(QStringLiteral("dnfPanel")), QStringLiteral("Stnr. 31, OUT, Per  --->  DNF"));
+    EXPECT_EQ(german.value(QStringLiteral("boardGrid 9,0")), QStringLiteral("Im Ziel"));
+    EXPECT_EQ(german.value(QStringLiteral("sort choice 0")), QStringLiteral("Automatisch"));
+    EXPECT_EQ(german.value(QStringLiteral("list heading 0")), QStringLiteral("Stnr."));
+    EXPECT_EQ(german.value(QStringLiteral("summary")), QStringLiteral("Riesenslalom, Herren - 2 Teilnehmer"));
+    EXPECT_EQ(german.value(QStringLiteral("caption")).section(QStringLiteral("     "), 2), QStringLiteral("verbunden mit Quenby Software unter 0.0.0.0"));
+    // What is left once the race's own words are gone must differ from English.
+    static const QRegularExpression raceWords(QStringLiteral("FIRST, Ola|OUT, Per|NOR|DNF"));
+    QStringList leftOver;
+    for (auto it = german.begin(); it != german.end(); ++it) {
+        const QString rest = QString(it.value()).remove(raceWords);
+        if (english.value(it.key()) == it.value() && !SameInGerman(rest))
+            leftOver << it.key() + QStringLiteral(": ") + it.value();
+    }
+    EXPECT_EQ(leftOver, QStringList());
+    EXPECT_EQ(german.size(), english.size());
+}
+
+TEST_F(German, AnnouncerTickerSpeaksGerman)
+{
+    ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
+    const AnnouncerWords words = TranslateAnnouncerWords([](const char* context, const char* english) {
+        return QCoreApplication::translate(context, english).toStdU16String();
+    });
+    AnnouncerEvent finish;
+    finish.Kind = AnnouncerEventKind::Finish;
+    finish.Arrived = TimeOfDay{10, 42, 2};
+    finish.Run = 2;
+    finish.Bib = u"2";
+    finish.Name = u"Racer 2";
+    finish.Time = 52500;
+    finish.Rank = 2;
+    finish.Difference = 500;
+    finish.CombinedTime = 101500;
+    finish.CombinedRank = 1;
+    AnnouncerEvent split = finish;
+    split.Kind = AnnouncerEventKind::Intermediate;
+    split.Intermediate = 1;
+    split.Run = 1;
+    split.Difference.reset();
+    split.CombinedTime = 0;
+    EXPECT_EQ(TickerText(finish, words), Text(u"10:42:02  2  Racer 2  Ziel 2. Lauf  52.50 (2)  +0.50  Gesamt 1:41.50 (1)"));
+    EXPECT_EQ(TickerText(split, words), Text(u"10:42:02  2  Racer 2  Zwischenzeit 1  52.50 (2)"));
+    EXPECT_EQ(TickerText(finish), Text(u"10:42:02  2  Racer 2  finish run 2  52.50 (2)  +0.50  combined 1:41.50 (1)"));
+}
+
+TEST_F(German, ResultsBoardWordsAreGerman)
+{
+    ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
+    const ResultsWords words = TranslateResultsWords([](const char* context, const char* english) {
+        return QCoreApplication::translate(context, english).toStdU16String();
+    });
+    RaceState state;
+    state.ConnectedSoftware = u"QB";
+    state.RaceData().CurrentSex = 2;
+    state.RaceData().SexData[2].NonComp.Header.NumRuns = 2;
+    const ResultsPageView view = ResultsPage(state, ResultsChoice{}, ListFilter{}, 1, ResultsRowsPerPage, words);
+    EXPECT_EQ(view.PageText, Text(u"Seite 1 von 1"));
+    EXPECT_EQ(ResultsHeadings(1, words),
+              (std::vector<Text>{u"Rang", u"Stnr.", u"Name", u"Team", u"Klasse", u"Verein", u"Ergebnis"}));
+    EXPECT_EQ(ResultsHeadings(3, words).back(), Text(u"Gesamt"));
+    EXPECT_EQ(ResultsPage(state, ResultsChoice{}, ListFilter{}, 1).PageText, Text(u"page 1 of 1"));
 }
 
 TEST(Language, ChosenByTheSettingElseTheSystem)

@@ -468,3 +468,24 @@ TEST(CompetitorSort, UnreadableNumberStopsAutomaticAfterTheSortsBeforeIt)
     EXPECT_THROW(SortByChoice(state, u"Automatic"), RangeCheckError);
     EXPECT_EQ(StorageOrder(state), (std::vector<int32_t>{3, 1, 2}));
 }
+
+TEST(CompetitorSort, TranslatedChoicesSortByTheirColumn)
+{
+    const ListWords words = TranslateListWords([](const char*, const char* english) { return u"de " + AsciiText(english); });
+    RaceState state;
+    MakeQBRace(state, 2);
+    int32_t id = 0;
+    for (const char16_t* team : {u"USA", u"CAN", u"AUT"})
+        AddCompetitor(state, ++id).Team = team;
+    MemorySortChoiceBox box;
+    CompetitorList list(state, box, ListColumns(), words);
+    list.CurrentLayout();
+    ASSERT_FALSE(box.Items.empty());
+    EXPECT_EQ(box.Items.front(), Text(u"de Automatic"));
+    EXPECT_EQ(box.Current, Text(u"de Automatic"));
+    box.Current = u"de Team";
+    list.SortCompetitors();
+    EXPECT_EQ(FieldInStorageOrder(state, &QBCompetitorType::Team), (std::vector<Text>{u"AUT", u"CAN", u"USA"}));
+    // A heading the words do not know stays as it is.
+    EXPECT_EQ(ShownListWord(words, u"Split"), Text(u"Split"));
+}
