@@ -38,6 +38,21 @@ QString ChooseLanguage(const QString& code, const QStringList& systemLanguages)
     return English;
 }
 
+namespace {
+// The language InstallLanguage put in, other than English.
+QString& InstalledLanguage()
+{
+    static QString installed;
+    return installed;
+}
+} // namespace
+
+bool ClockFollowsLanguage()
+{
+    const QString& installed = InstalledLanguage();
+    return !installed.isEmpty() && QLocale().language() == QLocale(installed).language();
+}
+
 bool InstallLanguage(QCoreApplication& application, const QString& language)
 {
     if (language == English)
@@ -55,5 +70,6 @@ bool InstallLanguage(QCoreApplication& application, const QString& language)
     else
         delete qtTranslator;
     QLocale::setDefault(QLocale(language));
+    InstalledLanguage() = language;
     return true;
 }

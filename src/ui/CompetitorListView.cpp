@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "display/RaceInformation.h"
+#include "platform/Language.h"
 #include "ui/QtTextGrid.h"
 
 namespace {
@@ -110,7 +111,15 @@ void CompetitorListView::updateTitleLine()
     const TitleLineTexts texts =
         ::UpdateTitleLine(state_, local, locale.dayName(date.dayOfWeek(), QLocale::LongFormat).toStdU16String(),
                           locale.monthName(date.month(), QLocale::ShortFormat).toStdU16String(), summaryWords_);
-    SetTextIfChanged(clockPanel_, texts.Clock);
+    if (ClockFollowsLanguage()) {
+        // The language's own long date and its time with seconds, without the zone.
+        const QString timeFormat = locale.timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+        SetTextIfChanged(clockPanel_, (locale.toString(date, QLocale::LongFormat) + QStringLiteral("  ")
+                                       + locale.toString(time, timeFormat))
+                                          .toStdU16String());
+    } else {
+        SetTextIfChanged(clockPanel_, texts.Clock);
+    }
     SetTextIfChanged(summaryPanel_, texts.Summary);
 }
 

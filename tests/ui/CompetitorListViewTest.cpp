@@ -5,9 +5,11 @@
 #include <QLocale>
 #include <QTableWidget>
 #include <QTest>
+#include <QTranslator>
 #include <array>
 #include <memory>
 
+#include "platform/Language.h"
 #include "ui/CompetitorListView.h"
 #include "display/ListRace.h"
 
@@ -164,4 +166,21 @@ TEST_F(CompetitorListViewTest, ClockUsesTheSystemLanguageNames)
     EXPECT_EQ(clock.text(), locale.dayName(2, QLocale::LongFormat) + Q(u", ")
                                 + locale.monthName(3, QLocale::ShortFormat) + Q(u" 5, 2024  3:04:05 pm      "));
     EXPECT_EQ(clock.textFormat(), Qt::PlainText);
+}
+
+TEST_F(CompetitorListViewTest, ClockFollowsAnotherLanguagesConventionsOnlyOnceItIsInstalled)
+{
+    const QDateTime at(QDate(2026, 12, 21), QTime(7, 5, 9));
+    view->setClock([at] { return at; });
+    ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
+    view->updateTitleLine();
+    EXPECT_EQ(clock.text(), Q(u"Montag, 21. Dezember 2026  07:05:09"));
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    QLocale::setDefault(QLocale::system());
+    // Back in English the clock has its own form again.
+    view->updateTitleLine();
+    EXPECT_TRUE(clock.text().endsWith(Q(u", 2026  7:05:09 am      "))) << clock.text().toStdString();
 }
