@@ -63,7 +63,10 @@ const RaceInformationWords& EnglishRaceInformationWords()
     return words;
 }
 
-std::optional<RaceInformationTexts> ShowRaceInformation(const RaceState& state, const RaceInformationWords& words)
+namespace {
+
+std::optional<RaceInformationTexts> RaceInformationFor(const RaceState& state, const RaceInformationWords& words,
+                                                       const RaceSummaryWords* eventWords)
 {
     if (!state.IsQB())
         return std::nullopt;
@@ -72,13 +75,30 @@ std::optional<RaceInformationTexts> ShowRaceInformation(const RaceState& state, 
     const int sex = state.RaceData().CurrentSex;
     const Text gender = sex == 1 ? words[MaleWord] : sex == 2 ? words[FemaleWord] : Text();
     const int64_t drop = static_cast<int64_t>(header.StartElev) - header.FinishElev;
-    const Text values[8] = {header.RaceName,       EventName(header),           gender,
+    constexpr int EventCount = static_cast<int>(SummaryWord::Count) - static_cast<int>(SummaryWord::Downhill);
+    const Text event = eventWords && header.RaceType >= 1 && header.RaceType <= EventCount
+                           ? (*eventWords)[static_cast<size_t>(SummaryWord::Downhill) + static_cast<size_t>(header.RaceType - 1)]
+                           : EventName(header);
+    const Text values[8] = {header.RaceName,       event,                       gender,
                             header.SkiAreaName,    header.RaceLocation,         DecimalText(header.StartElev),
                             DecimalText(header.FinishElev), DecimalText(drop)};
     RaceInformationTexts texts;
     for (size_t i = 0; i < texts.size(); ++i)
         texts[i] = FillTemplate(words[i], {values[i]});
     return texts;
+}
+
+} // namespace
+
+std::optional<RaceInformationTexts> ShowRaceInformation(const RaceState& state, const RaceInformationWords& words)
+{
+    return RaceInformationFor(state, words, nullptr);
+}
+
+std::optional<RaceInformationTexts> ShowRaceInformation(const RaceState& state, const RaceInformationWords& words,
+                                                        const RaceSummaryWords& eventWords)
+{
+    return RaceInformationFor(state, words, &eventWords);
 }
 
 Text FormatStatusClock(const LocalDateTime& now, const Text& weekdayName, const Text& monthName)

@@ -73,6 +73,12 @@ RaceSummaryWords TranslateRaceSummaryWords(Translate translate)
 // Event, gender and number of competitors; empty when the timing program is not "QB".
 Text RaceSummary(const RaceState& state, const RaceSummaryWords& words = EnglishRaceSummaryWords());
 
+// The tab in another language: its words, and the event named with the
+// status line's words for it (the English tab keeps the timing program's
+// event names, spaces and all).
+std::optional<RaceInformationTexts> ShowRaceInformation(const RaceState& state, const RaceInformationWords& words,
+                                                        const RaceSummaryWords& eventWords);
+
 struct TitleLineTexts {
     Text Summary; // the second status panel
     Text Clock;   // the third status panel

@@ -47,7 +47,7 @@ QString& InstalledLanguage()
 }
 } // namespace
 
-bool ClockFollowsLanguage()
+bool OtherLanguageInstalled()
 {
     const QString& installed = InstalledLanguage();
     return !installed.isEmpty() && QLocale().language() == QLocale(installed).language();

@@ -18,9 +18,9 @@ QString ChooseLanguage(const QString& code, const QStringList& systemLanguages);
 // False when there is no translation for it (English is kept).
 bool InstallLanguage(QCoreApplication& application, const QString& language);
 
-// Whether dates and the clock follow the installed language's conventions:
-// a language other than English is installed and is the default locale.
-bool ClockFollowsLanguage();
+// A language other than English is installed and is the default locale:
+// dates, the clock and the events' names then follow it.
+bool OtherLanguageInstalled();
 
 // Whether a translation of the windows into language is shipped.
 bool HasTranslation(const QString& language);

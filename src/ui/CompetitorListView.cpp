@@ -111,7 +111,7 @@ void CompetitorListView::updateTitleLine()
     const TitleLineTexts texts =
         ::UpdateTitleLine(state_, local, locale.dayName(date.dayOfWeek(), QLocale::LongFormat).toStdU16String(),
                           locale.monthName(date.month(), QLocale::ShortFormat).toStdU16String(), summaryWords_);
-    if (ClockFollowsLanguage()) {
+    if (OtherLanguageInstalled()) {
         // The language's own long date and its time with seconds, without the zone.
         const QString timeFormat = locale.timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
         SetTextIfChanged(clockPanel_, (locale.toString(date, QLocale::LongFormat) + QStringLiteral("  ")
@@ -147,8 +147,11 @@ void CompetitorListView::setFilter(const ListFilter& filter)
 
 void CompetitorListView::showRaceInformation()
 {
-    const std::optional<RaceInformationTexts> texts = ::ShowRaceInformation(state_, TranslateRaceInformationWords(
-        [](const char* context, const char* english) { return QCoreApplication::translate(context, english).toStdU16String(); }));
+    const RaceInformationWords words = TranslateRaceInformationWords(
+        [](const char* context, const char* english) { return QCoreApplication::translate(context, english).toStdU16String(); });
+    const std::optional<RaceInformationTexts> texts = OtherLanguageInstalled()
+                                                          ? ::ShowRaceInformation(state_, words, summaryWords_)
+                                                          : ::ShowRaceInformation(state_, words);
     if (!texts)
         return;
     for (size_t i = 0; i < raceInformationLabels_.size(); ++i) {

@@ -326,6 +326,10 @@ QMap<QString, QString> RaceTexts(Windows& windows)
     const QComboBox& sort = Child<QComboBox>(windows.main, "sortBox");
     for (int i = 0; i < sort.count(); ++i)
         texts[QStringLiteral("sort choice %1").arg(i)] = sort.itemText(i);
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = QStringLiteral("raceInfoLabel%1").arg(i);
+        texts[name] = Child<QLabel>(windows.main, name.toLatin1().constData()).text();
+    }
     return texts;
 }
 
@@ -348,6 +352,9 @@ TEST_F(German, TheBoardAndStatusLineWithARaceShowNoEnglishButTheRacesOwnWords)
     EXPECT_EQ(german.value(QStringLiteral("sort choice 0")), QStringLiteral("Automatisch"));
     EXPECT_EQ(german.value(QStringLiteral("list heading 0")), QStringLiteral("Stnr."));
     EXPECT_EQ(german.value(QStringLiteral("summary")), QStringLiteral("Riesenslalom, Herren - 2 Teilnehmer"));
+    // The event as the status line names it; English keeps the timing program's name.
+    EXPECT_EQ(english.value(QStringLiteral("raceInfoLabel2")), QStringLiteral("Event : Giant Slalom"));
+    EXPECT_EQ(german.value(QStringLiteral("raceInfoLabel2")), QStringLiteral("Bewerb : Riesenslalom"));
     EXPECT_EQ(german.value(QStringLiteral("caption")).section(QStringLiteral("     "), 2), QStringLiteral("verbunden mit Quenby Software unter 0.0.0.0"));
     // What is left once the race's own words are gone must differ from English.
     static const QRegularExpression raceWords(QStringLiteral("FIRST, Ola|OUT, Per|NOR|DNF"));
