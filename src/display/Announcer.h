@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Translatable.h"
 #include "display/CompetitorMarks.h"
 #include "display/TimeOfDay.h"
 #include "race/RaceDatabase.h"
@@ -63,10 +64,9 @@ const AnnouncerWords& EnglishAnnouncerWords();
 template <typename Translate>
 AnnouncerWords TranslateAnnouncerWords(Translate translate)
 {
-    AnnouncerWords words;
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = translate("Announcer", AnnouncerWordEnglish(static_cast<AnnouncerWord>(i)));
-    return words;
+    return TranslateWords<AnnouncerWords>("Announcer",
+                                  [](size_t i) { return AnnouncerWordEnglish(static_cast<AnnouncerWord>(i)); },
+                                  translate);
 }
 
 // One line of the ticker, starting with the time the event arrived.

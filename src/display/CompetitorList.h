@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "base/Translatable.h"
 #include "display/TextGrid.h"
 #include "race/RaceDatabase.h"
 #include "race/ResultRules.h"
@@ -133,10 +134,7 @@ const ListWords& EnglishListWords();
 template <typename Translate>
 ListWords TranslateListWords(Translate translate)
 {
-    ListWords words;
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = translate("CompetitorList", ListWordEnglish(i));
-    return words;
+    return TranslateWords<ListWords>("CompetitorList", ListWordEnglish, translate);
 }
 // An English heading in the words given; a heading they do not know as it is.
 Text ShownListWord(const ListWords& words, const Text& english);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "base/Text.h"
+#include "base/Translatable.h"
 #include "display/LinkStatus.h"
 
 // The words of these texts, as templates (%1 ... for what is filled in).
@@ -37,10 +38,9 @@ const LinkTexts& EnglishLinkTexts();
 template <typename Translate>
 LinkTexts TranslateLinkTexts(Translate translate)
 {
-    LinkTexts texts;
-    for (size_t i = 0; i < texts.size(); ++i)
-        texts[i] = translate("LinkStatusText", LinkWordEnglish(static_cast<LinkWord>(i)));
-    return texts;
+    return TranslateWords<LinkTexts>("LinkStatusText",
+                                  [](size_t i) { return LinkWordEnglish(static_cast<LinkWord>(i)); },
+                                  translate);
 }
 
 // The sign across a data window; empty while Live.

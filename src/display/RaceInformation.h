@@ -7,6 +7,7 @@
 
 #include "race/RaceDatabase.h"
 #include "base/Text.h"
+#include "base/Translatable.h"
 
 using RaceInformationTexts = std::array<Text, 8>;
 
@@ -19,10 +20,7 @@ const RaceInformationWords& EnglishRaceInformationWords();
 template <typename Translate>
 RaceInformationWords TranslateRaceInformationWords(Translate translate)
 {
-    RaceInformationWords words;
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = translate("RaceInformation", RaceInformationWordEnglish(i));
-    return words;
+    return TranslateWords<RaceInformationWords>("RaceInformation", RaceInformationWordEnglish, translate);
 }
 
 // The texts of RIL1 .. RIL8 for the current gender; nullopt when the timing
@@ -64,10 +62,9 @@ const RaceSummaryWords& EnglishRaceSummaryWords();
 template <typename Translate>
 RaceSummaryWords TranslateRaceSummaryWords(Translate translate)
 {
-    RaceSummaryWords words;
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = translate("RaceSummary", RaceSummaryWordEnglish(static_cast<SummaryWord>(i)));
-    return words;
+    return TranslateWords<RaceSummaryWords>("RaceSummary",
+                                  [](size_t i) { return RaceSummaryWordEnglish(static_cast<SummaryWord>(i)); },
+                                  translate);
 }
 
 // Event, gender and number of competitors; empty when the timing program is not "QB".

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "base/Translatable.h"
 #include "display/ListFilter.h"
 #include "race/RaceDatabase.h"
 
@@ -42,10 +43,9 @@ const ResultsWords& EnglishResultsWords();
 template <typename Translate>
 ResultsWords TranslateResultsWords(Translate translate)
 {
-    ResultsWords words;
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = translate("ResultsPages", ResultsWordEnglish(static_cast<ResultsWord>(i)));
-    return words;
+    return TranslateWords<ResultsWords>("ResultsPages",
+                                  [](size_t i) { return ResultsWordEnglish(static_cast<ResultsWord>(i)); },
+                                  translate);
 }
 
 // Page `page` (wrapped into range, so paging on past the last starts again

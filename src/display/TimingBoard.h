@@ -46,10 +46,9 @@ const TimingWords& EnglishTimingWords();
 template <typename Translate>
 TimingWords TranslateTimingWords(Translate translate)
 {
-    TimingWords words;
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = translate("TimingBoard", TimingWordEnglish(static_cast<TimingWord>(i)));
-    return words;
+    return TranslateWords<TimingWords>("TimingBoard",
+                                  [](size_t i) { return TimingWordEnglish(static_cast<TimingWord>(i)); },
+                                  translate);
 }
 
 struct TimingLeaderType {
