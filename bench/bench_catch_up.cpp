@@ -22,7 +22,6 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -52,6 +51,7 @@
 #include "session/ConnectWindowLink.h"
 #include "app/MainWindow.h"
 #include "session/RaceSession.h"
+#include "ui/LogView.h"
 #include "ui/RawDataWindow.h"
 #include "session/TimingClient.h"
 #include "stream/Reply.h"
@@ -251,7 +251,7 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
     form.setPartners(partners);
     form.setTerminate([] {});
     const QCheckBox* logData = viewData.findChild<QCheckBox*>(QStringLiteral("logDataBox"));
-    const QPlainTextEdit* logView = viewData.findChild<QPlainTextEdit*>(QStringLiteral("logView"));
+    const LogView* logView = viewData.findChild<LogView*>(QStringLiteral("logView"));
     if (!logData || !logView)
         Fail("the raw data log has no log box or log view");
     if (!logData->isChecked())
@@ -301,7 +301,9 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
         Fail("the program showed a box: " + boxes.shown.front().text.toStdString());
 
     result.lastSequence = session.lastSequence();
-    const QStringList logged = logView->toPlainText().split(QLatin1Char('\n'));
+    QStringList logged;
+    for (qsizetype i = 0; i < logView->lineCount(); ++i)
+        logged.append(logView->lineText(i));
     result.exchanges = static_cast<int>(logged.size()) - 1; // "connected" comes first
     if (logged.size() != static_cast<qsizetype>(expectedLines.size()) + 1
         || logged.front() != QStringLiteral("connected"))

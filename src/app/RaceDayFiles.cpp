@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <functional>
 
 #include "base/Errors.h"
 #include "display/ResultsTable.h"
@@ -31,15 +32,20 @@
 namespace {
 const QString LogFilters = QStringLiteral("Raw data logs (*.log *.txt);;All files (*)");
 
-void WriteWhole(const QString& path, const QByteArray& bytes)
+void WriteWith(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
     // Written beside the old file and moved over it, so a failed save
     // leaves the old one whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit())
         throw GlidepaneError(
             QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), file.errorString())
                 .toStdString());
+}
+
+void WriteWhole(const QString& path, const QByteArray& bytes)
+{
+    WriteWith(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }
 
 QString Documents()
@@ -147,7 +153,8 @@ void RaceDayFiles::saveRawData()
     const QString path = dialogs_->saveFileName(&window_, tr("Save Raw Data"), suggested, LogFilters);
     if (path.isEmpty())
         return;
-    WriteWhole(path, rawDataWindow_->rawData());
+    // A piece at a time: a long day's log is never copied whole.
+    WriteWith(path, [this](QIODevice& file) { return rawDataWindow_->writeRawData(file); });
 }
 
 bool RaceDayFiles::openRecording()

@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -160,7 +160,7 @@ TEST_F(ConnectAndSession, EveryControlAndWindowHasAnAccessibleName)
         for (QWidget* child : window->findChildren<QWidget*>()) {
             const bool control = qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child)
                                  || qobject_cast<QComboBox*>(child) || qobject_cast<QTabWidget*>(child)
-                                 || qobject_cast<QPlainTextEdit*>(child) || qobject_cast<QAbstractItemView*>(child);
+                                 || qobject_cast<QAbstractScrollArea*>(child) || qobject_cast<QAbstractItemView*>(child);
             // Our components are all named; Qt's own parts of them are not, or "qt_...".
             const QString name = child->objectName();
             if (control && !name.isEmpty() && !name.startsWith(QLatin1String("qt_"))) {

@@ -2,23 +2,20 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
+
+#include "ui/LogView.h"
 
 QStringList LoggedLines(RawDataWindow& log)
 {
     log.flushLog();
-    // Block by block: the plain-text view of a document turns a no-break
-    // space into a space, the blocks keep what was logged.
     QStringList lines;
-    const QTextDocument* document = Child<QPlainTextEdit>(log, "logView").document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines.append(block.text());
+    const LogView& view = Child<LogView>(log, "logView");
+    for (qsizetype i = 0; i < view.lineCount(); ++i)
+        lines.append(view.lineText(i));
     return lines;
 }
 

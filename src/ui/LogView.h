@@ -1,0 +1,79 @@
+#pragma once
+// The raw data log on screen: draws only the lines in sight, straight from
+// the store, so a log of hundreds of thousands of lines costs its bytes and
+// paints as fast as a short one. Read-only: what it shows is the record of
+// what was received. Selecting with the mouse or Shift and the movement
+// keys, Ctrl+A and Ctrl+C work over any range.
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+class LogStore;
+class QTextLayout;
+
+class LogView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit LogView(const LogStore& store, QWidget* parent = nullptr);
+
+    // Shows the store's first count lines; stays at the end when it was
+    // there, stays put when scrolled up.
+    void showLines(qsizetype count);
+    // The lines shown.
+    qsizetype lineCount() const { return shown_; }
+    QString lineText(qsizetype index) const;
+
+    bool hasSelection() const { return anchor_ != cursor_; }
+    // The selected lines joined by LF.
+    QString selectedText() const;
+    void selectAll();
+    void copy() const;
+    // Selects the next (or previous) match of text from the selection on,
+    // going on from the other end when there is none that way, and scrolls
+    // to it. Letters match in either case. Returns whether there was one.
+    bool find(const QString& text, bool forward);
+    // The topmost line in sight.
+    qsizetype firstVisibleLine() const;
+    bool atEnd() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // A place between two characters: a line and a column in its text.
+    struct Spot {
+        qsizetype line = 0;
+        qsizetype column = 0;
+        friend bool operator==(const Spot&, const Spot&) = default;
+        friend auto operator<=>(const Spot&, const Spot&) = default;
+    };
+
+    int lineHeight() const;
+    int pageLines() const;
+    void updateScrollBars();
+    void layOut(QTextLayout& layout) const;
+    Spot spotAt(const QPoint& point) const;
+    void moveCursor(Spot to, bool keepAnchor);
+    void ensureCursorVisible();
+    void copyToSelectionClipboard() const;
+    qsizetype byteOffset(qsizetype line, qsizetype column) const;
+
+    const LogStore& store_;
+    qsizetype shown_ = 0;
+    Spot anchor_;
+    Spot cursor_;
+    // Up and down keep to the column they started from.
+    qsizetype wantedColumn_ = 0;
+    bool selecting_ = false;
+    // The widest line known: its bytes' estimate, then what was drawn.
+    int contentWidth_ = 0;
+};
