@@ -98,22 +98,33 @@ void LogView::resizeEvent(QResizeEvent* event)
 void LogView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        drawn_.clear();
         updateScrollBars();
+    }
 }
 
-void LogView::layOut(QTextLayout& layout) const
+std::unique_ptr<QTextLayout> LogView::layOut(qsizetype line) const
 {
-    layout.setFont(font());
+    auto layout = std::make_unique<QTextLayout>(lineText(line), font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLeadingIncluded(true);
-    layout.endLayout();
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine row = layout->createLine();
+    if (row.isValid())
+        row.setLeadingIncluded(true);
+    layout->endLayout();
+    return layout;
+}
+
+const QTextLayout& LogView::layoutOf(qsizetype line, std::unique_ptr<QTextLayout>& made) const
+{
+    if (const auto found = drawn_.find(line); found != drawn_.end())
+        return *found->second;
+    made = layOut(line);
+    return *made;
 }
 
 void LogView::paintEvent(QPaintEvent*)
@@ -128,9 +139,11 @@ void LogView::paintEvent(QPaintEvent*)
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     painter.setPen(palette().color(group, QPalette::Text));
     int widest = contentWidth_;
+    decltype(drawn_) drawn;
     for (qsizetype i = first; i < last; ++i) {
-        QTextLayout layout(lineText(i));
-        layOut(layout);
+        const auto found = drawn_.find(i);
+        std::unique_ptr<QTextLayout> made = found != drawn_.end() ? std::move(found->second) : layOut(i);
+        QTextLayout& layout = *made;
         const QPointF at(left, static_cast<qreal>((i - first) * height));
         QList<QTextLayout::FormatRange> selections;
         if (from != to && i >= from.line && i <= to.line) {
@@ -153,7 +166,9 @@ void LogView::paintEvent(QPaintEvent*)
         if (i == cursor_.line && hasFocus())
             layout.drawCursor(&painter, at, static_cast<int>(cursor_.column));
         widest = std::max(widest, static_cast<int>(layout.lineAt(0).naturalTextWidth()) + 1);
+        drawn.emplace(i, std::move(made));
     }
+    drawn_ = std::move(drawn);
     if (widest > contentWidth_) {
         contentWidth_ = widest;
         updateScrollBars();
@@ -166,8 +181,8 @@ LogView::Spot LogView::spotAt(const QPoint& point) const
         return {};
     const qsizetype line =
         std::clamp<qsizetype>(firstVisibleLine() + (point.y() < 0 ? -1 : point.y() / lineHeight()), 0, shown_ - 1);
-    QTextLayout layout(lineText(line));
-    layOut(layout);
+    std::unique_ptr<QTextLayout> made;
+    const QTextLayout& layout = layoutOf(line, made);
     const qreal x = point.x() - Margin + horizontalScrollBar()->value();
     return {line, layout.lineAt(0).xToCursor(x)};
 }
@@ -188,11 +203,11 @@ void LogView::ensureCursorVisible()
         vertical->setValue(static_cast<int>(cursor_.line));
     else if (cursor_.line >= vertical->value() + pageLines())
         vertical->setValue(static_cast<int>(cursor_.line - pageLines() + 1));
-    QTextLayout layout(lineText(cursor_.line));
-    layOut(layout);
+    std::unique_ptr<QTextLayout> made;
+    const QTextLayout& layout = layoutOf(cursor_.line, made);
     const int x = static_cast<int>(layout.lineAt(0).cursorToX(static_cast<int>(cursor_.column)));
     QScrollBar* horizontal = horizontalScrollBar();
-    if (x + Margin < horizontal->value() + Margin)
+    if (x < horizontal->value())
         horizontal->setValue(std::max(0, x - viewport()->width() / 4));
     else if (x + 2 * Margin > horizontal->value() + viewport()->width())
         horizontal->setValue(x + 2 * Margin - viewport()->width() * 3 / 4);

@@ -7,9 +7,12 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
+#include <QTextLayout>
+#include <memory>
+#include <unordered_map>
 
 class LogStore;
-class QTextLayout;
+
 
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
@@ -60,7 +63,10 @@ private:
     int lineHeight() const;
     int pageLines() const;
     void updateScrollBars();
-    void layOut(QTextLayout& layout) const;
+    // Line laid out in one line, as drawn.
+    std::unique_ptr<QTextLayout> layOut(qsizetype line) const;
+    // The drawn one when there is one.
+    const QTextLayout& layoutOf(qsizetype line, std::unique_ptr<QTextLayout>& made) const;
     Spot spotAt(const QPoint& point) const;
     void moveCursor(Spot to, bool keepAnchor);
     void ensureCursorVisible();
@@ -76,4 +82,7 @@ private:
     bool selecting_ = false;
     // The widest line known: its bytes' estimate, then what was drawn.
     int contentWidth_ = 0;
+    // The lines drawn last, laid out: a paint after a new line or a scroll
+    // by one lays out only the lines that came into sight.
+    std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> drawn_;
 };
