@@ -1,6 +1,7 @@
 // What the raw data log costs: the process's resident size with the log
 // window made and empty, after 20,000 and after 200,000 reply lines, and the
-// time one paint of the log view takes at 200,000 lines. The lines are the
+// time one paint of the log view takes at 200,000 lines (as it is, and after
+// a page up, when every line in sight is new to it). The lines are the
 // simulator's replies (a preloaded race, played again and again), fed
 // through the window's public slot in batches of 700 with a flush after
 // each, as a catch-up hands them over.
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
@@ -247,6 +249,17 @@ int main(int argc, char** argv)
         paints.push_back(static_cast<double>(paint.nsecsElapsed()) / 1e6);
     }
     std::printf("paint of the log view at %zu lines: %.3f ms (median of %d)\n", fed, Median(paints), Paints);
+    // A page up each time: every line in sight is new to the view.
+    std::vector<double> pages;
+    QScrollBar* scroll = view->verticalScrollBar();
+    for (int i = 0; i < Paints; ++i) {
+        QElapsedTimer paint;
+        paint.start();
+        scroll->setValue(scroll->value() - scroll->pageStep());
+        view->viewport()->repaint();
+        pages.push_back(static_cast<double>(paint.nsecsElapsed()) / 1e6);
+    }
+    std::printf("page up and paint at %zu lines: %.3f ms (median of %d)\n", fed, Median(pages), Paints);
     std::fflush(stdout);
 
     QProcess program;

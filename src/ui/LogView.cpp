@@ -104,9 +104,9 @@ void LogView::changeEvent(QEvent* event)
     }
 }
 
-std::unique_ptr<QTextLayout> LogView::layOut(qsizetype line) const
+std::unique_ptr<QTextLayout> LogView::layOut(const QString& text) const
 {
-    auto layout = std::make_unique<QTextLayout>(lineText(line), font());
+    auto layout = std::make_unique<QTextLayout>(text, font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout->setTextOption(option);
@@ -121,9 +121,9 @@ std::unique_ptr<QTextLayout> LogView::layOut(qsizetype line) const
 
 const QTextLayout& LogView::layoutOf(qsizetype line, std::unique_ptr<QTextLayout>& made) const
 {
-    if (const auto found = drawn_.find(line); found != drawn_.end())
-        return *found->second;
-    made = layOut(line);
+    if (const auto found = drawn_.find(line); found != drawn_.end() && found->second.whole)
+        return *found->second.layout;
+    made = layOut(lineText(line));
     return *made;
 }
 
@@ -139,33 +139,52 @@ void LogView::paintEvent(QPaintEvent*)
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     painter.setPen(palette().color(group, QPalette::Text));
     int widest = contentWidth_;
+    // Characters enough to reach the right edge, unless they are very narrow.
+    const int right = horizontalScrollBar()->value() + viewport()->width();
+    const qsizetype enough = right / std::max(1, fontMetrics().averageCharWidth() / 2) + 8;
     decltype(drawn_) drawn;
     for (qsizetype i = first; i < last; ++i) {
-        const auto found = drawn_.find(i);
-        std::unique_ptr<QTextLayout> made = found != drawn_.end() ? std::move(found->second) : layOut(i);
-        QTextLayout& layout = *made;
+        Drawn made;
+        if (const auto found = drawn_.find(i); found != drawn_.end())
+            made = std::move(found->second);
+        if (!made.whole && (!made.layout || made.layout->lineAt(0).naturalTextWidth() < right)) {
+            const QString text = lineText(i);
+            made.whole = text.size() <= enough;
+            made.layout = layOut(made.whole ? text : text.left(enough));
+            if (!made.whole && made.layout->lineAt(0).naturalTextWidth() < right) {
+                made.layout = layOut(text);
+                made.whole = true;
+            }
+        }
+        QTextLayout& layout = *made.layout;
         const QPointF at(left, static_cast<qreal>((i - first) * height));
         QList<QTextLayout::FormatRange> selections;
         if (from != to && i >= from.line && i <= to.line) {
             const qsizetype start = i == from.line ? from.column : 0;
-            const qsizetype end = i == to.line ? to.column : layout.text().size();
+            const qsizetype end = std::min<qsizetype>(i == to.line ? to.column : layout.text().size(),
+                                                      layout.text().size());
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(start);
-            range.length = static_cast<int>(end - start);
+            range.length = static_cast<int>(std::max<qsizetype>(0, end - start));
             range.format.setBackground(palette().brush(group, QPalette::Highlight));
             range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
             selections.append(range);
             // The line break is selected too: a small mark after the text.
-            if (i < to.line) {
+            if (i < to.line && made.whole) {
                 const qreal x = at.x() + layout.lineAt(0).naturalTextWidth();
                 painter.fillRect(QRectF(x, at.y(), fontMetrics().averageCharWidth(), height),
                                  palette().brush(group, QPalette::Highlight));
             }
         }
         layout.draw(&painter, at, selections);
-        if (i == cursor_.line && hasFocus())
+        if (i == cursor_.line && hasFocus() && cursor_.column <= layout.text().size())
             layout.drawCursor(&painter, at, static_cast<int>(cursor_.column));
-        widest = std::max(widest, static_cast<int>(layout.lineAt(0).naturalTextWidth()) + 1);
+        // Of a line laid out in part, the rest as wide as the part.
+        const qreal width = layout.lineAt(0).naturalTextWidth();
+        const qreal whole = made.whole || layout.text().isEmpty()
+                                ? width
+                                : width * static_cast<qreal>(lineText(i).size()) / static_cast<qreal>(layout.text().size());
+        widest = std::max(widest, static_cast<int>(whole) + 1);
         drawn.emplace(i, std::move(made));
     }
     drawn_ = std::move(drawn);
@@ -206,6 +225,10 @@ void LogView::ensureCursorVisible()
     std::unique_ptr<QTextLayout> made;
     const QTextLayout& layout = layoutOf(cursor_.line, made);
     const int x = static_cast<int>(layout.lineAt(0).cursorToX(static_cast<int>(cursor_.column)));
+    if (x + 1 > contentWidth_) {
+        contentWidth_ = x + 1;
+        updateScrollBars();
+    }
     QScrollBar* horizontal = horizontalScrollBar();
     if (x < horizontal->value())
         horizontal->setValue(std::max(0, x - viewport()->width() / 4));

@@ -63,9 +63,9 @@ private:
     int lineHeight() const;
     int pageLines() const;
     void updateScrollBars();
-    // Line laid out in one line, as drawn.
-    std::unique_ptr<QTextLayout> layOut(qsizetype line) const;
-    // The drawn one when there is one.
+    // A line's text laid out in one line, as drawn.
+    std::unique_ptr<QTextLayout> layOut(const QString& text) const;
+    // The whole line laid out: the drawn one when there is one.
     const QTextLayout& layoutOf(qsizetype line, std::unique_ptr<QTextLayout>& made) const;
     Spot spotAt(const QPoint& point) const;
     void moveCursor(Spot to, bool keepAnchor);
@@ -84,5 +84,10 @@ private:
     int contentWidth_ = 0;
     // The lines drawn last, laid out: a paint after a new line or a scroll
     // by one lays out only the lines that came into sight.
-    std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> drawn_;
+    // Of a long line only as much as reaches the right edge is laid out.
+    struct Drawn {
+        std::unique_ptr<QTextLayout> layout;
+        bool whole = false;
+    };
+    std::unordered_map<qsizetype, Drawn> drawn_;
 };

@@ -192,6 +192,38 @@ TEST(RawDataWindowTest, KeysPageThroughTheLog)
     EXPECT_EQ(view.selectedText().count(QLatin1Char('\n')), 0);
 }
 
+// A line far wider than the window: the scroll bar reaches its end, and
+// the end of the line is where a click there lands.
+TEST(RawDataWindowTest, ALongLineScrollsToItsEnd)
+{
+    ShownLog log(50);
+    const QString wide = QStringLiteral("1|") + QString(3000, QLatin1Char('w')) + QStringLiteral("|END");
+    log.form.appendLine(wide);
+    log.form.flushLog();
+    LogView& view = log.view();
+    // Its width is known once it has been drawn to its end.
+    QScrollBar& across = *view.horizontalScrollBar();
+    for (int i = 0; i < 3; ++i) {
+        across.setValue(across.maximum());
+        view.viewport()->repaint();
+    }
+    EXPECT_GE(across.maximum() + view.viewport()->width(), view.fontMetrics().horizontalAdvance(wide));
+    across.setValue(0);
+
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_GT(across.value(), 0);
+    view.viewport()->repaint();
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_EQ(across.value(), 0);
+    across.setValue(across.maximum());
+    view.viewport()->repaint();
+    const int lastRow = static_cast<int>(view.lineCount() - 1 - view.firstVisibleLine());
+    const int y = lastRow * view.fontMetrics().lineSpacing() + 2;
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(view.viewport()->width() - 2, y));
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), wide);
+}
+
 TEST(RawDataWindowTest, ShiftKeysAndCtrlASelectAndCtrlCCopies)
 {
     ShownLog log(300);
