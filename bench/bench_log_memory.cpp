@@ -41,6 +41,9 @@
 #include "platform/Browser.h"
 #include "platform/MessageBoxes.h"
 #include "ui/RawDataWindow.h"
+#if __has_include("ui/LogView.h")
+#include "ui/LogView.h"
+#endif
 
 namespace {
 
@@ -260,6 +263,16 @@ int main(int argc, char** argv)
         pages.push_back(static_cast<double>(paint.nsecsElapsed()) / 1e6);
     }
     std::printf("page up and paint at %zu lines: %.3f ms (median of %d)\n", fed, Median(pages), Paints);
+#if __has_include("ui/LogView.h")
+    // Ctrl+F for a text that is nowhere: every line is read once.
+    if (auto* logView = qobject_cast<LogView*>(view)) {
+        QElapsedTimer finding;
+        finding.start();
+        const bool found = logView->find(QStringLiteral("no such text"), true);
+        std::printf("finding nothing in %zu lines: %.0f ms%s\n", fed, static_cast<double>(finding.nsecsElapsed()) / 1e6,
+                    found ? " (but found it)" : "");
+    }
+#endif
     std::fflush(stdout);
 
     QProcess program;

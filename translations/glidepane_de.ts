@@ -934,6 +934,17 @@
     </message>
 </context>
 <context>
+    <name>LogView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+</context>
+<context>
     <name>RawDataWindow</name>
     <message>
         <source>View Data</source>

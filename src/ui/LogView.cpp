@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,6 +31,28 @@ LogView::LogView(const LogStore& store, QWidget* parent) : QAbstractScrollArea(p
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
     updateScrollBars();
+
+    // For the mouse alone; the keys work without them.
+    copyAction_ = new QAction(tr("&Copy"), this);
+    copyAction_->setObjectName(QStringLiteral("copyAction"));
+    copyAction_->setShortcut(QKeySequence::Copy);
+    copyAction_->setShortcutContext(Qt::WidgetShortcut);
+    selectAllAction_ = new QAction(tr("Select &All"), this);
+    selectAllAction_->setObjectName(QStringLiteral("selectAllAction"));
+    selectAllAction_->setShortcut(QKeySequence::SelectAll);
+    selectAllAction_->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyAction_, &QAction::triggered, this, &LogView::copy);
+    connect(selectAllAction_, &QAction::triggered, this, &LogView::selectAll);
+}
+
+void LogView::contextMenuEvent(QContextMenuEvent* event)
+{
+    copyAction_->setEnabled(hasSelection());
+    selectAllAction_->setEnabled(shown_ > 0);
+    QMenu menu(this);
+    menu.addAction(copyAction_);
+    menu.addAction(selectAllAction_);
+    menu.exec(event->globalPos());
 }
 
 int LogView::lineHeight() const

@@ -6,6 +6,7 @@
 // keys, Ctrl+A and Ctrl+C work over any range.
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QString>
 #include <QTextLayout>
 #include <memory>
@@ -50,6 +51,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // A place between two characters: a line and a column in its text.
@@ -74,6 +76,8 @@ private:
     qsizetype byteOffset(qsizetype line, qsizetype column) const;
 
     const LogStore& store_;
+    QAction* copyAction_ = nullptr;
+    QAction* selectAllAction_ = nullptr;
     qsizetype shown_ = 0;
     Spot anchor_;
     Spot cursor_;

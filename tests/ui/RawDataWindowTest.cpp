@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -264,6 +265,9 @@ TEST(RawDataWindowTest, DraggingTheMouseSelectsWholeLines)
     QApplication::sendEvent(area, &move);
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(area->width() - 30, 3 * line + line / 2));
     EXPECT_EQ(view.selectedText(), Numbered(1) + QLatin1Char('\n') + Numbered(2) + QLatin1Char('\n') + Numbered(3));
+    // The right-click menu's Copy, for the mouse alone.
+    Child<QAction>(view, "copyAction").trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), view.selectedText());
 }
 
 // Typing into the record of what was received changes nothing.
