@@ -41,6 +41,8 @@ LogView::LogView(const LogStore& store, QWidget* parent) : QAbstractScrollArea(p
     selectAllAction_->setObjectName(QStringLiteral("selectAllAction"));
     selectAllAction_->setShortcut(QKeySequence::SelectAll);
     selectAllAction_->setShortcutContext(Qt::WidgetShortcut);
+    dragScroll_.setInterval(50);
+    connect(&dragScroll_, &QTimer::timeout, this, [this] { moveCursor(spotAt(dragAt_), true); });
     connect(copyAction_, &QAction::triggered, this, &LogView::copy);
     connect(selectAllAction_, &QAction::triggered, this, &LogView::selectAll);
 }
@@ -447,15 +449,21 @@ void LogView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!selecting_ || !(event->buttons() & Qt::LeftButton))
         return;
-    const Spot spot = spotAt(event->position().toPoint());
+    dragAt_ = event->position().toPoint();
+    const Spot spot = spotAt(dragAt_);
     wantedColumn_ = spot.column;
     moveCursor(spot, true);
+    if (dragAt_.y() < 0 || dragAt_.y() >= viewport()->height())
+        dragScroll_.start();
+    else
+        dragScroll_.stop();
 }
 
 void LogView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && selecting_) {
         selecting_ = false;
+        dragScroll_.stop();
         copyToSelectionClipboard();
     }
 }

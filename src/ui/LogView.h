@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QString>
 #include <QTextLayout>
+#include <QTimer>
 #include <memory>
 #include <unordered_map>
 
@@ -84,6 +85,9 @@ private:
     // Up and down keep to the column they started from.
     qsizetype wantedColumn_ = 0;
     bool selecting_ = false;
+    // Held above or below the view while selecting, the mouse scrolls it.
+    QTimer dragScroll_;
+    QPoint dragAt_;
     // The widest line known: its bytes' estimate, then what was drawn.
     int contentWidth_ = 0;
     // The lines drawn last, laid out: a paint after a new line or a scroll

@@ -270,6 +270,26 @@ TEST(RawDataWindowTest, DraggingTheMouseSelectsWholeLines)
     EXPECT_EQ(QApplication::clipboard()->text(), view.selectedText());
 }
 
+// Held above the view, the mouse goes on selecting upward until released.
+TEST(RawDataWindowTest, DraggingAboveTheViewScrollsUpUntilReleased)
+{
+    ShownLog log(300);
+    LogView& view = log.view();
+    const qsizetype top = view.firstVisibleLine();
+    const int line = view.fontMetrics().lineSpacing();
+    QWidget* area = view.viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(1, line / 2));
+    QMouseEvent above(QEvent::MouseMove, QPointF(1, -10), area->mapToGlobal(QPointF(1, -10)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &above);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.firstVisibleLine() <= top - 3; }, 3000));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(1, -10));
+    const qsizetype released = view.firstVisibleLine();
+    QTest::qWait(200);
+    EXPECT_EQ(view.firstVisibleLine(), released);
+    EXPECT_EQ(view.selectedText().count(QLatin1Char('\n')), top - released);
+}
+
 // Typing into the record of what was received changes nothing.
 TEST(RawDataWindowTest, TypingChangesNothing)
 {
