@@ -152,6 +152,7 @@ void RawDataWindow::findNext(bool forward)
         if (findEdit_->text().isEmpty())
             return;
     }
+    flushLog(); // a match among the lines still waiting is found too
     const bool found = logView_->find(findEdit_->text(), forward);
     findStatus_->setText(found || findEdit_->text().isEmpty() ? QString() : tr("Not found"));
 }
