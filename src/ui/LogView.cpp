@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 
 #include "display/LogStore.h"
 
@@ -91,7 +92,7 @@ void LogView::showLines(qsizetype count)
         return;
     const bool follow = atEnd();
     shown_ = count;
-    // Bytes count at least the characters: wide enough for every line.
+    // A first guess from the bytes; drawing the lines puts it right.
     contentWidth_ = std::max(contentWidth_, static_cast<int>(std::min<size_t>(store_.LongestLine(), 1 << 20))
                                                 * fontMetrics().averageCharWidth());
     updateScrollBars();

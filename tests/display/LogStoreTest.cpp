@@ -91,9 +91,13 @@ class LogStoreFind : public ::testing::TestWithParam<FindCase> {};
 TEST_P(LogStoreFind, FindsTheNearestMatchThatWayAndWraps)
 {
     LogStore store;
-    for (int i = 0; i < 4000; ++i)
-        store.Append("n" + std::to_string(i) + (i == 10 || i == 3990 ? " Finish " : " Start ") + "Bib"
-                     + std::to_string(i % 50));
+    for (int i = 0; i < 4000; ++i) {
+        std::string line(1, 'n');
+        line += std::to_string(i);
+        line += i == 10 || i == 3990 ? " Finish Bib" : " Start Bib";
+        line += std::to_string(i % 50);
+        store.Append(line);
+    }
     const FindCase& c = GetParam();
     EXPECT_EQ(store.Find(c.needle, c.from, c.forward), c.found);
 }
