@@ -176,6 +176,7 @@ void LogView::paintEvent(QPaintEvent*)
             made = std::move(found->second);
         if (!made.whole && (!made.layout || made.layout->lineAt(0).naturalTextWidth() < right)) {
             const QString text = lineText(i);
+            made.length = text.size();
             made.whole = text.size() <= enough;
             made.layout = layOut(made.whole ? text : text.left(enough));
             if (!made.whole && made.layout->lineAt(0).naturalTextWidth() < right) {
@@ -210,7 +211,7 @@ void LogView::paintEvent(QPaintEvent*)
         const qreal width = layout.lineAt(0).naturalTextWidth();
         const qreal whole = made.whole || layout.text().isEmpty()
                                 ? width
-                                : width * static_cast<qreal>(lineText(i).size()) / static_cast<qreal>(layout.text().size());
+                                : width * static_cast<qreal>(made.length) / static_cast<qreal>(layout.text().size());
         widest = std::max(widest, static_cast<int>(whole) + 1);
         drawn.emplace(i, std::move(made));
     }

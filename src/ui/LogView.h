@@ -95,6 +95,7 @@ private:
     // Of a long line only as much as reaches the right edge is laid out.
     struct Drawn {
         std::unique_ptr<QTextLayout> layout;
+        qsizetype length = 0; // of the whole line
         bool whole = false;
     };
     std::unordered_map<qsizetype, Drawn> drawn_;

@@ -199,6 +199,7 @@ TEST(RawDataWindowTest, ALongLineScrollsToItsEnd)
 {
     ShownLog log(50);
     const QString wide = QStringLiteral("1|") + QString(3000, QLatin1Char('w')) + QStringLiteral("|END");
+    log.form.appendLine(QString()); // an empty reply is drawn and selected too
     log.form.appendLine(wide);
     log.form.flushLog();
     LogView& view = log.view();
@@ -223,6 +224,12 @@ TEST(RawDataWindowTest, ALongLineScrollsToItsEnd)
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(view.viewport()->width() - 2, y));
     QTest::keyClick(&view, Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(view.selectedText(), wide);
+    QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);
+    view.viewport()->repaint();
+    EXPECT_EQ(view.selectedText(), QLatin1Char('\n') + wide);
+    const QPoint onTheEmptyLine(view.viewport()->width() - 2, y - view.fontMetrics().lineSpacing());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onTheEmptyLine);
+    EXPECT_FALSE(view.hasSelection());
 }
 
 TEST(RawDataWindowTest, ShiftKeysAndCtrlASelectAndCtrlCCopies)
