@@ -175,6 +175,46 @@ const Text& RankCell(ListCells& cells, const QBCompetitorType&, int slot)
     return rank == 0 ? none : cells.Keep(DecimalText(rank));
 }
 
+// A run's result is its status and time, packed; combined is its time alone.
+template <int Kind>
+int64_t ResultValue(ListCells& cells, const QBCompetitorType& competitor, int)
+{
+    if constexpr (Kind == 3) {
+        return RankingTime(cells.State(), competitor, 3);
+    } else {
+        const int32_t status = RunStatus(cells.State(), competitor, Kind);
+        const int32_t time = ResultTime(cells.State(), competitor, Kind);
+        return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(status)) << 32
+                                    | static_cast<uint32_t>(time));
+    }
+}
+
+// As ResultText makes them from the same numbers.
+template <int Kind>
+Text ResultValueText(int64_t value)
+{
+    if constexpr (Kind == 3) {
+        return value != 0 ? FormatRaceTime(static_cast<int32_t>(value), 8) : Text();
+    } else {
+        const auto status = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
+        const auto time = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+        switch (status) {
+        case 0: return u"     DNS";
+        case 1: return FormatRaceTime(time, 8);
+        case 2: return u"     DNF";
+        case 4: return u"         DSQ";
+        case 5: return u"     DNQ";
+        default: return {};
+        }
+    }
+}
+
+template <int Kind>
+int64_t RankValue(ListCells& cells, const QBCompetitorType&, int slot)
+{
+    return cells.Rank(Kind, slot);
+}
+
 template <Text QBCompetitorType::*Field>
 void TextSort(RaceState& state)
 {
@@ -204,12 +244,12 @@ constexpr ListColumn Columns[] = {
     {u"Team",           {u"Team", 10},    {u"Team", 7},       FieldCell<&C::Team>,         TextSort<&C::Team>},
     {u"Club",           {u"Club", 10},    {u"Club", 7},       FieldCell<&C::ClubQuota>,    TextSort<&C::ClubQuota>},
     {u"Class",          {u"Class", 10},   {u"Class", 7},      FieldCell<&C::CompClass>,    TextSort<&C::CompClass>},
-    {u"ResultRun1",     {u"Result", 15},  {u"1st Run", 10},   ResultCell<1>,               ResultSort<1>},
-    {u"RankRun1",       {u"Rank", 10},    {u"Rank", 5},       RankCell<1>,                 ResultSort<1>},
-    {u"ResultRun2",     {},               {u"2nd Run", 10},   ResultCell<2>,               ResultSort<2>},
-    {u"RankRun2",       {},               {u"Rank", 5},       RankCell<2>,                 ResultSort<2>},
-    {u"ResultCombined", {},               {u"Combined", 10},  ResultCell<3>,               ResultSort<3>},
-    {u"RankCombined",   {},               {u"Rank", 5},       RankCell<3>,                 ResultSort<3>},
+    {u"ResultRun1",     {u"Result", 15},  {u"1st Run", 10},   ResultCell<1>,               ResultSort<1>, ResultValue<1>, ResultValueText<1>},
+    {u"RankRun1",       {u"Rank", 10},    {u"Rank", 5},       RankCell<1>,                 ResultSort<1>, RankValue<1>, RankText},
+    {u"ResultRun2",     {},               {u"2nd Run", 10},   ResultCell<2>,               ResultSort<2>, ResultValue<2>, ResultValueText<2>},
+    {u"RankRun2",       {},               {u"Rank", 5},       RankCell<2>,                 ResultSort<2>, RankValue<2>, RankText},
+    {u"ResultCombined", {},               {u"Combined", 10},  ResultCell<3>,               ResultSort<3>, ResultValue<3>, ResultValueText<3>},
+    {u"RankCombined",   {},               {u"Rank", 5},       RankCell<3>,                 ResultSort<3>, RankValue<3>, RankText},
 };
 
 struct ListLayout {
@@ -242,6 +282,8 @@ const RankTable& ListCells::Ranks(int kind)
 }
 
 std::span<const ListColumn> ListColumns() { return Columns; }
+
+Text RankText(int64_t rank) { return rank == 0 ? Text() : DecimalText(rank); }
 
 const char* ListWordEnglish(size_t word)
 {
@@ -471,5 +513,51 @@ std::vector<int> CompetitorList::RefreshCompetitorList(TextGrid& grid, int gridW
         for (int c = 0; c < columnCount; ++c)
             SetCellIfChanged(grid, c, r, texts[static_cast<size_t>(c)](cells, competitor, r));
     }
+    return widths;
+}
+
+std::vector<int> CompetitorList::RefreshCompetitorList(ListRows& rows, int gridWidth)
+{
+    // The steps of the grid refresh above; a cell is compared, and noted when it changed.
+    rows.StartRefresh();
+    const int layoutNumber = CurrentLayout();
+    const std::vector<LayoutColumn> columns = ShownColumns(layoutNumber);
+    const int columnCount = static_cast<int>(columns.size());
+    if (rows.ColCount() != columnCount)
+        rows.SetColCount(columnCount);
+    std::vector<int> widths = ColumnWidths(layoutNumber, gridWidth, rows.ColCount());
+    for (int c = 0; c < columnCount; ++c)
+        rows.SetHeading(c, ShownListWord(words_, columns[static_cast<size_t>(c)].Place.Heading));
+
+    if (layoutNumber == SingleRunLayout && state_.RaceData().CurrentSex == 0)
+        return widths;
+    for (int c = 0; c < columnCount; ++c)
+        rows.SetSource(c, columns[static_cast<size_t>(c)].Column);
+
+    const SexType* block = state_.CurrentSexData();
+    const int n = block ? block->CompetitorCount : 0;
+    if (n == 0) {
+        if (rows.RowCount() != 1)
+            rows.SetRowCount(1);
+        for (int c = 0; c < columnCount; ++c)
+            rows.SetText(c, 0, Text());
+        rows.FinishRow();
+        return widths;
+    }
+
+    if (rows.RowCount() != n)
+        rows.SetRowCount(n);
+    ListCells cells(state_);
+    for (int r = 1; r <= n; ++r) {
+        const QBCompetitorType& competitor = block->Competitors[r];
+        for (int c = 0; c < columnCount; ++c) {
+            const ListColumn& column = *columns[static_cast<size_t>(c)].Column;
+            if (column.CellValue)
+                rows.SetValue(c, r - 1, column.CellValue(cells, competitor, r));
+            else
+                rows.SetText(c, r - 1, column.CellText(cells, competitor, r));
+        }
+    }
+    rows.FinishRow();
     return widths;
 }

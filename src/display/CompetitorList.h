@@ -12,6 +12,7 @@
 
 #include "base/Text.h"
 #include "base/Translatable.h"
+#include "display/ListRows.h"
 #include "display/TextGrid.h"
 #include "race/RaceDatabase.h"
 #include "race/ResultRules.h"
@@ -56,6 +57,11 @@ private:
 
 // A cell's text for the competitor in storage slot `slot`.
 using ListCellText = const Text& (*)(ListCells& cells, const QBCompetitorType& competitor, int slot);
+// For a column whose text takes work to make: the number the text is made
+// from, and the text of such a number. A list kept between refreshes then
+// compares numbers and makes only the texts a view asks for.
+using ListCellValue = int64_t (*)(ListCells& cells, const QBCompetitorType& competitor, int slot);
+using ListValueText = Text (*)(int64_t value);
 // What choosing a column's heading in "Sorted by" does.
 using ListSort = void (*)(RaceState& state);
 
@@ -67,10 +73,15 @@ struct ListColumn {
     ListColumnPlace TwoRuns;   // layout 2
     ListCellText CellText;
     ListSort Sort;
+    // Both or neither; ValueText(CellValue(...)) is always CellText(...).
+    ListCellValue CellValue = nullptr;
+    ListValueText ValueText = nullptr;
 };
 
 // The program's columns.
 std::span<const ListColumn> ListColumns();
+// A rank as a rank column shows it: decimal, nothing for 0 (no rank).
+Text RankText(int64_t rank);
 
 // A column as one layout shows it.
 struct LayoutColumn {
@@ -158,6 +169,9 @@ public:
     // column widths for a grid gridWidth pixels wide; the caller applies the
     // widths that differ.
     std::vector<int> RefreshCompetitorList(TextGrid& grid, int gridWidth);
+    // The same refresh into rows kept between refreshes, for a view that
+    // asks for the cells it shows; rows.LastChange() says what it changed.
+    std::vector<int> RefreshCompetitorList(ListRows& rows, int gridWidth);
     // Widths of the grid's colCount columns, 0-based, from the layout's
     // percentages; a column the layout does not have gets 0.
     std::vector<int> ColumnWidths(int layout, int gridWidth, int colCount) const;

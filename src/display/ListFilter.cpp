@@ -23,10 +23,15 @@ const Text& ClassRankCell(ListCells& cells, const QBCompetitorType&, int slot)
     return rank == 0 ? none : cells.Keep(DecimalText(rank));
 }
 
+int64_t ClassRankValue(ListCells& cells, const QBCompetitorType&, int slot)
+{
+    return ClassRank(cells, slot, ClassRankKind(cells.State()));
+}
+
 void NoSort(RaceState&) {}
 
 const ListColumn ClassRankList{u"ClassRank", {u"Class Rank", ClassRankWidthPercent},
-                               {u"Class Rank", ClassRankWidthPercent}, ClassRankCell, NoSort};
+                               {u"Class Rank", ClassRankWidthPercent}, ClassRankCell, NoSort, ClassRankValue, RankText};
 
 } // namespace
 
