@@ -177,13 +177,17 @@ const Text& RankCell(ListCells& cells, const QBCompetitorType&, int slot)
 
 // A run's result is its status and time, packed; combined is its time alone.
 template <int Kind>
-int64_t ResultValue(ListCells& cells, const QBCompetitorType& competitor, int)
+int64_t ResultValue(ListCells& cells, const QBCompetitorType& competitor, int slot)
 {
+    const FieldStanding* standing = cells.Standing(slot);
     if constexpr (Kind == 3) {
-        return RankingTime(cells.State(), competitor, 3);
+        // RankingTime of a combined result, which adds the runs' times.
+        return standing ? StandingTime(*standing, 3) : RankingTime(cells.State(), competitor, 3);
     } else {
-        const int32_t status = RunStatus(cells.State(), competitor, Kind);
-        const int32_t time = ResultTime(cells.State(), competitor, Kind);
+        const int32_t status = standing ? (Kind == 1 ? standing->Status1 : standing->Status2)
+                                        : RunStatus(cells.State(), competitor, Kind);
+        const int32_t time = standing ? (Kind == 1 ? standing->Time1 : standing->Time2)
+                                      : ResultTime(cells.State(), competitor, Kind);
         return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(status)) << 32
                                     | static_cast<uint32_t>(time));
     }
@@ -270,15 +274,67 @@ void CheckLayoutNumber(int layout)
 
 } // namespace
 
+const FieldResults& ListCells::Field()
+{
+    if (!fieldRead_) {
+        field_ = ReadFieldResults(state_);
+        fieldRead_ = true;
+    }
+    return field_;
+}
+
+const FieldStanding* ListCells::Standing(int slot)
+{
+    const FieldResults& field = Field();
+    return slot >= 1 && slot <= field.Count ? &field.Slots[static_cast<size_t>(slot - 1)] : nullptr;
+}
+
 const RankTable& ListCells::Ranks(int kind)
 {
-    // ResultRank scans every competitor; one pass per kind gives the same ranks.
+    // ResultRank scans every competitor. Sorting the finishers once gives
+    // the same ranks: one more than the finishers with a lower time.
     const size_t k = static_cast<size_t>(kind);
-    if (!ranked_.at(k)) {
-        ranks_[k] = ComputeRanks(state_, kind);
-        ranked_[k] = true;
+    if (ranked_.at(k))
+        return ranks_[k];
+    ranked_[k] = true;
+    RankTable& table = ranks_[k];
+    if (kind < 1 || kind > 3) {
+        table = ComputeRanks(state_, kind);
+        return table;
     }
-    return ranks_[k];
+    // In a one-run race the combined result is the first run's.
+    const int effective = kind == 3 && CurrentHeader(state_).NumRuns == 1 ? 1 : kind;
+    const FieldResults& field = Field();
+    table = RankTable{};
+    table.Count = field.Count;
+    // Time and slot in one number, so a plain sort orders by time.
+    std::vector<uint64_t> finishers;
+    finishers.reserve(static_cast<size_t>(field.Count));
+    for (int slot = 1; slot <= field.Count; ++slot) {
+        const FieldStanding& standing = field.Slots[static_cast<size_t>(slot - 1)];
+        const bool finished = effective == 1   ? standing.Status1 == 1
+                              : effective == 2 ? standing.Status2 == 1
+                                               : standing.Status1 == 1 && standing.Status2 == 1;
+        if (!finished)
+            continue;
+        // Biased, so that negative times (none in practice) still order below.
+        const auto time = static_cast<uint32_t>(StandingTime(standing, effective)) ^ 0x80000000u;
+        finishers.push_back(static_cast<uint64_t>(time) << 32 | static_cast<uint32_t>(slot));
+    }
+    std::sort(finishers.begin(), finishers.end());
+    uint64_t groupTime = 0;
+    int32_t groupRank = 0;
+    for (size_t i = 0; i < finishers.size(); ++i) {
+        const uint64_t biased = finishers[i] >> 32;
+        if (i == 0 || biased != groupTime) {
+            groupTime = biased;
+            groupRank = static_cast<int32_t>(i) + 1;
+        }
+        const auto time = static_cast<int32_t>(static_cast<uint32_t>(biased) ^ 0x80000000u);
+        const auto slot = static_cast<int>(static_cast<uint32_t>(finishers[i]));
+        table.Ranks[slot] = time == 0 ? 0 : groupRank;
+    }
+    return table;
 }
 
 std::span<const ListColumn> ListColumns() { return Columns; }

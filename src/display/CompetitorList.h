@@ -39,6 +39,9 @@ public:
     const RaceState& State() const { return state_; }
     // The rank of the competitor in storage slot `slot` (kind 1, 2 or 3); 0 = none.
     int32_t Rank(int kind, int slot) { return Ranks(kind).Ranks[slot]; }
+    // What the results of the competitor in storage slot `slot` are made
+    // from; null beyond the field. The field is read once for all.
+    const FieldStanding* Standing(int slot);
     // Keeps a worked-out cell text until the next one, so a cell text can be a reference.
     const Text& Keep(Text text)
     {
@@ -48,10 +51,13 @@ public:
 
 private:
     const RankTable& Ranks(int kind);
+    const FieldResults& Field();
 
     const RaceState& state_;
     std::array<RankTable, 4> ranks_;
     std::array<bool, 4> ranked_{};
+    FieldResults field_;
+    bool fieldRead_ = false;
     Text kept_;
 };
 

@@ -12,10 +12,7 @@ const Text& Nothing()
 }
 } // namespace
 
-ListRows::ListRows() : columns_(1)
-{
-    columns_[0].Memos.resize(1);
-}
+ListRows::ListRows() : columns_(1), memos_(1) {}
 
 const Text& ListRows::Heading(int col) const
 {
@@ -28,10 +25,9 @@ const Text& ListRows::Cell(int col, int row)
 {
     if (col < 0 || row < 0 || col >= ColCount() || row >= rowCount_)
         return Nothing();
-    Column& column = columns_[static_cast<size_t>(col)];
-    Memo& memo = column.Memos[static_cast<size_t>(row)];
+    Memo& memo = At(col, row);
     if (memo.State == Kind::Unformatted) {
-        memo.Shown = column.Source->ValueText(memo.Value);
+        memo.Shown = columns_[static_cast<size_t>(col)].Source->ValueText(memo.Value);
         memo.State = Kind::Formatted;
     }
     return memo.Shown;
@@ -48,9 +44,14 @@ void ListRows::StartRefresh()
 void ListRows::SetColCount(int count)
 {
     count = std::max(count, 0);
-    columns_.resize(static_cast<size_t>(count));
-    for (Column& column : columns_)
-        column.Memos.resize(static_cast<size_t>(rowCount_));
+    const size_t oldCount = columns_.size();
+    const size_t newCount = static_cast<size_t>(count);
+    std::vector<Memo> memos(static_cast<size_t>(rowCount_) * newCount);
+    for (size_t row = 0; row < static_cast<size_t>(rowCount_); ++row)
+        for (size_t col = 0; col < std::min(oldCount, newCount); ++col)
+            memos[row * newCount + col] = std::move(memos_[row * oldCount + col]);
+    memos_ = std::move(memos);
+    columns_.resize(newCount);
     change_.ColCount = count;
 }
 
@@ -58,8 +59,7 @@ void ListRows::SetRowCount(int count)
 {
     FinishRow();
     rowCount_ = std::max(count, 0);
-    for (Column& column : columns_)
-        column.Memos.resize(static_cast<size_t>(rowCount_));
+    memos_.resize(static_cast<size_t>(rowCount_) * columns_.size());
     change_.RowCount = rowCount_;
     // A run never reaches into rows that are gone.
     const int kept = std::min(change_.OldRowCount, rowCount_);
@@ -74,7 +74,8 @@ void ListRows::SetSource(int col, const ListColumn* source)
     Column& column = columns_[static_cast<size_t>(col)];
     if (column.Source == source)
         return;
-    for (Memo& memo : column.Memos) {
+    for (int row = 0; row < rowCount_; ++row) {
+        Memo& memo = At(col, row);
         // Shown as it stands until it is written again, as a grid cell would be.
         if (memo.State == Kind::Unformatted)
             memo.Shown = column.Source->ValueText(memo.Value);
@@ -97,7 +98,7 @@ void ListRows::SetHeading(int col, const Text& text)
 
 void ListRows::SetText(int col, int row, const Text& text)
 {
-    Memo& memo = columns_[static_cast<size_t>(col)].Memos[static_cast<size_t>(row)];
+    Memo& memo = At(col, row);
     if (memo.State == Kind::Plain && memo.Shown == text)
         return;
     memo.Shown = text;
@@ -107,7 +108,7 @@ void ListRows::SetText(int col, int row, const Text& text)
 
 void ListRows::SetValue(int col, int row, int64_t value)
 {
-    Memo& memo = columns_[static_cast<size_t>(col)].Memos[static_cast<size_t>(row)];
+    Memo& memo = At(col, row);
     if ((memo.State == Kind::Unformatted || memo.State == Kind::Formatted) && memo.Value == value)
         return;
     memo.Value = value;

@@ -69,8 +69,8 @@ private:
     struct Column {
         const ListColumn* Source = nullptr;
         Text Heading;
-        std::vector<Memo> Memos; // one per row
     };
+    Memo& At(int col, int row) { return memos_[static_cast<size_t>(row) * columns_.size() + static_cast<size_t>(col)]; }
 
     void StartRefresh();
     void SetColCount(int count);
@@ -87,6 +87,8 @@ private:
 
     std::vector<Column> columns_;
     int rowCount_ = 1;
+    // Row by row, as a refresh writes them.
+    std::vector<Memo> memos_;
     ListRowsChange change_;
     // The row being written and its changed columns.
     int openRow_ = -1;
