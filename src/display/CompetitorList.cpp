@@ -337,6 +337,54 @@ const RankTable& ListCells::Ranks(int kind)
     return table;
 }
 
+int32_t ListCells::ClassRank(int kind, int slot)
+{
+    const SexType* block = state_.CurrentSexData();
+    const int count = block ? std::clamp<int>(block->CompetitorCount, 0, MaxCompetitorsPerSex) : 0;
+    if (slot < 1 || slot > count)
+        return 0;
+    std::vector<int32_t>& ranks = classRanks_.at(static_cast<size_t>(kind));
+    if (ranks.empty()) {
+        // Slots grouped by class, each group by race rank: a member's class
+        // rank is one more than the members of its group with a lower rank.
+        std::vector<Text> classes(static_cast<size_t>(count) + 1);
+        std::vector<int> order;
+        order.reserve(static_cast<size_t>(count));
+        for (int i = 1; i <= count; ++i) {
+            classes[static_cast<size_t>(i)] = Trim(block->Competitors[i].CompClass);
+            order.push_back(i);
+        }
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const Text& ca = classes[static_cast<size_t>(a)];
+            const Text& cb = classes[static_cast<size_t>(b)];
+            return ca != cb ? ca < cb : Rank(kind, a) < Rank(kind, b);
+        });
+        ranks.assign(static_cast<size_t>(count) + 1, 0);
+        size_t groupStart = 0;
+        int32_t better = 0; // members of the group so far with a rank
+        int32_t lastRank = 0;
+        int32_t lastClassRank = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const int i = order[k];
+            if (k == 0 || classes[static_cast<size_t>(i)] != classes[static_cast<size_t>(order[groupStart])]) {
+                groupStart = k;
+                better = 0;
+                lastRank = 0;
+            }
+            const int32_t own = Rank(kind, i);
+            if (own <= 0)
+                continue;
+            if (own != lastRank) {
+                lastClassRank = better + 1;
+                lastRank = own;
+            }
+            ranks[static_cast<size_t>(i)] = lastClassRank;
+            ++better;
+        }
+    }
+    return ranks[static_cast<size_t>(slot)];
+}
+
 std::span<const ListColumn> ListColumns() { return Columns; }
 
 Text RankText(int64_t rank) { return rank == 0 ? Text() : DecimalText(rank); }

@@ -39,6 +39,10 @@ public:
     const RaceState& State() const { return state_; }
     // The rank of the competitor in storage slot `slot` (kind 1, 2 or 3); 0 = none.
     int32_t Rank(int kind, int slot) { return Ranks(kind).Ranks[slot]; }
+    // The rank of the competitor in storage slot `slot` within the class
+    // (trimmed) by the ranks of kind: one more than the class members ranked
+    // better; 0 without a rank. Worked out once for the whole field.
+    int32_t ClassRank(int kind, int slot);
     // What the results of the competitor in storage slot `slot` are made
     // from; null beyond the field. The field is read once for all.
     const FieldStanding* Standing(int slot);
@@ -58,6 +62,7 @@ private:
     std::array<bool, 4> ranked_{};
     FieldResults field_;
     bool fieldRead_ = false;
+    std::array<std::vector<int32_t>, 4> classRanks_; // by slot, empty until asked for
     Text kept_;
 };
 

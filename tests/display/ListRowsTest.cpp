@@ -251,8 +251,9 @@ TEST(ListRows, TextsAreMadeWhenAskedForAndOnceForEachValue)
     EXPECT_EQ(madeTexts, 2);
 }
 
-// The ranks a list works out at once are the ranks of the one-by-one scan,
-// ties, finishes without a time and one-run races included.
+// The ranks a list works out at once, in the race and in the class, are
+// those of the one-by-one scan: ties, finishes without a time, classes that
+// differ only by blanks and one-run races included.
 TEST(ListRows, RanksAreThoseOfTheScan)
 {
     std::mt19937 random(77);
@@ -263,9 +264,22 @@ TEST(ListRows, RanksAreThoseOfTheScan)
             AddRandomCompetitor(state, random, id);
         ListCells cells(state);
         const SexType& men = state.RaceData().SexData[1];
-        for (int kind = 1; kind <= 3; ++kind)
-            for (int slot = 1; slot <= men.CompetitorCount; ++slot)
-                ASSERT_EQ(cells.Rank(kind, slot), ResultRank(state, men.Competitors[slot], kind))
-                    << "race " << race << " kind " << kind << " slot " << slot;
+        for (int kind = 1; kind <= 3; ++kind) {
+            for (int slot = 1; slot <= men.CompetitorCount; ++slot) {
+                SCOPED_TRACE("race " + std::to_string(race) + " kind " + std::to_string(kind) + " slot "
+                             + std::to_string(slot));
+                const int32_t own = ResultRank(state, men.Competitors[slot], kind);
+                ASSERT_EQ(cells.Rank(kind, slot), own);
+                // Within the class: one more than those of the class ranked better.
+                int32_t inClass = own == 0 ? 0 : 1;
+                for (int other = 1; own != 0 && other <= men.CompetitorCount; ++other) {
+                    const int32_t theirs = ResultRank(state, men.Competitors[other], kind);
+                    if (Trim(men.Competitors[other].CompClass) == Trim(men.Competitors[slot].CompClass) && theirs > 0
+                        && theirs < own)
+                        ++inClass;
+                }
+                ASSERT_EQ(ClassRank(cells, slot, kind), inClass);
+            }
+        }
     }
 }
