@@ -160,6 +160,7 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     // A new list view starts with no layout chosen, so the first refresh fills the sort choices.
     listView_ = std::make_unique<CompetitorListView>(*list_, *sortBox_, raceInformationLabels, summaryPanel,
                                                      clockPanel, state);
+    // The one column the list's model starts with.
     list_->setColumnWidth(0, 5);
 }
 
