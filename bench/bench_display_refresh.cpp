@@ -2,7 +2,8 @@
 // information (title line, sort, list, race information) in a two-run race
 // sorted "Automatic": with nothing new, and after one competitor's new
 // second-run result, which moves that competitor up the list. Core level on
-// an in-memory grid, and the same through the widgets on an offscreen table.
+// an in-memory grid, and the same through the widgets on an offscreen table
+// (the list's model: a refresh tells the table what changed).
 //
 // Run: bench_display_refresh --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -11,7 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <array>
 #include <memory>
 
@@ -119,8 +120,6 @@ struct WidgetScreen {
     explicit WidgetScreen(int count)
     {
         FillRace(state, count);
-        grid.setColumnCount(1);
-        grid.setRowCount(2);
         grid.resize(1000, 600);
         for (size_t i = 0; i < labels.size(); ++i) {
             labelStore[i] = std::make_unique<QLabel>();
@@ -139,7 +138,7 @@ struct WidgetScreen {
     }
 
     RaceState state;
-    QTableWidget grid;
+    QTableView grid;
     QComboBox combo;
     std::array<std::unique_ptr<QLabel>, 8> labelStore;
     std::array<QLabel*, 8> labels{};

@@ -175,6 +175,50 @@ const Text& RankCell(ListCells& cells, const QBCompetitorType&, int slot)
     return rank == 0 ? none : cells.Keep(DecimalText(rank));
 }
 
+// A run's result is its status and time, packed; combined is its time alone.
+template <int Kind>
+int64_t ResultValue(ListCells& cells, const QBCompetitorType& competitor, int slot)
+{
+    const FieldStanding* standing = cells.Standing(slot);
+    if constexpr (Kind == 3) {
+        // RankingTime of a combined result, which adds the runs' times.
+        return standing ? StandingTime(*standing, 3) : RankingTime(cells.State(), competitor, 3);
+    } else {
+        const int32_t status = standing ? (Kind == 1 ? standing->Status1 : standing->Status2)
+                                        : RunStatus(cells.State(), competitor, Kind);
+        const int32_t time = standing ? (Kind == 1 ? standing->Time1 : standing->Time2)
+                                      : ResultTime(cells.State(), competitor, Kind);
+        return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(status)) << 32
+                                    | static_cast<uint32_t>(time));
+    }
+}
+
+// As ResultText makes them from the same numbers.
+template <int Kind>
+Text ResultValueText(int64_t value)
+{
+    if constexpr (Kind == 3) {
+        return value != 0 ? FormatRaceTime(static_cast<int32_t>(value), 8) : Text();
+    } else {
+        const auto status = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
+        const auto time = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+        switch (status) {
+        case 0: return u"     DNS";
+        case 1: return FormatRaceTime(time, 8);
+        case 2: return u"     DNF";
+        case 4: return u"         DSQ";
+        case 5: return u"     DNQ";
+        default: return {};
+        }
+    }
+}
+
+template <int Kind>
+int64_t RankValue(ListCells& cells, const QBCompetitorType&, int slot)
+{
+    return cells.Rank(Kind, slot);
+}
+
 template <Text QBCompetitorType::*Field>
 void TextSort(RaceState& state)
 {
@@ -204,12 +248,12 @@ constexpr ListColumn Columns[] = {
     {u"Team",           {u"Team", 10},    {u"Team", 7},       FieldCell<&C::Team>,         TextSort<&C::Team>},
     {u"Club",           {u"Club", 10},    {u"Club", 7},       FieldCell<&C::ClubQuota>,    TextSort<&C::ClubQuota>},
     {u"Class",          {u"Class", 10},   {u"Class", 7},      FieldCell<&C::CompClass>,    TextSort<&C::CompClass>},
-    {u"ResultRun1",     {u"Result", 15},  {u"1st Run", 10},   ResultCell<1>,               ResultSort<1>},
-    {u"RankRun1",       {u"Rank", 10},    {u"Rank", 5},       RankCell<1>,                 ResultSort<1>},
-    {u"ResultRun2",     {},               {u"2nd Run", 10},   ResultCell<2>,               ResultSort<2>},
-    {u"RankRun2",       {},               {u"Rank", 5},       RankCell<2>,                 ResultSort<2>},
-    {u"ResultCombined", {},               {u"Combined", 10},  ResultCell<3>,               ResultSort<3>},
-    {u"RankCombined",   {},               {u"Rank", 5},       RankCell<3>,                 ResultSort<3>},
+    {u"ResultRun1",     {u"Result", 15},  {u"1st Run", 10},   ResultCell<1>,               ResultSort<1>, ResultValue<1>, ResultValueText<1>},
+    {u"RankRun1",       {u"Rank", 10},    {u"Rank", 5},       RankCell<1>,                 ResultSort<1>, RankValue<1>, RankText},
+    {u"ResultRun2",     {},               {u"2nd Run", 10},   ResultCell<2>,               ResultSort<2>, ResultValue<2>, ResultValueText<2>},
+    {u"RankRun2",       {},               {u"Rank", 5},       RankCell<2>,                 ResultSort<2>, RankValue<2>, RankText},
+    {u"ResultCombined", {},               {u"Combined", 10},  ResultCell<3>,               ResultSort<3>, ResultValue<3>, ResultValueText<3>},
+    {u"RankCombined",   {},               {u"Rank", 5},       RankCell<3>,                 ResultSort<3>, RankValue<3>, RankText},
 };
 
 struct ListLayout {
@@ -230,18 +274,120 @@ void CheckLayoutNumber(int layout)
 
 } // namespace
 
+const FieldResults& ListCells::Field()
+{
+    if (!fieldRead_) {
+        field_ = ReadFieldResults(state_);
+        fieldRead_ = true;
+    }
+    return field_;
+}
+
+const FieldStanding* ListCells::Standing(int slot)
+{
+    const FieldResults& field = Field();
+    return slot >= 1 && slot <= field.Count ? &field.Slots[static_cast<size_t>(slot - 1)] : nullptr;
+}
+
 const RankTable& ListCells::Ranks(int kind)
 {
-    // ResultRank scans every competitor; one pass per kind gives the same ranks.
+    // ResultRank scans every competitor. Sorting the finishers once gives
+    // the same ranks: one more than the finishers with a lower time.
     const size_t k = static_cast<size_t>(kind);
-    if (!ranked_.at(k)) {
-        ranks_[k] = ComputeRanks(state_, kind);
-        ranked_[k] = true;
+    if (ranked_.at(k))
+        return ranks_[k];
+    ranked_[k] = true;
+    RankTable& table = ranks_[k];
+    if (kind < 1 || kind > 3) {
+        table = ComputeRanks(state_, kind);
+        return table;
     }
-    return ranks_[k];
+    // In a one-run race the combined result is the first run's.
+    const int effective = kind == 3 && CurrentHeader(state_).NumRuns == 1 ? 1 : kind;
+    const FieldResults& field = Field();
+    table = RankTable{};
+    table.Count = field.Count;
+    // Time and slot in one number, so a plain sort orders by time.
+    std::vector<uint64_t> finishers;
+    finishers.reserve(static_cast<size_t>(field.Count));
+    for (int slot = 1; slot <= field.Count; ++slot) {
+        const FieldStanding& standing = field.Slots[static_cast<size_t>(slot - 1)];
+        const bool finished = effective == 1   ? standing.Status1 == 1
+                              : effective == 2 ? standing.Status2 == 1
+                                               : standing.Status1 == 1 && standing.Status2 == 1;
+        if (!finished)
+            continue;
+        // Biased, so that negative times (none in practice) still order below.
+        const auto time = static_cast<uint32_t>(StandingTime(standing, effective)) ^ 0x80000000u;
+        finishers.push_back(static_cast<uint64_t>(time) << 32 | static_cast<uint32_t>(slot));
+    }
+    std::sort(finishers.begin(), finishers.end());
+    uint64_t groupTime = 0;
+    int32_t groupRank = 0;
+    for (size_t i = 0; i < finishers.size(); ++i) {
+        const uint64_t biased = finishers[i] >> 32;
+        if (i == 0 || biased != groupTime) {
+            groupTime = biased;
+            groupRank = static_cast<int32_t>(i) + 1;
+        }
+        const auto time = static_cast<int32_t>(static_cast<uint32_t>(biased) ^ 0x80000000u);
+        const auto slot = static_cast<int>(static_cast<uint32_t>(finishers[i]));
+        table.Ranks[slot] = time == 0 ? 0 : groupRank;
+    }
+    return table;
+}
+
+int32_t ListCells::ClassRank(int kind, int slot)
+{
+    const SexType* block = state_.CurrentSexData();
+    const int count = block ? std::clamp<int>(block->CompetitorCount, 0, MaxCompetitorsPerSex) : 0;
+    if (slot < 1 || slot > count)
+        return 0;
+    std::vector<int32_t>& ranks = classRanks_.at(static_cast<size_t>(kind));
+    if (ranks.empty()) {
+        // Slots grouped by class, each group by race rank: a member's class
+        // rank is one more than the members of its group with a lower rank.
+        std::vector<Text> classes(static_cast<size_t>(count) + 1);
+        std::vector<int> order;
+        order.reserve(static_cast<size_t>(count));
+        for (int i = 1; i <= count; ++i) {
+            classes[static_cast<size_t>(i)] = Trim(block->Competitors[i].CompClass);
+            order.push_back(i);
+        }
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const Text& ca = classes[static_cast<size_t>(a)];
+            const Text& cb = classes[static_cast<size_t>(b)];
+            return ca != cb ? ca < cb : Rank(kind, a) < Rank(kind, b);
+        });
+        ranks.assign(static_cast<size_t>(count) + 1, 0);
+        size_t groupStart = 0;
+        int32_t better = 0; // members of the group so far with a rank
+        int32_t lastRank = 0;
+        int32_t lastClassRank = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const int i = order[k];
+            if (k == 0 || classes[static_cast<size_t>(i)] != classes[static_cast<size_t>(order[groupStart])]) {
+                groupStart = k;
+                better = 0;
+                lastRank = 0;
+            }
+            const int32_t own = Rank(kind, i);
+            if (own <= 0)
+                continue;
+            if (own != lastRank) {
+                lastClassRank = better + 1;
+                lastRank = own;
+            }
+            ranks[static_cast<size_t>(i)] = lastClassRank;
+            ++better;
+        }
+    }
+    return ranks[static_cast<size_t>(slot)];
 }
 
 std::span<const ListColumn> ListColumns() { return Columns; }
+
+Text RankText(int64_t rank) { return rank == 0 ? Text() : DecimalText(rank); }
 
 const char* ListWordEnglish(size_t word)
 {
@@ -471,5 +617,51 @@ std::vector<int> CompetitorList::RefreshCompetitorList(TextGrid& grid, int gridW
         for (int c = 0; c < columnCount; ++c)
             SetCellIfChanged(grid, c, r, texts[static_cast<size_t>(c)](cells, competitor, r));
     }
+    return widths;
+}
+
+std::vector<int> CompetitorList::RefreshCompetitorList(ListRows& rows, int gridWidth)
+{
+    // The steps of the grid refresh above; a cell is compared, and noted when it changed.
+    rows.StartRefresh();
+    const int layoutNumber = CurrentLayout();
+    const std::vector<LayoutColumn> columns = ShownColumns(layoutNumber);
+    const int columnCount = static_cast<int>(columns.size());
+    if (rows.ColCount() != columnCount)
+        rows.SetColCount(columnCount);
+    std::vector<int> widths = ColumnWidths(layoutNumber, gridWidth, rows.ColCount());
+    for (int c = 0; c < columnCount; ++c)
+        rows.SetHeading(c, ShownListWord(words_, columns[static_cast<size_t>(c)].Place.Heading));
+
+    if (layoutNumber == SingleRunLayout && state_.RaceData().CurrentSex == 0)
+        return widths;
+    for (int c = 0; c < columnCount; ++c)
+        rows.SetSource(c, columns[static_cast<size_t>(c)].Column);
+
+    const SexType* block = state_.CurrentSexData();
+    const int n = block ? block->CompetitorCount : 0;
+    if (n == 0) {
+        if (rows.RowCount() != 1)
+            rows.SetRowCount(1);
+        for (int c = 0; c < columnCount; ++c)
+            rows.SetText(c, 0, Text());
+        rows.FinishRow();
+        return widths;
+    }
+
+    if (rows.RowCount() != n)
+        rows.SetRowCount(n);
+    ListCells cells(state_);
+    for (int r = 1; r <= n; ++r) {
+        const QBCompetitorType& competitor = block->Competitors[r];
+        for (int c = 0; c < columnCount; ++c) {
+            const ListColumn& column = *columns[static_cast<size_t>(c)].Column;
+            if (column.CellValue)
+                rows.SetValue(c, r - 1, column.CellValue(cells, competitor, r));
+            else
+                rows.SetText(c, r - 1, column.CellText(cells, competitor, r));
+        }
+    }
+    rows.FinishRow();
     return widths;
 }

@@ -12,6 +12,7 @@
 
 #include "base/Text.h"
 #include "base/Translatable.h"
+#include "display/ListRows.h"
 #include "display/TextGrid.h"
 #include "race/RaceDatabase.h"
 #include "race/ResultRules.h"
@@ -38,6 +39,13 @@ public:
     const RaceState& State() const { return state_; }
     // The rank of the competitor in storage slot `slot` (kind 1, 2 or 3); 0 = none.
     int32_t Rank(int kind, int slot) { return Ranks(kind).Ranks[slot]; }
+    // The rank of the competitor in storage slot `slot` within the class
+    // (trimmed) by the ranks of kind: one more than the class members ranked
+    // better; 0 without a rank. Worked out once for the whole field.
+    int32_t ClassRank(int kind, int slot);
+    // What the results of the competitor in storage slot `slot` are made
+    // from; null beyond the field. The field is read once for all.
+    const FieldStanding* Standing(int slot);
     // Keeps a worked-out cell text until the next one, so a cell text can be a reference.
     const Text& Keep(Text text)
     {
@@ -47,15 +55,24 @@ public:
 
 private:
     const RankTable& Ranks(int kind);
+    const FieldResults& Field();
 
     const RaceState& state_;
     std::array<RankTable, 4> ranks_;
     std::array<bool, 4> ranked_{};
+    FieldResults field_;
+    bool fieldRead_ = false;
+    std::array<std::vector<int32_t>, 4> classRanks_; // by slot, empty until asked for
     Text kept_;
 };
 
 // A cell's text for the competitor in storage slot `slot`.
 using ListCellText = const Text& (*)(ListCells& cells, const QBCompetitorType& competitor, int slot);
+// For a column whose text takes work to make: the number the text is made
+// from, and the text of such a number. A list kept between refreshes then
+// compares numbers and makes only the texts a view asks for.
+using ListCellValue = int64_t (*)(ListCells& cells, const QBCompetitorType& competitor, int slot);
+using ListValueText = Text (*)(int64_t value);
 // What choosing a column's heading in "Sorted by" does.
 using ListSort = void (*)(RaceState& state);
 
@@ -67,10 +84,15 @@ struct ListColumn {
     ListColumnPlace TwoRuns;   // layout 2
     ListCellText CellText;
     ListSort Sort;
+    // Both or neither; ValueText(CellValue(...)) is always CellText(...).
+    ListCellValue CellValue = nullptr;
+    ListValueText ValueText = nullptr;
 };
 
 // The program's columns.
 std::span<const ListColumn> ListColumns();
+// A rank as a rank column shows it: decimal, nothing for 0 (no rank).
+Text RankText(int64_t rank);
 
 // A column as one layout shows it.
 struct LayoutColumn {
@@ -158,6 +180,9 @@ public:
     // column widths for a grid gridWidth pixels wide; the caller applies the
     // widths that differ.
     std::vector<int> RefreshCompetitorList(TextGrid& grid, int gridWidth);
+    // The same refresh into rows kept between refreshes, for a view that
+    // asks for the cells it shows; rows.LastChange() says what it changed.
+    std::vector<int> RefreshCompetitorList(ListRows& rows, int gridWidth);
     // Widths of the grid's colCount columns, 0-based, from the layout's
     // percentages; a column the layout does not have gets 0.
     std::vector<int> ColumnWidths(int layout, int gridWidth, int colCount) const;

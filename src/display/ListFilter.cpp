@@ -23,10 +23,15 @@ const Text& ClassRankCell(ListCells& cells, const QBCompetitorType&, int slot)
     return rank == 0 ? none : cells.Keep(DecimalText(rank));
 }
 
+int64_t ClassRankValue(ListCells& cells, const QBCompetitorType&, int slot)
+{
+    return ClassRank(cells, slot, ClassRankKind(cells.State()));
+}
+
 void NoSort(RaceState&) {}
 
 const ListColumn ClassRankList{u"ClassRank", {u"Class Rank", ClassRankWidthPercent},
-                               {u"Class Rank", ClassRankWidthPercent}, ClassRankCell, NoSort};
+                               {u"Class Rank", ClassRankWidthPercent}, ClassRankCell, NoSort, ClassRankValue, RankText};
 
 } // namespace
 
@@ -61,23 +66,7 @@ int ClassRankKind(const RaceState& state)
 
 int32_t ClassRank(ListCells& cells, int slot, int kind)
 {
-    const SexType* block = cells.State().CurrentSexData();
-    if (!block || slot < 1 || slot > Count(*block))
-        return 0;
-    const int32_t own = cells.Rank(kind, slot);
-    if (own == 0)
-        return 0;
-    const Text cls = Trim(block->Competitors[slot].CompClass);
-    int32_t rank = 1;
-    const int count = Count(*block);
-    for (int i = 1; i <= count; ++i) {
-        if (i == slot || Trim(block->Competitors[i].CompClass) != cls)
-            continue;
-        const int32_t other = cells.Rank(kind, i);
-        if (other > 0 && other < own)
-            ++rank;
-    }
-    return rank;
+    return cells.ClassRank(kind, slot);
 }
 
 const ListColumn& ClassRankColumn()

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 #include <iterator>
 #include <tuple>
@@ -102,9 +102,9 @@ QString NationalPointsCaption() { return QCoreApplication::translate("Competitor
 
 // The list's heading row is the table's column header, so table row k shows
 // list row k + 1, which is competitor k + 1; 0 while no row is current.
-int CurrentListRow(const QTableWidget& list)
+int CurrentListRow(const QTableView& list)
 {
-    return list.currentRow() + 1;
+    return list.currentIndex().row() + 1;
 }
 
 } // namespace
@@ -313,7 +313,7 @@ void CompetitorDialog::placeLabel(QLabel* label)
 
 int CompetitorDialog::runModal() { return exec(); }
 
-void CompetitorDialog::showCompetitor(const RaceState& state, QTableWidget& list)
+void CompetitorDialog::showCompetitor(const RaceState& state, QTableView& list)
 {
     // Every page is a new opening with a fresh copy.
     while (openSelectedRow(state, list) && selectPagedRow(state, list)) {
@@ -326,7 +326,7 @@ void CompetitorDialog::setFollow(FollowKeeper* follow)
     followButton_->setVisible(follow != nullptr);
 }
 
-bool CompetitorDialog::openSelectedRow(const RaceState& state, QTableWidget& list)
+bool CompetitorDialog::openSelectedRow(const RaceState& state, QTableView& list)
 {
     if (!state.IsQB())
         return false;
@@ -364,7 +364,7 @@ void CompetitorDialog::centerOnScreen()
         move(shownOn->geometry().center() - QPoint(width() / 2, height() / 2));
 }
 
-bool CompetitorDialog::selectPagedRow(const RaceState& state, QTableWidget& list)
+bool CompetitorDialog::selectPagedRow(const RaceState& state, QTableView& list)
 {
     // Read now, not when the dialog opened: the list may have grown or been re-sorted meanwhile.
     const QBRaceType& race = state.RaceData();
@@ -382,7 +382,7 @@ bool CompetitorDialog::selectPagedRow(const RaceState& state, QTableWidget& list
     } else {
         return false;
     }
-    list.setCurrentCell(next - 1, std::max(0, list.currentColumn()));
+    list.setCurrentIndex(list.model()->index(next - 1, std::max(0, list.currentIndex().column())));
     return true;
 }
 

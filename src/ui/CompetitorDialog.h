@@ -16,7 +16,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class FollowKeeper;
 class MessageBoxes;
 class RaceState;
@@ -28,7 +28,7 @@ public:
 
     // Opens the dialog for the selected row of list (the double click of the list).
     // Throws RangeCheckError while no gender is chosen yet.
-    void showCompetitor(const RaceState& state, QTableWidget& list);
+    void showCompetitor(const RaceState& state, QTableView& list);
     // The Follow button follows or unfollows the competitor shown.
     void setFollow(FollowKeeper* follow);
 
@@ -58,10 +58,10 @@ private:
     };
 
     // One opening: the checks, the copy and the modal run. False when nothing opened.
-    bool openSelectedRow(const RaceState& state, QTableWidget& list);
+    bool openSelectedRow(const RaceState& state, QTableView& list);
     // After a close: selects the neighbouring row when a page was asked for and
     // there is one; true when the dialog is to open again.
-    bool selectPagedRow(const RaceState& state, QTableWidget& list);
+    bool selectPagedRow(const RaceState& state, QTableView& list);
     void showDetails(const CompetitorDetails& details);
     void showRun(const RunBoxes& boxes, const RunDetails& run);
     void centerOnScreen();

@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QLocale>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 
 #include "display/RaceInformation.h"
 #include "platform/Language.h"
-#include "ui/QtTextGrid.h"
+#include "ui/CompetitorTableModel.h"
 
 namespace {
 
@@ -71,10 +71,11 @@ void QtSortChoiceBox::SetCurrentText(const Text& text)
     box_.setCurrentIndex(box_.findText(ToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-CompetitorListView::CompetitorListView(QTableWidget& table, QComboBox& sortBox,
+CompetitorListView::CompetitorListView(QTableView& table, QComboBox& sortBox,
                                        const std::array<QLabel*, 8>& raceInformationLabels,
                                        QLabel& summaryPanel, QLabel& clockPanel, RaceState& state)
     : table_(table),
+      model_(new CompetitorTableModel(&table)),
       sortBox_(sortBox),
       raceInformationLabels_(raceInformationLabels),
       summaryPanel_(summaryPanel),
@@ -90,6 +91,7 @@ CompetitorListView::CompetitorListView(QTableWidget& table, QComboBox& sortBox,
           return QCoreApplication::translate(context, english).toStdU16String();
       }))
 {
+    table_.setModel(model_);
     sortBox_.setEditable(false);
     // Owned by the box, so the filter lives exactly as long as the box.
     sortBox_.installEventFilter(new KeyDiscarder(&sortBox_));
@@ -127,12 +129,15 @@ void CompetitorListView::sortCompetitors() { list_.SortCompetitors(); }
 
 void CompetitorListView::refreshList()
 {
-    QtTextGrid grid(table_, HeadingRow::ColumnHeader);
-    applyColumnWidths(list_.RefreshCompetitorList(grid, table_.width()));
+    const std::vector<int> widths = list_.RefreshCompetitorList(model_->rows(), table_.width());
+    // The columns are there before they are sized.
+    model_->showChange();
+    applyColumnWidths(widths);
     // Hidden rather than left out, so a table row is still its storage slot.
     const SexType* block = state_.CurrentSexData();
     const int count = block ? std::min<int>(block->CompetitorCount, MaxCompetitorsPerSex) : 0;
-    for (int row = 0; row < table_.rowCount(); ++row) {
+    const int rows = model_->rowCount();
+    for (int row = 0; row < rows; ++row) {
         const bool hide = filter_.Active() && row < count && !filter_.Passes(block->Competitors[row + 1]);
         if (table_.isRowHidden(row) != hide)
             table_.setRowHidden(row, hide);
@@ -172,7 +177,7 @@ void CompetitorListView::showRaceInformation()
 void CompetitorListView::sizeColumns()
 {
     const int layout = list_.CurrentLayout();
-    applyColumnWidths(list_.ColumnWidths(layout, table_.width(), table_.columnCount()));
+    applyColumnWidths(list_.ColumnWidths(layout, table_.width(), model_->columnCount()));
 }
 
 void CompetitorListView::applyColumnWidths(const std::vector<int>& widths)

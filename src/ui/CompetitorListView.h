@@ -13,9 +13,10 @@
 #include "display/ListFilter.h"
 #include "display/RaceInformation.h"
 
+class CompetitorTableModel;
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 // The "Sorted by" box as the list logic sees it.
 class QtSortChoiceBox : public SortChoiceBox {
@@ -35,7 +36,8 @@ public:
 
     // raceInformationLabels are the eight lines of the Race Information tab;
     // summaryPanel and clockPanel are the second and third panels of the status bar.
-    CompetitorListView(QTableWidget& table, QComboBox& sortBox,
+    // The table gets the list's model, which it owns.
+    CompetitorListView(QTableView& table, QComboBox& sortBox,
                        const std::array<QLabel*, 8>& raceInformationLabels, QLabel& summaryPanel,
                        QLabel& clockPanel, RaceState& state);
     CompetitorListView(const CompetitorListView&) = delete;
@@ -58,10 +60,13 @@ public:
     // The local time the status line shows; tests set a fixed one.
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
+    CompetitorTableModel& model() const { return *model_; }
+
 private:
     void applyColumnWidths(const std::vector<int>& widths);
 
-    QTableWidget& table_;
+    QTableView& table_;
+    CompetitorTableModel* model_;
     QComboBox& sortBox_;
     std::array<QLabel*, 8> raceInformationLabels_;
     QLabel& summaryPanel_;

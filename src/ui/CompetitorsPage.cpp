@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QHBoxLayout>
-#include <QTableWidget>
+#include <QTableView>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,16 +21,13 @@
 #include "display/ListFilter.h"
 #include "platform/PixelFont.h"
 #include "ui/CompetitorListView.h"
+#include "ui/CompetitorTableModel.h"
 #include "ui/KeyboardParts.h"
 #include "ui/FollowKeeper.h"
 #include "ui/PageParts.h"
-#include "ui/QtTextGrid.h"
 
 namespace {
 constexpr int OptionsHeight = 25;
-// Matches in pale yellow, followed competitors in pale blue and bold.
-const QColor FindColour(255, 236, 140);
-const QColor FollowColour(190, 220, 255);
 constexpr int ViewDataButtonLeft = 672;
 // The window width the strip's places are given for.
 constexpr int FirstWindowWidth = 781;
@@ -110,15 +107,23 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     filterButton_->setMenu(new QMenu(filterButton_));
     filterButton_->menu()->setObjectName(QStringLiteral("filterMenu"));
 
-    list_ = NewTextGrid(this, QStringLiteral("competitorList"));
+    list_ = new QTableView(this);
+    SetUpTextGrid(*list_, QStringLiteral("competitorList"));
     list_->setAccessibleName(tr("Competitors list"));
     list_->setFont(PixelFont(arial, 13));
     list_->verticalHeader()->setDefaultSectionSize(20);
-    list_->setColumnCount(1);
-    list_->setColumnWidth(0, 5);
-    // The heading row stays in view above the competitors as they scroll.
-    QtTextGrid(*list_, HeadingRow::ColumnHeader).SetRowCount(2);
-    ShowHeadingRowAsColumnHeader(*list_, 20);
+    // The heading row stays in view above the competitors as they scroll:
+    // as high as a row, left-aligned, fixed.
+    QHeaderView& header = *list_->horizontalHeader();
+    header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header.setSectionsClickable(false);
+    header.setSectionsMovable(false);
+    header.setHighlightSections(false);
+    header.setSectionResizeMode(QHeaderView::Fixed);
+    header.setMinimumSectionSize(1);
+    header.setFixedHeight(20);
+    header.setTextElideMode(Qt::ElideNone);
+    header.show();
     list_->setToolTip(tr("Double Click to view full competitor information"));
     // A text too wide for its column is clipped, never shortened to "…".
     list_->setTextElideMode(Qt::ElideNone);
@@ -135,7 +140,7 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     layout->addWidget(list_);
 
     connect(viewDataButton_, &QPushButton::clicked, this, &CompetitorsPage::viewDataClicked);
-    connect(list_, &QTableWidget::cellDoubleClicked, this, &CompetitorsPage::competitorActivated);
+    connect(list_, &QAbstractItemView::doubleClicked, this, &CompetitorsPage::competitorActivated);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     followAction_ = new QAction(tr("Follow or unfollow the selected competitor"), this);
     followAction_->setObjectName(QStringLiteral("followAction"));
@@ -155,6 +160,8 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     // A new list view starts with no layout chosen, so the first refresh fills the sort choices.
     listView_ = std::make_unique<CompetitorListView>(*list_, *sortBox_, raceInformationLabels, summaryPanel,
                                                      clockPanel, state);
+    // The one column the list's model starts with.
+    list_->setColumnWidth(0, 5);
 }
 
 CompetitorsPage::~CompetitorsPage() = default;
@@ -191,34 +198,8 @@ void CompetitorsPage::setFollow(FollowKeeper* follow)
 void CompetitorsPage::applyMarks()
 {
     static const FollowList none;
-    const std::vector<RowMark> marks =
-        ListRowMarks(state_, findBox_->text().toStdU16String(), follow_ ? follow_->list() : none);
-    // Grid row r (the competitor in slot r) is table row r - 1 below the column header.
-    for (int row = 0; row < list_->rowCount(); ++row) {
-        const size_t slot = static_cast<size_t>(row) + 1;
-        const RowMark mark = slot < marks.size() ? marks[slot] : RowMark{};
-        QVariant brush;
-        if (mark.Found)
-            brush = QBrush(FindColour);
-        else if (mark.Followed)
-            brush = QBrush(FollowColour);
-        for (int col = 0; col < list_->columnCount(); ++col) {
-            QTableWidgetItem* item = list_->item(row, col);
-            if (!item) {
-                if (!brush.isValid())
-                    continue;
-                item = new QTableWidgetItem;
-                list_->setItem(row, col, item);
-            }
-            if (item->data(Qt::BackgroundRole) != brush)
-                item->setData(Qt::BackgroundRole, brush);
-            QFont font = item->font();
-            if (font.bold() != mark.Followed) {
-                font.setBold(mark.Followed);
-                item->setFont(font);
-            }
-        }
-    }
+    listView_->model().setMarks(
+        ListRowMarks(state_, findBox_->text().toStdU16String(), follow_ ? follow_->list() : none));
 }
 
 const QBCompetitorType* CompetitorsPage::competitorInRow(int row) const
@@ -269,7 +250,7 @@ void CompetitorsPage::onListMenu(const QPoint& at)
 
 void CompetitorsPage::onFollowSelected()
 {
-    if (const QBCompetitorType* competitor = competitorInRow(list_->currentRow()); follow_ && competitor)
+    if (const QBCompetitorType* competitor = competitorInRow(list_->currentIndex().row()); follow_ && competitor)
         follow_->toggle(FollowList::CompetitorEntry(*competitor));
 }
 
@@ -354,16 +335,18 @@ std::vector<int> CompetitorsPage::shownMatches() const
 void CompetitorsPage::selectSlot(int slot)
 {
     const int row = slot - 1;
-    if (row < 0 || row >= list_->rowCount())
+    if (row < 0 || row >= list_->model()->rowCount())
         return;
+    const QModelIndex first = list_->model()->index(row, 0);
     list_->selectRow(row);
-    list_->setCurrentCell(row, 0, QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect);
-    list_->scrollTo(list_->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
+    list_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect);
+    list_->scrollTo(first, QAbstractItemView::PositionAtCenter);
 }
 
 int CompetitorsPage::selectedSlot() const
 {
-    return list_->currentRow() >= 0 ? list_->currentRow() + 1 : 0;
+    const int row = list_->currentIndex().row();
+    return row >= 0 ? row + 1 : 0;
 }
 
 void CompetitorsPage::sizeColumns()
@@ -397,7 +380,7 @@ bool CompetitorsPage::eventFilter(QObject* watched, QEvent* event)
         // The keyboard's double click: Return or Space on the current row.
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
-        if (opens && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_->currentRow() >= 0) {
+        if (opens && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_->currentIndex().isValid()) {
             emit competitorActivated();
             return true;
         }

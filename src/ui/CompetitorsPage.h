@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 struct ListFilter;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class CompetitorListView;
 class FollowKeeper;
 
@@ -31,7 +31,7 @@ public:
                     QLabel& clockPanel, QWidget* parent = nullptr);
     ~CompetitorsPage() override;
 
-    QTableWidget& list() const { return *list_; }
+    QTableView& list() const { return *list_; }
 
     // The display refresh: status line, sort, list, race information.
     void refresh();
@@ -81,6 +81,6 @@ private:
     QLineEdit* findBox_ = nullptr;
     QAction* followAction_ = nullptr;
     QPushButton* filterButton_ = nullptr;
-    QTableWidget* list_ = nullptr;
+    QTableView* list_ = nullptr;
     std::unique_ptr<CompetitorListView> listView_;
 };

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -11,6 +12,8 @@ class QWidget;
 // nothing edited, nothing wrapped. Tab leaves it rather than moving between
 // cells. It has no accessible name until one is set.
 QTableWidget* NewTextGrid(QWidget* parent, const QString& name);
+// The same settings for a view over a model of its own.
+void SetUpTextGrid(QTableView& grid, const QString& name);
 
 // A label that shows its text as it is, never as rich text. A screen reader
 // hears its text.

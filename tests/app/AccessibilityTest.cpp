@@ -37,6 +37,7 @@
 #include "stream/MessageWriter.h"
 #include "support/Child.h"
 #include "support/FakeTimingProgram.h"
+#include "support/TableText.h"
 #include "support/TestSettings.h"
 #include "ui/AnnouncerWindow.h"
 #include "ui/BoardWindow.h"
@@ -225,8 +226,8 @@ TEST_F(EveryWindow, ScreenReaderHearsWhatEachWindowShows)
     Action("fullScreenBoardAction").trigger();
     tabs->setCurrentIndex(1);
     // The dialog is modal: looked at while it is open.
-    auto& list = Child<QTableWidget>(*mainForm, "competitorList");
-    list.setCurrentCell(1, 0);
+    auto& list = Child<QTableView>(*mainForm, "competitorList");
+    SetCurrentCell(list, 1, 0);
     QStringList dialogFaults{QStringLiteral("not opened")};
     QTimer::singleShot(0, &dialog, [&] {
         dialogFaults = TreeFaults(dialog);
@@ -265,7 +266,7 @@ TEST_F(EveryWindow, NewFinisherIsAnnouncedWhereTheFocusIsWithoutMovingIt)
            << FakeTimingProgram::Reply("8") << FakeTimingProgram::Hang();
     fake.Script(script);
     ConnectAndCatchUp();
-    auto& list = Child<QTableWidget>(*mainForm, "competitorList");
+    auto& list = Child<QTableView>(*mainForm, "competitorList");
     mainForm->activateWindow();
     list.setFocus();
     // The names the list had after each reply; the offscreen platform
@@ -319,7 +320,7 @@ TEST_F(EveryWindow, TheWholeRaceDayByKeyboard)
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainForm->isVisible() && session.lastSequence() == 7; }, 5000));
     ASSERT_TRUE(Activate(mainForm.get()));
     auto& tabs = Child<QTabWidget>(*mainForm, "pageTabs");
-    auto& list = Child<QTableWidget>(*mainForm, "competitorList");
+    auto& list = Child<QTableView>(*mainForm, "competitorList");
     auto& sortBox = Child<QComboBox>(*mainForm, "sortBox");
     ASSERT_EQ(tabs.currentWidget()->objectName(), QStringLiteral("competitorsPage"));
 
@@ -345,13 +346,13 @@ TEST_F(EveryWindow, TheWholeRaceDayByKeyboard)
     EXPECT_NE(sortBox.currentIndex(), sortedBefore);
 
     // A row opens the dialog with Return and with Space; PageDown pages it, Esc closes it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.rowCount() >= 3 && list.item(1, 0); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowCount(list) >= 3 && !CellText(list, 1, 0).isEmpty(); }, 3000));
     auto& bib = Child<QLineEdit>(dialog, "bibEdit");
     for (const Qt::Key opens : {Qt::Key_Return, Qt::Key_Space}) {
         SCOPED_TRACE(opens);
         ASSERT_TRUE(Activate(mainForm.get()));
         list.setFocus();
-        list.setCurrentCell(1, 0);
+        SetCurrentCell(list, 1, 0);
         // The dialog is modal, and each page is an opening of its own.
         QString shown;
         QString paged;

@@ -11,6 +11,7 @@
 
 #include "stream/MessageWriter.h"
 #include "support/MainWindowHarness.h"
+#include "support/TableText.h"
 #include "support/TestSettings.h"
 
 namespace {
@@ -37,12 +38,12 @@ protected:
     // Every cell of the competitor list, row by row.
     QStringList ListRows()
     {
-        auto& list = Widget<QTableWidget>("competitorList");
+        auto& list = Widget<QTableView>("competitorList");
         QStringList rows;
-        for (int r = 0; r < list.rowCount(); ++r) {
+        for (int r = 0; r < RowCount(list); ++r) {
             QStringList cells;
-            for (int c = 0; c < list.columnCount(); ++c)
-                cells << (list.item(r, c) ? list.item(r, c)->text().trimmed() : QString());
+            for (int c = 0; c < ColumnCount(list); ++c)
+                cells << CellText(list, r, c).trimmed();
             rows << cells.join(QLatin1Char('|'));
         }
         return rows;

@@ -42,6 +42,7 @@
 #include "session/RaceSession.h"
 #include "session/TimingClient.h"
 #include "support/Child.h"
+#include "support/TableText.h"
 #include "support/TestSettings.h"
 #include "ui/AnnouncerWindow.h"
 #include "ui/BoardWindow.h"
@@ -93,11 +94,15 @@ struct Windows {
                 if (auto* tabs = qobject_cast<QTabWidget*>(child))
                     for (int i = 0; i < tabs->count(); ++i)
                         texts[where + QString::number(i)] = tabs->tabText(i);
-                if (auto* grid = qobject_cast<QTableWidget*>(child))
+                if (auto* grid = qobject_cast<QTableWidget*>(child)) {
                     for (int i = 0; i < grid->columnCount(); ++i)
                         if (grid->horizontalHeaderItem(i))
                             texts[where + QStringLiteral(" heading ") + QString::number(i)] =
                                 grid->horizontalHeaderItem(i)->text();
+                } else if (auto* view = qobject_cast<QTableView*>(child)) {
+                    for (int i = 0; i < ColumnCount(*view); ++i)
+                        texts[where + QStringLiteral(" heading ") + QString::number(i)] = HeadingText(*view, i);
+                }
                 if (!child->accessibleName().isEmpty())
                     texts[where + QStringLiteral(" name")] = child->accessibleName();
             }
@@ -319,10 +324,9 @@ QMap<QString, QString> RaceTexts(Windows& windows)
     QMap<QString, QString> texts = BoardTexts(windows);
     texts[QStringLiteral("summary")] = summary.text();
     texts[QStringLiteral("caption")] = windows.main.windowTitle();
-    const QTableWidget& list = Child<QTableWidget>(windows.main, "competitorList");
-    for (int col = 0; col < list.columnCount(); ++col)
-        if (const QTableWidgetItem* item = list.horizontalHeaderItem(col))
-            texts[QStringLiteral("list heading %1").arg(col)] = item->text();
+    const QTableView& list = Child<QTableView>(windows.main, "competitorList");
+    for (int col = 0; col < ColumnCount(list); ++col)
+        texts[QStringLiteral("list heading %1").arg(col)] = HeadingText(list, col);
     const QComboBox& sort = Child<QComboBox>(windows.main, "sortBox");
     for (int i = 0; i < sort.count(); ++i)
         texts[QStringLiteral("sort choice %1").arg(i)] = sort.itemText(i);

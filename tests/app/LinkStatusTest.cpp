@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "race/ResultRules.h"
 #include "stream/MessageWriter.h"
 #include "support/MainWindowHarness.h"
+#include "support/TableText.h"
 #include "support/TestSettings.h"
 #include "ui/AnnouncerWindow.h"
 #include "ui/BoardWindow.h"
@@ -78,11 +80,11 @@ QStringList Shown(const QWidget& window)
                                         QStringLiteral("connectionMessage"), QStringLiteral("statusPanel2"),
                                         QStringLiteral("boardClock")};
     QStringList shown;
-    for (const QTableWidget* grid : window.findChildren<QTableWidget*>()) {
-        shown << QStringLiteral("%1 %2x%3").arg(grid->objectName()).arg(grid->rowCount()).arg(grid->columnCount());
-        for (int row = 0; row < grid->rowCount(); ++row)
-            for (int col = 0; col < grid->columnCount(); ++col)
-                shown << (grid->item(row, col) ? grid->item(row, col)->text() : QString());
+    for (const QTableView* grid : window.findChildren<QTableView*>()) {
+        shown << QStringLiteral("%1 %2x%3").arg(grid->objectName()).arg(RowCount(*grid)).arg(ColumnCount(*grid));
+        for (int row = 0; row < RowCount(*grid); ++row)
+            for (int col = 0; col < ColumnCount(*grid); ++col)
+                shown << CellText(*grid, row, col);
     }
     for (const QLabel* label : window.findChildren<QLabel*>())
         if (!Ignored.contains(label->objectName()))

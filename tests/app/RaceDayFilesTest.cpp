@@ -29,6 +29,7 @@
 #include "stream/MessageWriter.h"
 #include "support/MainWindowHarness.h"
 #include "support/SameRace.h"
+#include "support/TableText.h"
 #include "support/TestSettings.h"
 #include "ui/PageParts.h"
 #include "ui/ResultsPrint.h"
@@ -151,15 +152,14 @@ TEST_F(RaceDayFilesTest, ExportedCsvIsTheListAsShownReadBackByPython)
     const QJsonArray rows = QJsonDocument::fromJson(json).array();
     // Row by row what the list shows now (headings in its column header),
     // a formula's text kept from running.
-    const QTableWidget& list = harness->Widget<QTableWidget>("competitorList");
-    ASSERT_EQ(rows.size(), list.rowCount() + 1);
+    const QTableView& list = harness->Widget<QTableView>("competitorList");
+    ASSERT_EQ(rows.size(), RowCount(list) + 1);
     for (int r = 0; r < rows.size(); ++r) {
         SCOPED_TRACE(r);
         const QJsonArray row = rows[r].toArray();
-        ASSERT_EQ(row.size(), list.columnCount());
-        for (int c = 0; c < list.columnCount(); ++c) {
-            const QTableWidgetItem* item = r == 0 ? list.horizontalHeaderItem(c) : list.item(r - 1, c);
-            QString shown = item ? item->text() : QString();
+        ASSERT_EQ(row.size(), ColumnCount(list));
+        for (int c = 0; c < ColumnCount(list); ++c) {
+            QString shown = r == 0 ? HeadingText(list, c) : CellText(list, r - 1, c);
             if (shown.startsWith(QLatin1Char('=')))
                 shown.prepend(QLatin1Char('\''));
             EXPECT_EQ(row[c].toString(), shown) << "column " << c;

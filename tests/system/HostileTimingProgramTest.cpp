@@ -21,6 +21,7 @@
 #include "race/RaceDatabase.h"
 #include "base/Text.h"
 #include "support/MainWindowHarness.h"
+#include "support/TableText.h"
 
 // Readable failures when texts and whole records differ.
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -391,16 +392,10 @@ TEST(HostileTimingProgramAtConnect, PeerThatNeverAnswersFreezesNothing)
     EXPECT_EQ(h.LogLines(), QStringList({"connected", "disconnected"}));
 }
 
-QString CellText(const QTableWidget& grid, int row, int col)
+bool GridHolds(const QAbstractItemView& grid, const QString& text)
 {
-    const QTableWidgetItem* item = grid.item(row, col);
-    return item ? item->text() : QString();
-}
-
-bool GridHolds(const QTableWidget& grid, const QString& text)
-{
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        for (int col = 0; col < grid.columnCount(); ++col) {
+    for (int row = 0; row < RowCount(grid); ++row) {
+        for (int col = 0; col < ColumnCount(grid); ++col) {
             if (CellText(grid, row, col) == text)
                 return true;
         }
@@ -487,10 +482,10 @@ TEST(HostileTimingProgramFullRace, The501stOfAGenderIsNotStoredAndTheDisplaysGoO
     EXPECT_EQ(last->Name, u"Lady 500");
 
     // The list shows all 500 men below its heading, the update included.
-    const QTableWidget& list = h.Widget<QTableWidget>("competitorList");
+    const QTableView& list = h.Widget<QTableView>("competitorList");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return list.rowCount() == 500 && GridHolds(list, QStringLiteral("Updated")); }, 3000))
-        << list.rowCount();
+        [&] { return RowCount(list) == 500 && GridHolds(list, QStringLiteral("Updated")); }, 3000))
+        << RowCount(list);
     EXPECT_FALSE(GridHolds(list, QStringLiteral("Man 501")));
     const QLabel& summary = h.Widget<QLabel>("statusPanel1");
     EXPECT_TRUE(summary.text().endsWith(QStringLiteral(" - 500 Competitors"))) << summary.text().toStdString();

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <array>
@@ -17,6 +18,7 @@
 #include "platform/MessageBoxes.h"
 #include "race/RaceDatabase.h"
 #include "base/Errors.h"
+#include "support/TableText.h"
 
 namespace {
 
@@ -734,18 +736,19 @@ TEST_F(CompetitorDialogTest, DoubleClickedRowOfTheFilledListOpensTheCompetitorIt
         labelStore[i] = std::make_unique<QLabel>();
         labels[i] = labelStore[i].get();
     }
-    CompetitorListView list(grid, sortChoice, labels, panel, panel, state);
+    QTableView table;
+    CompetitorListView list(table, sortChoice, labels, panel, panel, state);
     list.sortCompetitors();
     list.refreshList();
     int bravoRow = -1;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        for (int col = 0; col < grid.columnCount(); ++col) {
-            if (grid.item(row, col) && grid.item(row, col)->text() == QStringLiteral("BRAVO"))
+    for (int row = 0; row < RowCount(table); ++row) {
+        for (int col = 0; col < ColumnCount(table); ++col) {
+            if (CellText(table, row, col) == QStringLiteral("BRAVO"))
                 bravoRow = row;
         }
     }
     ASSERT_GE(bravoRow, 0);
-    grid.setCurrentCell(bravoRow, 0);
-    form.showCompetitor(state, grid);
+    SetCurrentCell(table, bravoRow, 0);
+    form.showCompetitor(state, table);
     EXPECT_EQ(form.openedNames, std::vector<QString>{QStringLiteral("BRAVO")});
 }

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTranslator>
 #include <array>
@@ -12,6 +12,7 @@
 #include "platform/Language.h"
 #include "ui/CompetitorListView.h"
 #include "display/ListRace.h"
+#include "support/TableText.h"
 
 using namespace listtest;
 
@@ -23,8 +24,6 @@ class CompetitorListViewTest : public ::testing::Test {
 protected:
     CompetitorListViewTest()
     {
-        grid.setColumnCount(1);
-        grid.setRowCount(2);
         grid.resize(1000, 300);
         for (size_t i = 0; i < labels.size(); ++i) {
             labelStore[i] = std::make_unique<QLabel>(&raceInformationTab);
@@ -55,7 +54,7 @@ protected:
 
     RaceState state;
     QWidget raceInformationTab;
-    QTableWidget grid;
+    QTableView grid;
     QComboBox combo;
     std::array<std::unique_ptr<QLabel>, 8> labelStore;
     std::array<QLabel*, 8> labels{};
@@ -71,11 +70,11 @@ TEST_F(CompetitorListViewTest, RefreshFillsTheTableAndSizesItsColumns)
     MakeQBRace(state, 2);
     AddRacers();
     Refresh();
-    ASSERT_EQ(grid.columnCount(), 12);
+    ASSERT_EQ(ColumnCount(grid), 12);
     // The heading row is the column header, which stays in view as the rows scroll.
-    ASSERT_EQ(grid.rowCount(), 2);
-    EXPECT_EQ(grid.horizontalHeaderItem(6)->text(), Q(u"1st Run"));
-    EXPECT_EQ(grid.item(0, 2)->text(), Q(u"Zed"));
+    ASSERT_EQ(RowCount(grid), 2);
+    EXPECT_EQ(HeadingText(grid, 6), Q(u"1st Run"));
+    EXPECT_EQ(CellText(grid, 0, 2), Q(u"Zed"));
     EXPECT_EQ(grid.columnWidth(2), 192);
     EXPECT_EQ(grid.columnWidth(11), 48);
 
@@ -90,7 +89,7 @@ TEST_F(CompetitorListViewTest, ResizeBeforeTheFirstRefreshSizesTheOneColumn)
     MakeQBRace(state, 2);
     grid.resize(540, 300);
     view->sizeColumns();
-    EXPECT_EQ(grid.columnCount(), 1);
+    EXPECT_EQ(ColumnCount(grid), 1);
     EXPECT_EQ(grid.columnWidth(0), 35);
     EXPECT_EQ(combo.currentText(), Q(u"Automatic"));
 }
@@ -116,7 +115,7 @@ TEST_F(CompetitorListViewTest, TypedKeysNeverChangeTheSortChoicePickingDoes)
     combo.setCurrentIndex(combo.findText(Q(u"Name")));
     Refresh();
     EXPECT_EQ(StorageOrder(state), (std::vector<int32_t>{2, 1}));
-    EXPECT_EQ(grid.item(0, 2)->text(), Q(u"Amy"));
+    EXPECT_EQ(CellText(grid, 0, 2), Q(u"Amy"));
 }
 
 TEST_F(CompetitorListViewTest, LabelsShowPlainTextOnlyOnceTheProgramIsQB)

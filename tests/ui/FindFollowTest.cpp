@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QFont>
+#include <QTableView>
 #include <QTest>
 #include <array>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/Settings.h"
 #include "race/Conversions.h"
 #include "support/Child.h"
+#include "support/TableText.h"
 #include "support/TestSettings.h"
 #include "platform/MessageBoxes.h"
 #include "ui/CompetitorDialog.h"
@@ -56,13 +58,13 @@ protected:
         ClearTestSettings();
     }
     HeaderDataType& Header() { return state.RaceData().SexData[1].NonComp.Header; }
-    QTableWidget& List() { return Child<QTableWidget>(*page, "competitorList"); }
+    QTableView& List() { return Child<QTableView>(*page, "competitorList"); }
     QLineEdit& FindBox() { return Child<QLineEdit>(*page, "findBox"); }
-    bool Marked(int row) { return List().item(row, 0)->data(Qt::BackgroundRole).isValid(); }
+    bool Marked(int row) { return CellData(List(), row, 0, Qt::BackgroundRole).isValid(); }
     std::vector<int> MarkedRows()
     {
         std::vector<int> rows;
-        for (int row = 0; row < List().rowCount(); ++row)
+        for (int row = 0; row < RowCount(List()); ++row)
             if (Marked(row))
                 rows.push_back(row);
         return rows;
@@ -86,29 +88,29 @@ protected:
 
 TEST_F(FindFollow, TypingSelectsTheFirstMatchAndEnterTheNext)
 {
-    ASSERT_EQ(List().rowCount(), 5);
+    ASSERT_EQ(RowCount(List()), 5);
     host.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     page->startFind();
     EXPECT_TRUE(FindBox().hasFocus());
 
     Type(QStringLiteral("berg")); // BERG and STORBERG
-    EXPECT_EQ(List().currentRow(), 0);
+    EXPECT_EQ(List().currentIndex().row(), 0);
     EXPECT_EQ(MarkedRows(), (std::vector<int>{0, 2}));
     QTest::keyClick(&FindBox(), Qt::Key_Return);
-    EXPECT_EQ(List().currentRow(), 2);
+    EXPECT_EQ(List().currentIndex().row(), 2);
     QTest::keyClick(&FindBox(), Qt::Key_Return);
-    EXPECT_EQ(List().currentRow(), 0); // round again
+    EXPECT_EQ(List().currentIndex().row(), 0); // round again
 
     Type(QStringLiteral("4")); // a bib
-    EXPECT_EQ(List().currentRow(), 3);
+    EXPECT_EQ(List().currentIndex().row(), 3);
     EXPECT_EQ(MarkedRows(), (std::vector<int>{3}));
 
     Type(QStringLiteral("Zermatt"));
-    EXPECT_EQ(List().currentRow(), 3); // nothing found: the selection stays
+    EXPECT_EQ(List().currentIndex().row(), 3); // nothing found: the selection stays
     EXPECT_TRUE(MarkedRows().empty());
     QTest::keyClick(&FindBox(), Qt::Key_Return);
-    EXPECT_EQ(List().currentRow(), 3);
+    EXPECT_EQ(List().currentIndex().row(), 3);
 
     // The marks stay on the competitors through the next refresh.
     Type(QStringLiteral("holm"));
@@ -121,12 +123,12 @@ TEST_F(FindFollow, FollowedAreKeptForTheRaceAndClearedForAnother)
     {
         FollowKeeper follow(settings);
         page->setFollow(&follow);
-        List().setCurrentCell(1, 0);
+        SetCurrentCell(List(), 1, 0);
         Child<QAction>(*page, "followAction").trigger();
         follow.toggle({FollowKind::Team, u"Summit"});
         EXPECT_EQ(MarkedRows(), (std::vector<int>{0, 1, 2, 4}));
-        EXPECT_TRUE(List().item(1, 0)->font().bold());
-        EXPECT_FALSE(List().item(3, 0)->font().bold());
+        EXPECT_TRUE(CellData(List(), 1, 0, Qt::FontRole).value<QFont>().bold());
+        EXPECT_FALSE(CellData(List(), 3, 0, Qt::FontRole).value<QFont>().bold());
         page->setFollow(nullptr);
     }
     EXPECT_EQ(settings.followedRace(), QStringLiteral("Cup"));
@@ -160,33 +162,33 @@ TEST_F(FindFollow, FollowedAreKeptForTheRaceAndClearedForAnother)
 
 TEST_F(FindFollow, FilterHidesOthersAndFindSkipsThem)
 {
-    const int columns = List().columnCount();
+    const int columns = ColumnCount(List());
     ListFilter valley;
     valley.Teams = {u"Valley"};
     page->setFilter(valley);
     std::vector<int> shown;
-    for (int row = 0; row < List().rowCount(); ++row)
+    for (int row = 0; row < RowCount(List()); ++row)
         if (!List().isRowHidden(row))
             shown.push_back(row);
     EXPECT_EQ(shown, (std::vector<int>{1, 3}));
-    EXPECT_EQ(List().columnCount(), columns); // no class filter: no class rank
+    EXPECT_EQ(ColumnCount(List()), columns); // no class filter: no class rank
     EXPECT_EQ(Child<QWidget>(*page, "filterButton").property("text").toString(), QStringLiteral("Show: Valley"));
 
     Type(QStringLiteral("berg")); // BERG and STORBERG are Summit: hidden
-    EXPECT_TRUE(List().currentRow() == -1 || !List().isRowHidden(List().currentRow()));
+    EXPECT_TRUE(List().currentIndex().row() == -1 || !List().isRowHidden(List().currentIndex().row()));
     Type(QStringLiteral("o")); // MOE is shown; STORBERG and HOLM are not
-    EXPECT_EQ(List().currentRow(), 3);
+    EXPECT_EQ(List().currentIndex().row(), 3);
     QTest::keyClick(&FindBox(), Qt::Key_Return);
-    EXPECT_EQ(List().currentRow(), 3);
+    EXPECT_EQ(List().currentIndex().row(), 3);
 
     ListFilter classes;
     classes.Classes = {u"U16"};
     page->setFilter(classes);
-    ASSERT_EQ(List().columnCount(), columns + 1);
-    EXPECT_EQ(List().horizontalHeaderItem(columns)->text(), QStringLiteral("Class Rank"));
+    ASSERT_EQ(ColumnCount(List()), columns + 1);
+    EXPECT_EQ(HeadingText(List(), columns), QStringLiteral("Class Rank"));
     page->setFilter(ListFilter{});
-    EXPECT_EQ(List().columnCount(), columns);
-    for (int row = 0; row < List().rowCount(); ++row)
+    EXPECT_EQ(ColumnCount(List()), columns);
+    for (int row = 0; row < RowCount(List()); ++row)
         EXPECT_FALSE(List().isRowHidden(row));
 }
 
@@ -216,7 +218,7 @@ TEST_F(FindFollow, TheDialogsFollowButtonFollowsTheCompetitorShown)
     page->setFollow(&follow);
     FollowClickingDialog dialog(boxes);
     dialog.setFollow(&follow);
-    List().setCurrentCell(2, 0);
+    SetCurrentCell(List(), 2, 0);
     dialog.showCompetitor(state, List());
     EXPECT_FALSE(dialog.checkedAtOpening);
     EXPECT_TRUE(follow.follows({FollowKind::Competitor, u"102"}));
