@@ -204,6 +204,7 @@ describe('a race from the node publisher', () => {
     await pub.send('test/cup/events/men', delta('r1', 5, { genders: { men: { leaders: { ids: ['c2'] } } } }));
     await page.waitForFunction(() => !document.getElementById('catching-up').hidden, { timeout: WAIT_MS });
     assert.equal(await shown(page, 'catching-up'), 'Catching up…');
+    await page.screenshot({ path: join(SHOTS, 'broker-catching-up-390x844.png') });
     await broker.waitFor(/^\d+: \S+ test\/cup\/snapshot\/men$/, WAIT_MS, mark); // unsubscribed
     await broker.waitFor(/^\d+: \S+ 1 test\/cup\/snapshot\/men$/, WAIT_MS, mark); // and subscribed again
     await new Promise((r) => setTimeout(r, 300));
