@@ -69,6 +69,7 @@ function run(program, args, stream = 'stdout') {
         setTimeout(() => reject(new Error(`no line ${pattern} from ${program} within ${ms} ms`)), ms);
       });
     },
+    kill(signal) { child.kill(signal); },
     stop() { child.kill('SIGTERM'); },
   };
 }
@@ -307,6 +308,58 @@ describe('a race from the node publisher', () => {
     assert.ok(cspErrors.some((e) => /127\.0\.0\.2/.test(e)), cspErrors.join('\n'));
     cspErrors.length = 0;
     await page.close();
+  });
+});
+
+describe('a whole race from the program', { skip: !(HARNESS && SIM) && 'GLIDEPANE_BROKER_HARNESS and GLIDEPANE_SIM not set' }, () => {
+  test('live page and a page opened at the end show the same race; stale and a killed program shown', async () => {
+    // A minute of race per 1.5 seconds: a start every 0.75 s.
+    const sim = run(SIM, ['--listen', '127.0.0.1:0', '--speed', '40', '--competitors', '25', '--one-run']);
+    processes.push(sim);
+    const simPort = (await sim.waitFor(/^listening 127\.0\.0\.1:\d+/)).split(':')[1];
+    // What the program publishes, watched from outside: the newest delta and snapshot.
+    const watch = mqtt.connect(`mqtt://127.0.0.1:${mqttPort}`, { reconnectPeriod: 0 });
+    await new Promise((resolve) => watch.once('connect', resolve));
+    let newestDelta = 0;
+    let newestSnapshot = 0;
+    watch.on('message', (name, payload) => {
+      const m = JSON.parse(payload.toString());
+      if (name.endsWith('/events/men')) newestDelta = Math.max(newestDelta, m.id);
+      else newestSnapshot = m.id;
+    });
+    await watch.subscribeAsync(['sim/cup/snapshot/men', 'sim/cup/events/men'], { qos: 1 });
+    const harness = run(HARNESS, ['--sim', simPort, '--broker', `127.0.0.1:${mqttPort}`, '--prefix', 'sim/cup']);
+    processes.push(harness);
+    await harness.waitFor(/^publishing/);
+
+    const live = await newPage('?gender=men&prefix=sim/cup&view=results&run=1');
+    await live.waitForSelector('#results .row', { timeout: 20000 });
+    await sim.waitFor(/^finished/, 60000);
+    const last = harness.lines.filter((l) => /^course \d+ \d+$/.test(l)).pop();
+    assert.ok(last, 'a finisher came');
+    // Once the program's retained snapshot has caught up with its last delta,
+    // a page opened now reads the same race as the one that followed it live.
+    for (let i = 0; i < 150 && !(newestSnapshot && newestSnapshot >= newestDelta); i++) await new Promise((r) => setTimeout(r, 100));
+    assert.ok(newestSnapshot >= newestDelta, `snapshot ${newestSnapshot} behind delta ${newestDelta}`);
+    const fresh = await newPage('?gender=men&prefix=sim/cup&view=results&run=1');
+    await fresh.waitForSelector('#results .row', { timeout: WAIT_MS });
+    const text = (page) => page.$eval('#main', (m) => m.innerText);
+    await live.waitForFunction((t) => document.getElementById('main').innerText === t, { timeout: WAIT_MS }, await text(fresh));
+    assert.equal(await live.$$eval('#results .row', (rows) => rows.length), 25);
+    await fresh.click('#nav-live');
+    await fresh.waitForFunction((b) => { const r = document.querySelector('#finished .row'); return r && r.dataset.bib === b; },
+      { timeout: WAIT_MS }, last.split(' ')[2]);
+
+    harness.send('link noanswer');
+    await live.waitForFunction(() => /^No update since \d\d:\d\d:\d\d$/.test(document.getElementById('stale').textContent) &&
+      !document.getElementById('stale').hidden, { timeout: WAIT_MS });
+    harness.send('link live');
+    await live.waitForFunction(() => document.getElementById('stale').hidden, { timeout: WAIT_MS });
+    harness.kill('SIGKILL'); // its last will says lost
+    await fresh.waitForFunction(() => !document.getElementById('stale').hidden, { timeout: 60000 });
+    await live.close();
+    await fresh.close();
+    await watch.endAsync();
   });
 });
 
