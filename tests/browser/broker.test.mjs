@@ -298,6 +298,16 @@ describe('a race from the node publisher', () => {
     assert.deepEqual([run1.get('gender'), run1.get('view'), run1.get('run')], ['ladies', 'results', '1']);
     assert.ok(new URL(page.url()).search.includes('gender=ladies'));
     await page.close();
+
+    // An address without a gender shows the one on course, and stays there
+    // while the ladies' older snapshot still names men.
+    await pub.send('test/cup/snapshot/men', snapshot('r1', 2, { ...RACE1, current: 'ladies' }), true);
+    const unnamed = await newPage('');
+    await waitLeaders(unnamed, '9');
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await leaderBibs(unnamed), '9');
+    await unnamed.close();
+    await pub.send('test/cup/snapshot/men', snapshot('r1', 3, RACE1), true);
     await pub.end();
   });
 

@@ -16,7 +16,8 @@
   let status = null;      // the program's PREFIX/status
   let brokerDown = false;
 
-  const view = window.GlidepaneView({ addresses: 'query', keep: ['broker', 'prefix'], onRoute: follow });
+  let followedAt = -Infinity; // when the page last moved to the gender on course by itself
+  const view = window.GlidepaneView({ addresses: 'query', keep: ['broker', 'prefix'], onRoute: follow, unnamedGender: () => gender });
 
   function renderSigns() {
     const lastAt = held ? held.at : '';
@@ -50,7 +51,17 @@
     catchingUp = !!(newest && newest.run === held.run && newest.id > held.id);
     view.show(held.race);
     renderSigns();
-    if (!view.route().named && held.race.current && held.race.current !== gender) follow(view.route());
+    followCourse();
+  }
+
+  // Without a gender in the address the page shows the one on course. The two
+  // genders' snapshots may disagree on it for a while (each is re-published
+  // on its own), so it moves by itself at most every 15 s.
+  function followCourse() {
+    const current = held && held.race.current;
+    if (view.route().named || !current || current === gender || Date.now() - followedAt < 15000) return;
+    followedAt = Date.now();
+    follow(view.route());
   }
 
   function onEvent(message) {
@@ -65,13 +76,15 @@
       catchingUp = newest.id > held.id;
       view.show(held.race);
       renderSigns();
+      followCourse();
       return;
     }
     if (message.run === held.run && message.id <= held.id) return; // seen already
     if (catchingUp) return; // dropped until a snapshot brings the page level
     catchingUp = true;
     renderSigns();
-    client.unsubscribe(topic('snapshot'), () => client.subscribe(topic('snapshot'), { qos: 1 }));
+    const name = topic('snapshot');
+    client.unsubscribe(name, () => { if (name === topic('snapshot')) client.subscribe(name, { qos: 1 }); });
   }
 
   function onStatus(message) {
@@ -120,8 +133,13 @@
       timerVariant: 'native', // no worker: the page's policy allows none
     });
     client.on('connect', () => { brokerDown = false; renderSigns(); subscribe(); });
-    client.on('offline', () => { brokerDown = true; renderSigns(); });
-    client.on('close', () => { brokerDown = true; renderSigns(); });
+    const down = () => {
+      brokerDown = true;
+      renderSigns();
+      if (!held) view.note('Cannot reach the live results yet; trying again…');
+    };
+    client.on('offline', down);
+    client.on('close', down);
     client.on('message', (name, payload) => {
       const message = parse(payload);
       if (!message) return;

@@ -14,6 +14,8 @@ window.GlidepaneView = (options) => {
   const byQuery = options && options.addresses === 'query';
   const keep = (options && options.keep) || [];
   const onRoute = (options && options.onRoute) || (() => {});
+  // The gender shown when the address names none (default: the one on course).
+  const unnamedGender = (options && options.unnamedGender) || (() => '');
 
   let race = null;     // the snapshot's "race"
 
@@ -75,6 +77,7 @@ window.GlidepaneView = (options) => {
     const g = query.get('gender');
     if (g === 'men' || g === 'ladies') gender = g;
     const named = gender;
+    if (!gender) gender = unnamedGender();
     if (!gender && race) gender = race.current || Object.keys(race.genders || {})[0] || 'men';
     return { gender: gender || 'men', named, view, bib, run };
   }
