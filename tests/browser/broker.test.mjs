@@ -64,9 +64,8 @@ function run(program, args, stream = 'stdout') {
       const seen = lines.slice(from).find((l) => pattern.test(l));
       if (seen) return Promise.resolve(seen);
       return new Promise((resolve, reject) => {
-        const w = { test: (l) => pattern.test(l), resolve };
-        waiters.push(w);
-        setTimeout(() => reject(new Error(`no line ${pattern} from ${program} within ${ms} ms`)), ms);
+        const timer = setTimeout(() => reject(new Error(`no line ${pattern} from ${program} within ${ms} ms`)), ms);
+        waiters.push({ test: (l) => pattern.test(l), resolve: (l) => { clearTimeout(timer); resolve(l); } });
       });
     },
     kill(signal) { child.kill(signal); },
@@ -323,8 +322,9 @@ describe('a race from the node publisher', () => {
 
 describe('a whole race from the program', { skip: !(HARNESS && SIM) && 'GLIDEPANE_BROKER_HARNESS and GLIDEPANE_SIM not set' }, () => {
   test('live page and a page opened at the end show the same race; stale and a killed program shown', async () => {
-    // A minute of race per 1.5 seconds: a start every 0.75 s.
-    const sim = run(SIM, ['--listen', '127.0.0.1:0', '--speed', '40', '--competitors', '25', '--one-run']);
+    // A minute of race per 1.5 seconds: a start every 0.75 s, men then ladies;
+    // the pages follow the ladies, on course at the end.
+    const sim = run(SIM, ['--listen', '127.0.0.1:0', '--speed', '40', '--competitors', '15', '--one-run']);
     processes.push(sim);
     const simPort = (await sim.waitFor(/^listening 127\.0\.0\.1:\d+/)).split(':')[1];
     // What the program publishes, watched from outside: the newest delta and snapshot.
@@ -334,28 +334,35 @@ describe('a whole race from the program', { skip: !(HARNESS && SIM) && 'GLIDEPAN
     let newestSnapshot = 0;
     watch.on('message', (name, payload) => {
       const m = JSON.parse(payload.toString());
-      if (name.endsWith('/events/men')) newestDelta = Math.max(newestDelta, m.id);
+      if (name.endsWith('/events/ladies')) newestDelta = Math.max(newestDelta, m.id);
       else newestSnapshot = m.id;
     });
-    await watch.subscribeAsync(['sim/cup/snapshot/men', 'sim/cup/events/men'], { qos: 1 });
-    const harness = run(HARNESS, ['--sim', simPort, '--broker', `127.0.0.1:${mqttPort}`, '--prefix', 'sim/cup']);
+    await watch.subscribeAsync(['sim/cup/snapshot/ladies', 'sim/cup/events/ladies'], { qos: 1 });
+    const harness = run(HARNESS, ['--sim', simPort, '--broker', `127.0.0.1:${mqttPort}`, '--prefix', 'sim/cup', '--snapshot-interval', '1000']);
     processes.push(harness);
     await harness.waitFor(/^publishing/);
 
-    const live = await newPage('?gender=men&prefix=sim/cup&view=results&run=1');
+    const live = await newPage('?gender=ladies&prefix=sim/cup&view=results&run=1');
     await live.waitForSelector('#results .row', { timeout: 20000 });
     await sim.waitFor(/^finished/, 60000);
+    // The program's polls bring the last changes a little after that.
+    for (let seen = -1; seen !== harness.lines.length;) {
+      seen = harness.lines.length;
+      await new Promise((r) => setTimeout(r, 1500));
+    }
     const last = harness.lines.filter((l) => /^course \d+ \d+$/.test(l)).pop();
     assert.ok(last, 'a finisher came');
     // Once the program's retained snapshot has caught up with its last delta,
     // a page opened now reads the same race as the one that followed it live.
     for (let i = 0; i < 150 && !(newestSnapshot && newestSnapshot >= newestDelta); i++) await new Promise((r) => setTimeout(r, 100));
     assert.ok(newestSnapshot >= newestDelta, `snapshot ${newestSnapshot} behind delta ${newestDelta}`);
-    const fresh = await newPage('?gender=men&prefix=sim/cup&view=results&run=1');
+    const fresh = await newPage('?gender=ladies&prefix=sim/cup&view=results&run=1');
     await fresh.waitForSelector('#results .row', { timeout: WAIT_MS });
     const text = (page) => page.$eval('#main', (m) => m.innerText);
-    await live.waitForFunction((t) => document.getElementById('main').innerText === t, { timeout: WAIT_MS }, await text(fresh));
-    assert.equal(await live.$$eval('#results .row', (rows) => rows.length), 25);
+    const expected = await text(fresh);
+    await live.waitForFunction((t) => document.getElementById('main').innerText === t, { timeout: WAIT_MS }, expected)
+      .catch(async () => assert.equal(await text(live), expected));
+    assert.equal(await live.$$eval('#results .row', (rows) => rows.length), 15);
     await fresh.click('#nav-live');
     await fresh.waitForFunction((b) => { const r = document.querySelector('#finished .row'); return r && r.dataset.bib === b; },
       { timeout: WAIT_MS }, last.split(' ')[2]);
