@@ -73,7 +73,7 @@
       held.race = view.mergePatch(held.race, message.patch);
       held.id = message.id;
       held.at = String(message.at || '');
-      catchingUp = newest.id > held.id;
+      catchingUp = newest.run === held.run && newest.id > held.id;
       view.show(held.race);
       renderSigns();
       followCourse();
