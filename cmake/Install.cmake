@@ -32,6 +32,7 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/glidepane.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glidepane)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/broker-page DESTINATION ${CMAKE_INSTALL_DATADIR}/glidepane)
 
 # The package version joins the program's version and revision: 1.00 rev 2 -> 1.00.2.
 file(READ ${PROJECT_SOURCE_DIR}/src/base/Version.h GLIDEPANE_VERSION_HEADER)

@@ -12,13 +12,17 @@ std::optional<PublishedVersion> SnapshotFeed::Update(const json& snapshot, const
     PublishedVersion version;
     version.Id = ++id_;
     const std::string time = TextToUtf8(TimeOfDayText(at));
-    version.Snapshot = JsonText(json{{"format", PublishFormatVersion}, {"id", id_}, {"at", time}, {"race", snapshot}});
+    json whole = envelope_;
+    whole.update(json{{"format", PublishFormatVersion}, {"id", id_}, {"at", time}, {"race", snapshot}});
+    version.Snapshot = JsonText(whole);
     if (id_ > 1) {
-        version.Delta = JsonText(json{{"format", PublishFormatVersion},
-                                      {"id", id_},
-                                      {"from", id_ - 1},
-                                      {"at", time},
-                                      {"patch", MakeMergePatch(last_, snapshot)}});
+        json delta = envelope_;
+        delta.update(json{{"format", PublishFormatVersion},
+                          {"id", id_},
+                          {"from", id_ - 1},
+                          {"at", time},
+                          {"patch", MakeMergePatch(last_, snapshot)}});
+        version.Delta = JsonText(delta);
     }
     last_ = snapshot;
     return version;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,10 @@ struct PublishedVersion {
 
 class SnapshotFeed {
 public:
+    // envelope: members every snapshot and delta carries beside the usual
+    // ones (the broker's run and gender); the venue page needs none.
+    explicit SnapshotFeed(nlohmann::json envelope = nlohmann::json::object()) : envelope_(std::move(envelope)) {}
+
     // The next version when the snapshot differs from the last one; at is
     // the local time it was made.
     std::optional<PublishedVersion> Update(const nlohmann::json& snapshot, const TimeOfDay& at);
@@ -30,6 +35,7 @@ public:
     const nlohmann::json& Last() const { return last_; }
 
 private:
+    nlohmann::json envelope_;
     nlohmann::json last_;
     uint64_t id_ = 0;
 };

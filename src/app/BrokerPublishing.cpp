@@ -1,0 +1,140 @@
+#include "app/BrokerPublishing.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTime>
+#include <QTimer>
+
+#include "broker/BrokerFeeds.h"
+#include "broker/BrokerTopics.h"
+#include "publish/RaceJson.h"
+#include "race/ResultRules.h"
+#include "session/RaceSession.h"
+
+BrokerPublishing::BrokerPublishing(RaceSession& session, QObject* parent)
+    : QObject(parent), session_(session), link_(session.linkStatus())
+{
+    qRegisterMetaType<BrokerStatus>();
+    pushTimer_ = new QTimer(this);
+    pushTimer_->setSingleShot(true);
+    connect(pushTimer_, &QTimer::timeout, this, &BrokerPublishing::publishNow);
+    connect(&session_, &RaceSession::replyApplied, this, &BrokerPublishing::onRaceChanged);
+    connect(&session_, &RaceSession::caughtUp, this, &BrokerPublishing::onRaceChanged);
+    connect(&session_, &RaceSession::courseChanged, this, &BrokerPublishing::onRaceChanged);
+    connect(&session_, &RaceSession::linkStatusChanged, this, &BrokerPublishing::onLinkStatusChanged);
+}
+
+BrokerPublishing::~BrokerPublishing() { stop(); }
+
+QString BrokerPublishing::defaultPrefix() const
+{
+    const HeaderDataType& header = CurrentHeader(session_.state());
+    const Text name = Trim(header.RaceName).empty() ? EventName(header) : header.RaceName;
+    return QString::fromStdString(DefaultTopicPrefix(TextToUtf8(Trim(name))));
+}
+
+void BrokerPublishing::start(BrokerAddress address, const BrokerLimits& limits)
+{
+    stop();
+    if (address.Prefix.empty())
+        address.Prefix = defaultPrefix().toStdString();
+    prefix_ = address.Prefix;
+    feeds_ = std::make_unique<BrokerFeeds>(std::to_string(QDateTime::currentMSecsSinceEpoch()));
+    // The publisher's thread reports here; a queued call lands on this
+    // object's thread and is dropped once the object is gone.
+    QPointer<BrokerPublishing> self(this);
+    publisher_ = std::make_unique<BrokerPublisher>(
+        address,
+        [self](const BrokerStatus& status) {
+            if (self)
+                QMetaObject::invokeMethod(self.data(), [self, status] {
+                    if (self)
+                        self->onPublisherStatus(status);
+                }, Qt::QueuedConnection);
+        },
+        limits);
+    publisher_->SetStatus(StatusPayload(link_));
+    dirty_ = true;
+    publishNow();
+    emit runningChanged(true);
+}
+
+void BrokerPublishing::stop()
+{
+    if (!publisher_)
+        return;
+    pushTimer_->stop();
+    publisher_.reset();
+    feeds_.reset();
+    onPublisherStatus(BrokerStatus{BrokerState::Stopped, {}, {}, 0});
+    emit runningChanged(false);
+}
+
+BrokerPublisher::Counters BrokerPublishing::counters() const
+{
+    return publisher_ ? publisher_->Count() : BrokerPublisher::Counters{};
+}
+
+void BrokerPublishing::onPublisherStatus(const BrokerStatus& status)
+{
+    // A report still queued from a publisher already stopped says nothing now.
+    if (!publisher_ && status.State != BrokerState::Stopped)
+        return;
+    if (status == status_)
+        return;
+    status_ = status;
+    emit statusChanged(status_);
+}
+
+QString BrokerPublishing::statusText() const { return statusText(status_); }
+
+QString BrokerPublishing::statusText(const BrokerStatus& status)
+{
+    const QString host = QString::fromStdString(status.Host);
+    switch (status.State) {
+    case BrokerState::Connected:
+        return tr("Broker: connected to %1").arg(host);
+    case BrokerState::Connecting:
+        return tr("Broker: connecting to %1...").arg(host);
+    case BrokerState::Unreachable:
+        return tr("Broker: not reachable (%1); trying again in %2 s")
+            .arg(QString::fromStdString(status.Reason))
+            .arg(status.SecondsToRetry);
+    case BrokerState::Stopped:
+        break;
+    }
+    return {};
+}
+
+void BrokerPublishing::onRaceChanged()
+{
+    dirty_ = true;
+    if (!publisher_ || pushTimer_->isActive())
+        return;
+    // At most one version per interval; the first change after a quiet spell goes at once.
+    const qint64 waited = sinceLastPush_.isValid() ? sinceLastPush_.elapsed() : PushIntervalMs;
+    pushTimer_->start(static_cast<int>(std::max<qint64>(0, PushIntervalMs - waited)));
+}
+
+void BrokerPublishing::onLinkStatusChanged(const LinkStatus& status)
+{
+    link_ = status;
+    if (publisher_)
+        publisher_->SetStatus(StatusPayload(link_));
+    onRaceChanged();
+}
+
+void BrokerPublishing::publishNow()
+{
+    if (!publisher_ || !dirty_)
+        return;
+    dirty_ = false;
+    sinceLastPush_.start();
+    const RaceState& state = session_.state();
+    const QTime now = QTime::currentTime();
+    const auto versions = feeds_->Update(RaceSnapshot(state, session_.announcer().Compute(state), link_),
+                                         TimeOfDay{now.hour(), now.minute(), now.second()});
+    if (!versions.empty())
+        publisher_->Offer(versions);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Publish to a broker: the race session's state, split by gender into
+// numbered versions, made here on the GUI thread at most two a second and
+// handed to the publisher's thread as finished texts. The broker's state
+// comes back here as a signal on the GUI thread.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "broker/BrokerPublisher.h"
+#include "display/LinkStatus.h"
+
+class QTimer;
+class BrokerFeeds;
+class RaceSession;
+
+class BrokerPublishing : public QObject {
+    Q_OBJECT
+public:
+    // The shortest time between two versions.
+    static constexpr int PushIntervalMs = 500;
+
+    explicit BrokerPublishing(RaceSession& session, QObject* parent = nullptr);
+    ~BrokerPublishing() override;
+
+    // Starts publishing to address (stopping what ran before). An empty
+    // prefix is the default for the race's name as it stands now.
+    void start(BrokerAddress address, const BrokerLimits& limits = {});
+    // Leaves "lost" as the status and disconnects.
+    void stop();
+    bool isRunning() const { return publisher_ != nullptr; }
+    // The prefix published under while running.
+    QString prefix() const { return QString::fromStdString(prefix_); }
+    BrokerStatus status() const { return status_; }
+    // "Broker: connected to HOST", "Broker: connecting...", "Broker: not
+    // reachable (REASON); trying again in N s"; empty while stopped.
+    QString statusText() const;
+    static QString statusText(const BrokerStatus& status);
+    BrokerPublisher::Counters counters() const;
+
+    // "glidepane/<slug>" for the session's race as it stands.
+    QString defaultPrefix() const;
+
+    // Makes a version now when anything changed (tests; the timer does it otherwise).
+    void publishNow();
+
+signals:
+    void statusChanged(const BrokerStatus& status);
+    void runningChanged(bool running);
+
+private:
+    void onRaceChanged();
+    void onLinkStatusChanged(const LinkStatus& status);
+    void onPublisherStatus(const BrokerStatus& status);
+
+    RaceSession& session_;
+    std::unique_ptr<BrokerFeeds> feeds_;
+    std::unique_ptr<BrokerPublisher> publisher_;
+    std::string prefix_;
+    BrokerStatus status_{BrokerState::Stopped, {}, {}, 0};
+    LinkStatus link_;
+    QTimer* pushTimer_ = nullptr;
+    QElapsedTimer sinceLastPush_;
+    bool dirty_ = false;
+};
