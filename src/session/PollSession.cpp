@@ -37,19 +37,29 @@ void PollSession::cancel()
 
 void PollSession::pump()
 {
-    try {
-        while (running_) {
+    if (handling_)
+        return;
+    while (running_) {
+        const unsigned serial = serial_;
+        try {
             const std::optional<std::string> line = client_.takeLine();
             if (!line)
                 return;
-            if (!handleLine(*line)) {
+            handling_ = true;
+            const bool newer = handleLine(*line);
+            handling_ = false;
+            // A poll cancelled meanwhile has no outcome; one started since goes on here.
+            if (!newer && serial == serial_) {
                 end(nullptr);
                 return;
             }
-            client_.writeLine(RequestLine(lastSequence_));
+        } catch (...) {
+            handling_ = false;
+            if (serial == serial_) {
+                end(std::current_exception());
+                return;
+            }
         }
-    } catch (...) {
-        end(std::current_exception());
     }
 }
 
@@ -61,12 +71,35 @@ bool PollSession::handleLine(const std::string& line)
     const int64_t sequence = ReplySequence(reply_.ReplyFields(1));
     if (sequence > lastSequence_) {
         lastSequence_ = sequence;
-        applyReply_(reply_);
+        // A connection that has ended still has this reply applied; its error comes after.
+        std::exception_ptr writeError;
+        try {
+            client_.writeLine(RequestLine(lastSequence_));
+        } catch (...) {
+            writeError = std::current_exception();
+        }
+        apply(!writeError);
+        if (writeError)
+            std::rethrow_exception(writeError);
         return true;
     }
     if (text.size() > ShortReplyLength)
-        applyReply_(reply_);
+        apply(false);
     return false;
+}
+
+void PollSession::apply(bool answerOwed)
+{
+    const unsigned serial = serial_;
+    try {
+        applyReply_(reply_);
+    } catch (...) {
+        // The poll ends here, so its early answer is nobody's. A cancelled poll's
+        // connection is going away with it.
+        if (answerOwed && serial == serial_)
+            client_.discardNextLine();
+        throw;
+    }
 }
 
 void PollSession::end(std::exception_ptr error)

@@ -1,10 +1,12 @@
 #pragma once
 // One poll of the timing program, as a state machine on the client's
 // signals: send LastSequence, take one reply line, log it, split it, and
-// while its sequence number is newer store the number, apply the reply and
-// ask again at once. The first reply that is not newer ends the poll; it is
-// applied too when its line is longer than 20 characters. The windows go on
-// painting and reacting while a reply is awaited, however long it takes.
+// while its sequence number is newer store the number, ask again at once and
+// apply the reply while the timing program looks up the next one. The first
+// reply that is not newer ends the poll; it is applied too when its line is
+// longer than 20 characters. A reply whose applying fails leaves the answer
+// to that early request unread by any poll. The windows go on painting and
+// reacting while a reply is awaited, however long it takes.
 
 #include <QObject>
 #include <cstdint>
@@ -44,8 +46,10 @@ signals:
 
 private:
     void pump();
-    // True when the reply was newer, so the poll asks again.
+    // True when the reply was newer, so the poll has asked again.
     bool handleLine(const std::string& line);
+    // answerOwed: a request has gone out after this reply.
+    void apply(bool answerOwed);
     void end(std::exception_ptr error);
 
     TimingClient& client_;
@@ -54,5 +58,8 @@ private:
     ApplyReplyFn applyReply_;
     SplitReplyType reply_;
     bool running_ = false;
+    // A line is being handled: applying it may run a nested event loop (an
+    // error box), and the lines that arrive meanwhile wait their turn.
+    bool handling_ = false;
     unsigned serial_ = 0; // tells a poll's late outcome from the next poll's
 };

@@ -38,6 +38,14 @@ QString ErrorMessage(std::exception_ptr error)
     return QString();
 }
 
+// The time of day of the last line heard: taken from the clock only when
+// asked, since every reading of the time of day costs a system call.
+QTime HeardAt(const QElapsedTimer& sinceHeard)
+{
+    constexpr qint64 Day = 24 * 3600 * 1000;
+    return QTime::currentTime().addMSecs(-static_cast<int>(sinceHeard.elapsed() % Day));
+}
+
 // Whole seconds left, never 0 while the wait is on.
 int SecondsLeft(qint64 ms)
 {
@@ -139,7 +147,7 @@ void RaceSession::reconnect()
         attempt_ = 1;
     if (linkStatus_.State == LinkState::Live || linkStatus_.State == LinkState::NoAnswer) {
         // Given up on a connection that was not lost (a silent one, say).
-        lostAt_ = linkStatus_.State == LinkState::NoAnswer ? heardAt_ : QTime::currentTime();
+        lostAt_ = linkStatus_.State == LinkState::NoAnswer ? HeardAt(heardClock_) : QTime::currentTime();
         lostReason_ = linkStatus_.State == LinkState::NoAnswer ? ErrorMessage(std::make_exception_ptr(NoAnswerError()))
                                                               : QString();
     }
@@ -181,7 +189,6 @@ void RaceSession::closeConnection()
 void RaceSession::onConnected()
 {
     emit lineReceived(QStringLiteral("connected"));
-    heardAt_ = QTime::currentTime();
     heardClock_.start();
     if (connectWindow_)
         connectWindow_->setStatusText(RequestingData);
@@ -325,7 +332,6 @@ int RaceSession::retryDelayMs(int attempt, int firstMs, int maxMs)
 
 void RaceSession::noteHeard()
 {
-    heardAt_ = QTime::currentTime();
     heardClock_.start();
     if (poll_->isRunning())
         staleTimer_->start();
@@ -351,7 +357,7 @@ void RaceSession::onStale()
     // The poll waits on; the windows say how old their data is.
     LinkStatus status;
     status.State = LinkState::NoAnswer;
-    status.Since = ToTimeOfDay(heardAt_);
+    status.Since = ToTimeOfDay(HeardAt(heardClock_));
     status.AgeSeconds = static_cast<int>(heardClock_.elapsed() / 1000);
     setLinkStatus(status);
     linkTick_->start();

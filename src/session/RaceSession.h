@@ -148,7 +148,6 @@ private:
     QTimer* linkTick_ = nullptr;   // the age and the countdown
     QTimer* retryTimer_ = nullptr;
     QElapsedTimer heardClock_;
-    QTime heardAt_;
     QElapsedTimer retryClock_;
     int retryInMs_ = 0;
     int staleThresholdMs_ = DefaultStaleThresholdMs;

@@ -1,33 +1,40 @@
 #include "session/TimingClient.h"
 
 #include <QHostAddress>
+#include <QNetworkProxy>
+#include <QSocketNotifier>
 #include <QTcpSocket>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "base/Errors.h"
 
 namespace {
-// Received bytes already handed to the line reader are dropped in batches.
-constexpr size_t CompactThreshold = 64 * 1024;
+// One read takes at most this much; a reply is far smaller.
+constexpr size_t ChunkSize = 64 * 1024;
 // What is kept of bytes received but not yet asked for. Beyond it the rest
-// waits in the socket, whose own buffer is capped too, and then in the
-// network: a timing program that sends and sends while nobody polls (after
-// a failed poll, say) is held back instead of filling the memory.
+// waits in the socket and then in the network: a timing program that sends
+// and sends while nobody polls (after a failed poll, say) is held back
+// instead of filling the memory. Reading resumes once half of it is taken.
 constexpr size_t IncomingLimit = 1024 * 1024;
-constexpr qint64 SocketBufferLimit = 256 * 1024;
 static_assert(IncomingLimit > LineReader::MaxLineLength, "an over-long line must still be seen whole");
 } // namespace
 
 TimingClient::TimingClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
-    socket_->setReadBufferSize(SocketBufferLimit);
+    // The descriptor is taken over once open, so it must lead to the peer itself.
+    socket_->setProxy(QNetworkProxy::NoProxy);
     connectTimer_.setSingleShot(true);
     connectTimer_.setInterval(ConnectTimeoutMs);
 
     connect(socket_, &QAbstractSocket::stateChanged, this, &TimingClient::onStateChanged);
     connect(socket_, &QAbstractSocket::connected, this, &TimingClient::onConnected);
     connect(socket_, &QAbstractSocket::errorOccurred, this, &TimingClient::onSocketError);
-    connect(socket_, &QAbstractSocket::disconnected, this, &TimingClient::onSocketDisconnected);
-    connect(socket_, &QIODevice::readyRead, this, &TimingClient::onReadyRead);
     connect(&connectTimer_, &QTimer::timeout, this, &TimingClient::onConnectTimeout);
 }
 
@@ -35,6 +42,7 @@ TimingClient::~TimingClient()
 {
     // Signals of the socket's own teardown must find nothing to report.
     state_ = State::Idle;
+    closeDescriptor();
     socket_->abort();
 }
 
@@ -43,10 +51,11 @@ void TimingClient::connectToHost()
     if (host_.isEmpty() || port_ == 0)
         throw EmptyError();
     resetWatch_.release();
+    closeDescriptor();
     socket_->abort();
-    incoming_.clear();
-    incomingStart_ = 0;
     reader_.Clear();
+    overlong_ = false;
+    discardLines_ = 0;
     brokenBy_ = nullptr;
     peerReset_ = false;
     ++attempt_;
@@ -62,6 +71,9 @@ void TimingClient::disconnectFromHost()
     if (wasOpen)
         emit disconnected();
     state_ = State::Idle;
+    resetWatch_.release();
+    closeDescriptor();
+    // Calls off a connect under way.
     socket_->disconnectFromHost();
 }
 
@@ -71,34 +83,28 @@ void TimingClient::writeLine(const std::string& bytes)
         std::rethrow_exception(brokenBy_);
     if (state_ != State::Open)
         throw ConnectionClosedError();
-    if (socket_->write(bytes.data(), static_cast<qint64>(bytes.size())) < 0)
-        std::rethrow_exception(errorFor(socket_->error()));
-    socket_->flush();
+    // A request still waiting for room goes first.
+    const bool waiting = !outgoing_.empty();
+    outgoing_ += bytes;
+    if (waiting || sendOutgoing())
+        return;
+    // The peer learns of it from the event loop, as of any other end.
+    QMetaObject::invokeMethod(this, [this] { emit readable(); }, Qt::QueuedConnection);
 }
 
 std::optional<std::string> TimingClient::takeLine()
 {
-    for (;;) {
-        if (std::optional<std::string> line = reader_.TakeLine())
-            return line;
-        if (incomingStart_ >= incoming_.size()) {
-            if (socket_->bytesAvailable() <= 0)
-                break;
-            readAvailable();
+    while (std::optional<std::string> line = reader_.TakeLine()) {
+        if (readNotifier_ && !readNotifier_->isEnabled() && reader_.PendingBytes() <= IncomingLimit / 2)
+            readNotifier_->setEnabled(true);
+        if (discardLines_ > 0) {
+            --discardLines_;
             continue;
         }
-        // The bytes before the LF go in on their own, so the reader's length
-        // limit applies to them whatever their number.
-        const size_t lf = incoming_.find('\n', incomingStart_);
-        const size_t end = lf == std::string::npos ? incoming_.size() : lf;
-        const std::string_view bytes(incoming_.data() + incomingStart_, end - incomingStart_);
-        incomingStart_ = end;
-        reader_.Feed(bytes);
-        if (lf != std::string::npos) {
-            reader_.Feed("\n");
-            incomingStart_ = lf + 1;
-        }
+        return line;
     }
+    if (overlong_)
+        throw MaxLineLengthError();
     if (brokenBy_)
         std::rethrow_exception(brokenBy_);
     return std::nullopt;
@@ -138,12 +144,6 @@ int TimingClient::socketErrorNumber(QAbstractSocket::SocketError error)
 
 void TimingClient::onStateChanged(QAbstractSocket::SocketState socketState)
 {
-    if (socketState == QAbstractSocket::ClosingState || socketState == QAbstractSocket::UnconnectedState) {
-        // Only an end the peer made needs the verdict; ours lets the socket go.
-        if (state_ == State::Open && !brokenBy_)
-            remoteCloseError();
-        resetWatch_.release();
-    }
     // The time-out covers the connect itself; resolving a name has its own.
     if (state_ == State::Connecting && socketState == QAbstractSocket::ConnectingState)
         connectTimer_.start();
@@ -154,9 +154,25 @@ void TimingClient::onConnected()
     if (state_ != State::Connecting)
         return;
     connectTimer_.stop();
-    state_ = State::Open;
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    resetWatch_.watch(socket_->socketDescriptor());
+    const int descriptor = ::fcntl(static_cast<int>(socket_->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0) {
+        failConnect(std::make_exception_ptr(SocketError(socketErrorNumber(QAbstractSocket::SocketResourceError),
+                                                        qt_error_string(errno).toStdString())));
+        return;
+    }
+    // Whatever Qt took in already comes first. Its own descriptor closes
+    // without a shutdown, so the connection lives on in ours.
+    const QByteArray early = socket_->readAll();
+    socket_->abort();
+    descriptor_ = descriptor;
+    if (!chunk_)
+        chunk_ = std::make_unique<char[]>(ChunkSize);
+    readNotifier_ = new QSocketNotifier(descriptor_, QSocketNotifier::Read, this);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &TimingClient::onReadable);
+    state_ = State::Open;
+    resetWatch_.watch(descriptor_);
+    feed(early.constData(), static_cast<size_t>(early.size()));
     emit connected();
 }
 
@@ -168,50 +184,149 @@ void TimingClient::onConnectTimeout()
 
 void TimingClient::onSocketError(QAbstractSocket::SocketError error)
 {
-    if (state_ == State::Connecting) {
+    // Once open, the connection is read and written here, not by the socket.
+    if (state_ == State::Connecting)
         failConnect(errorFor(error));
+}
+
+void TimingClient::onReadable()
+{
+    if (state_ != State::Open || descriptor_ < 0)
         return;
+    if (readOnce(false) != Read::Nothing)
+        emit readable();
+}
+
+void TimingClient::onWritable()
+{
+    if (state_ != State::Open || descriptor_ < 0)
+        return;
+    if (!sendOutgoing())
+        emit readable();
+}
+
+TimingClient::Read TimingClient::readOnce(bool keepAll)
+{
+    size_t room = ChunkSize;
+    if (!keepAll) {
+        const size_t pending = reader_.PendingBytes();
+        if (pending >= IncomingLimit) {
+            readNotifier_->setEnabled(false);
+            return Read::Nothing;
+        }
+        room = std::min(room, IncomingLimit - pending);
     }
-    if (state_ != State::Open || brokenBy_)
-        return;
-    readAvailable();
-    brokenBy_ = errorFor(error);
-    emit readable();
+    for (;;) {
+        const ssize_t n = ::read(descriptor_, chunk_.get(), room);
+        if (n > 0) {
+            feed(chunk_.get(), static_cast<size_t>(n));
+            return Read::Bytes;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return Read::Nothing;
+        if (!keepAll)
+            endConnection(n == 0 ? 0 : errno, false);
+        return Read::Ended;
+    }
 }
 
-void TimingClient::onSocketDisconnected()
+void TimingClient::feed(const char* bytes, size_t size)
 {
-    if (state_ != State::Open || brokenBy_)
+    if (overlong_)
         return;
-    readAvailable();
-    brokenBy_ = remoteCloseError();
-    emit readable();
+    try {
+        // The pending bytes bound the open line: when even all of them and
+        // these fit the limit, no line can be over it and they go in at once.
+        if (reader_.PendingBytes() + size <= LineReader::MaxLineLength) {
+            reader_.Feed(std::string_view(bytes, size));
+            return;
+        }
+        // Otherwise one line at a time, so the lines before an over-long one
+        // are still handed out.
+        const char* end = bytes + size;
+        while (bytes < end) {
+            const auto* lf = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
+            reader_.Feed(std::string_view(bytes, static_cast<size_t>((lf ? lf : end) - bytes)));
+            if (!lf)
+                break;
+            reader_.Feed("\n");
+            bytes = lf + 1;
+        }
+    } catch (const MaxLineLengthError&) {
+        overlong_ = true;
+    }
 }
 
-void TimingClient::onReadyRead()
+bool TimingClient::sendOutgoing()
 {
-    if (state_ != State::Open)
-        return;
-    readAvailable();
-    emit readable();
+    size_t sent = 0;
+    while (sent < outgoing_.size()) {
+        const ssize_t n = ::send(descriptor_, outgoing_.data() + sent, outgoing_.size() - sent, MSG_NOSIGNAL);
+        if (n >= 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            endConnection(errno, true);
+            return false;
+        }
+        // The peer is not reading: the rest goes once there is room.
+        if (!writeNotifier_) {
+            writeNotifier_ = new QSocketNotifier(descriptor_, QSocketNotifier::Write, this);
+            connect(writeNotifier_, &QSocketNotifier::activated, this, &TimingClient::onWritable);
+        }
+        writeNotifier_->setEnabled(true);
+        outgoing_.erase(0, sent);
+        return true;
+    }
+    outgoing_.clear();
+    if (writeNotifier_)
+        writeNotifier_->setEnabled(false);
+    return true;
 }
 
-void TimingClient::readAvailable()
+void TimingClient::endConnection(int error, bool writing)
 {
+    if (brokenBy_)
+        return;
+    if (error == 0) {
+        brokenBy_ = remoteCloseError();
+    } else if (error == ECONNRESET || error == EPIPE) {
+        // A failed call has taken the pending error the verdict reads, so its
+        // own errno decides: EPIPE is a reset that answered after the peer's
+        // FIN, a connection closed in good order.
+        resetWatch_.release();
+        peerReset_ = error == ECONNRESET;
+        brokenBy_ = remoteCloseError();
+    } else {
+        brokenBy_ = std::make_exception_ptr(
+            SocketError(socketErrorNumber(QAbstractSocket::NetworkError), qt_error_string(error).toStdString()));
+    }
     // Once the connection has ended what the socket holds is all there is.
-    const bool ended = brokenBy_ != nullptr || socket_->state() != QAbstractSocket::ConnectedState;
-    if (incomingStart_ == incoming_.size()) {
-        incoming_.clear();
-        incomingStart_ = 0;
-    } else if (incomingStart_ >= CompactThreshold && incomingStart_ * 2 >= incoming_.size()) {
-        incoming_.erase(0, incomingStart_);
-        incomingStart_ = 0;
+    if (writing)
+        while (readOnce(true) == Read::Bytes) {
+        }
+    closeDescriptor();
+}
+
+void TimingClient::closeDescriptor()
+{
+    // A notifier may be the one whose signal is running: it goes later.
+    for (QSocketNotifier** notifier : {&readNotifier_, &writeNotifier_}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            (*notifier)->deleteLater();
+            *notifier = nullptr;
+        }
     }
-    const size_t unconsumed = incoming_.size() - incomingStart_;
-    if (!ended && unconsumed >= IncomingLimit)
-        return;
-    const QByteArray bytes = ended ? socket_->readAll() : socket_->read(static_cast<qint64>(IncomingLimit - unconsumed));
-    incoming_.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+    outgoing_.clear();
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
 }
 
 void TimingClient::failConnect(std::exception_ptr error)

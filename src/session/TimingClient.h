@@ -3,18 +3,24 @@
 // that gives up after 100 ms, one request line written per call, and whole
 // reply lines handed out as they arrive. Nothing here blocks: the outcome of
 // a connect and every arrival of bytes are signals.
+//
+// Qt's socket makes the connection; once it is open the client keeps the
+// descriptor for itself and reads it with a notifier that stays enabled,
+// straight into the line reader: a send, a wait and a read per exchange.
 
 #include <QAbstractSocket>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "session/PeerReset.h"
 #include "stream/LineReader.h"
 
+class QSocketNotifier;
 class QTcpSocket;
 
 class TimingClient : public QObject {
@@ -44,14 +50,18 @@ public:
     bool isIdle() const { return state_ == State::Idle; }
     bool isConnected() const { return state_ == State::Open; }
 
-    // Writes one request line in one go. Throws the connection's error when
-    // it has broken or closed.
+    // Writes one request line. Throws the connection's error when it has
+    // broken or closed before; a write that breaks it leaves the error to
+    // takeLine, after the lines that arrived before.
     void writeLine(const std::string& bytes);
     // The next whole reply line, when one has arrived. Once the lines that
     // arrived are used up, a closed or broken connection throws its error
     // (ConnectionClosedError, SocketError); a line over the length limit
     // throws MaxLineLengthError.
     std::optional<std::string> takeLine();
+    // The next line to arrive answers a request nobody waits for any more:
+    // takeLine passes over it. A new connection forgets it.
+    void discardNextLine() { ++discardLines_; }
 
     // The number the error text of a socket failure carries: the Winsock
     // number of the same failure, so the texts read as users know them.
@@ -71,9 +81,19 @@ private:
     void onConnected();
     void onConnectTimeout();
     void onSocketError(QAbstractSocket::SocketError error);
-    void onSocketDisconnected();
-    void onReadyRead();
-    void readAvailable();
+    void onReadable();
+    void onWritable();
+    enum class Read { Bytes, Nothing, Ended };
+    // One read from the descriptor into the line reader: as much as may be
+    // kept, or with keepAll whatever there is.
+    Read readOnce(bool keepAll);
+    void feed(const char* bytes, size_t size);
+    bool sendOutgoing();
+    // The connection has ended: error is the errno of the failed call, 0 for
+    // the peer's close. After a failed write what the descriptor still holds
+    // is read first; then it is closed.
+    void endConnection(int error, bool writing);
+    void closeDescriptor();
     void failConnect(std::exception_ptr error);
     std::exception_ptr errorFor(QAbstractSocket::SocketError error);
     // The peer's end of the open connection: a reset, or closed in good order.
@@ -83,14 +103,17 @@ private:
     int port_ = DefaultPort;
     State state_ = State::Idle;
     unsigned attempt_ = 0;
-    QTcpSocket* socket_ = nullptr;
+    QTcpSocket* socket_ = nullptr; // connects; hands its descriptor over once open
     QTimer connectTimer_;
 
-    // Bytes received but not yet given to the line reader: it is fed one line
-    // at a time, so the lines before an over-long one are still handed out.
-    std::string incoming_;
-    size_t incomingStart_ = 0;
+    int descriptor_ = -1;
+    QSocketNotifier* readNotifier_ = nullptr;
+    QSocketNotifier* writeNotifier_ = nullptr; // only while a request waits for room
+    std::string outgoing_;
+    std::unique_ptr<char[]> chunk_;
     LineReader reader_;
+    bool overlong_ = false; // a line beyond the limit came after the ones the reader holds
+    unsigned discardLines_ = 0;
     std::exception_ptr brokenBy_; // set once the open connection has ended
     PeerResetWatch resetWatch_;
     bool peerReset_ = false;

@@ -95,6 +95,8 @@ struct PollFailureCase {
     const char* name;
     Answer answer; // to the first request of the timer's poll
     const char* boxText;
+    // A newer reply is asked past before it is applied.
+    int requests = 3;
 };
 
 void PrintTo(const PollFailureCase& c, std::ostream* out) { *out << c.name; }
@@ -107,7 +109,7 @@ const PollFailureCase PollFailureCases[] = {
     {"SequenceTooLargeToFollow", FakeTimingProgram::Reply("9223372036854775807|x"),
      "Sequence number 9223372036854775807 is too large to follow."},
     {"MessageProcessorError", FakeTimingProgram::Reply("9|Header1|<Header>|<NumRuns>99999999999</NumRuns>"),
-     "Range check error."},
+     "Range check error.", 4},
 };
 
 class MainWindowPollFailure : public MainWindowSession, public ::testing::WithParamInterface<PollFailureCase> {};
@@ -127,7 +129,7 @@ TEST_P(MainWindowPollFailure, StopsPollingForGoodAndTheWindowStaysUsable)
 
     // Well past two timer intervals: no further poll, no further box.
     QTest::qWait(3 * RaceSession::PollIntervalMs);
-    EXPECT_EQ(fake.requests.size(), 3);
+    EXPECT_EQ(fake.requests.size(), GetParam().requests);
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(RefreshTimer().isActive());

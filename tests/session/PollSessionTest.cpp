@@ -61,12 +61,13 @@ const PollCase PollCases[] = {
      "Max line length exceeded."},
     {"LineBeforeAnOverlongOneInTheSameChunkIsApplied", 0, {FakeTimingProgram::Raw("1|a\r\n" + OverlongLine)},
      {"0\r\n", "1\r\n"}, 1, {T("1")}, 1, std::nullopt, "Max line length exceeded."},
+    // The next request went out before the reply was applied.
     {"ApplyErrorEndsThePollAfterStoringTheSequence", 0,
      {FakeTimingProgram::Reply("1|a"), FakeTimingProgram::Reply("2|b"), FakeTimingProgram::Reply("3|c")},
-     {"0\r\n", "1\r\n"}, 2, {T("1"), T("2")}, 2, 2, "Range check error"},
+     {"0\r\n", "1\r\n", "2\r\n"}, 2, {T("1"), T("2")}, 2, 2, "Range check error"},
 };
 
-class PollSessionTest : public ::testing::TestWithParam<PollCase> {
+class ConnectedToFake {
 protected:
     void ConnectToFake()
     {
@@ -80,6 +81,8 @@ protected:
     FakeTimingProgram fake;
     TimingClient client;
 };
+
+class PollSessionTest : public ConnectedToFake, public ::testing::TestWithParam<PollCase> {};
 
 TEST_P(PollSessionTest, RunsOnePoll)
 {
@@ -105,6 +108,8 @@ TEST_P(PollSessionTest, RunsOnePoll)
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() + failed.count() > 0; }, 5000));
     EXPECT_FALSE(poll.isRunning());
 
+    // A request sent just before the end may still be on its way.
+    static_cast<void>(QTest::qWaitFor([&] { return fake.requests.size() >= c.requests.size(); }, 2000));
     EXPECT_EQ(fake.requests, c.requests);
     EXPECT_EQ(lastSequence, c.endSequence);
     EXPECT_EQ(applied, c.applied);
@@ -163,4 +168,101 @@ TEST(PollSessionFraming, ReplyInPiecesAndLineSentAhead)
     EXPECT_EQ(fake.requests, QList<QByteArray>({"0\r\n", "4\r\n", "7\r\n"}));
     EXPECT_EQ(lastSequence, 7);
 }
+
+// A newer reply is asked past before it is applied. When applying it fails,
+// the answer to that early request, whenever it comes, is nobody's: the next
+// poll on the connection takes the answer to its own request. A reply is
+// never applied inside the applying of another, even when that runs the
+// event loop while the early answer comes in.
+struct EarlyAnswerCase {
+    const char* name;
+    bool loopInApply;  // each apply runs the event loop until the client has news
+    bool closeOnEarly; // the early request after "2" is answered by closing
+    const char* nextPollError;
+    QList<Text> nextPollLogged;
+};
+
+void PrintTo(const EarlyAnswerCase& c, std::ostream* out) { *out << c.name; }
+
+const EarlyAnswerCase EarlyAnswerCases[] = {
+    {"AnswerAfterTheFailure", false, false, "", {T("3|#3"), T("3")}},
+    {"AnswerWhileApplying", true, false, "", {T("3|#3"), T("3")}},
+    {"ConnectionClosedWhileApplying", true, true, "Connection Closed Gracefully.", {}},
+};
+
+class EarlyAnswerTest : public ConnectedToFake, public ::testing::TestWithParam<EarlyAnswerCase> {};
+
+TEST_P(EarlyAnswerTest, OfAFailedApplyIsNeverTheNextPollsAnswer)
+{
+    const EarlyAnswerCase& c = GetParam();
+    // Request N is answered by N+1 up to 3, each marked with the request's index.
+    fake.SetResponder([&](const QByteArray& request, int index) {
+        const int n = request.trimmed().toInt();
+        if (c.closeOnEarly && n == 2 && index == 2)
+            return FakeTimingProgram::Close();
+        if (n < 3)
+            return FakeTimingProgram::Reply(QByteArray::number(n + 1) + "|#" + QByteArray::number(index));
+        return FakeTimingProgram::Reply("3");
+    });
+    ConnectToFake();
+
+    int64_t lastSequence = 0;
+    QList<Text> logged;
+    int depth = 0;
+    int deepest = 0;
+    bool failing = true;
+    PollSession poll(
+        client, lastSequence, [&](const Text& line) { logged.append(line); },
+        [&](const SplitReplyType&) {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (c.loopInApply) {
+                QSignalSpy news(&client, &TimingClient::readable);
+                news.wait(5000);
+            }
+            --depth;
+            if (failing && lastSequence == 2)
+                throw RangeCheckError();
+        });
+    QSignalSpy finished(&poll, &PollSession::finished);
+    QSignalSpy failed(&poll, &PollSession::failed);
+    auto outcome = [&](int n) {
+        return QTest::qWaitFor([&] { return finished.count() + failed.count() >= n; }, 5000);
+    };
+    auto errorText = [&](int i) {
+        try {
+            std::rethrow_exception(failed.at(i).at(0).value<std::exception_ptr>());
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+    };
+
+    poll.start();
+    ASSERT_TRUE(outcome(1));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(errorText(0), "Range check error");
+    EXPECT_EQ(logged, QList<Text>({T("1|#0"), T("2|#1")}));
+    // The early answer (or the close) is in before the next poll.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requests.size() == 3; }, 5000));
+    QTest::qWait(50);
+
+    logged.clear();
+    failing = false;
+    poll.start();
+    ASSERT_TRUE(outcome(2));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(logged, c.nextPollLogged);
+    if (*c.nextPollError == '\0') {
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_EQ(lastSequence, 3);
+    } else {
+        ASSERT_EQ(failed.count(), 2);
+        EXPECT_EQ(errorText(1), c.nextPollError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EarlyAnswerTest, ::testing::ValuesIn(EarlyAnswerCases),
+                         [](const ::testing::TestParamInfo<EarlyAnswerCase>& info) {
+                             return std::string(info.param.name);
+                         });
 } // namespace

@@ -132,7 +132,8 @@ TEST_F(RaceSessionTest, TellsTheWindowsInTheOrderTheyRelyOn)
 }
 
 // What a window raises while it shows an applied reply ends the poll as an
-// error of the reply would: one report, no further poll.
+// error of the reply would: one report, no further poll. The request sent
+// before the reply was applied is answered, but that answer is nobody's.
 TEST_F(RaceSessionTest, ErrorOfAWindowShowingAReplyEndsThePoll)
 {
     QObject::connect(&session, &RaceSession::courseChanged, [this] {
@@ -145,8 +146,9 @@ TEST_F(RaceSessionTest, ErrorOfAWindowShowingAReplyEndsThePoll)
     ASSERT_TRUE(Saw(QStringLiteral("lost Range check error")));
     QTest::qWait(3 * RaceSession::PollIntervalMs);
 
-    EXPECT_EQ(fake.requests.size(), 3);
+    EXPECT_EQ(fake.requests, QList<QByteArray>({"0\r\n", "2\r\n", "2\r\n", "3\r\n"}));
     EXPECT_EQ(session.lastSequence(), 3);
+    EXPECT_FALSE(events.events.contains(QStringLiteral("line 4|never asked for")));
     EXPECT_FALSE(events.events.contains(QStringLiteral("applied")));
     EXPECT_EQ(events.events.filter(QStringLiteral("lost ")).size(), 1);
     EXPECT_FALSE(Child<QTimer>(session, "pollTimer").isActive());

@@ -172,6 +172,9 @@ struct HostileCase {
     Ending ending;
     const char* boxText;     // for Stops: exactly what the default box shows
     std::function<void(ExpectedRace&)> applied;
+    // For Stops: the failing reply was newer, so the next request had gone
+    // out before it was applied.
+    int askedPast = 0;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
@@ -220,7 +223,7 @@ std::vector<HostileCase> HostileCases()
          [](ExpectedRace& race) {
              race.headers[1].RaceName = u"Cup";
              race.lastSequence = 5;
-         }},
+         }, 1},
         {"StartThousandfoldOverflow",
          {Sent("5|<Comp>|<CompID>5</CompID>|<Sex>M</Sex>|<Bib>5</Bib>|<Name>Early</Name>|<Time1>|<Status>1</Status>"
                "|<Start>9300000000000000</Start>|<Finish>36062340</Finish>|</Time>|<Team>Late</Team>")},
@@ -232,7 +235,7 @@ std::vector<HostileCase> HostileCases()
              c.Name = u"Early";
              c.Time[1].Status = 1;
              race.lastSequence = 5;
-         }},
+         }, 1},
         {"AuditNotHex",
          {Sent("5|<Comp>|<CompID>6</CompID>|<Sex>F</Sex>|<Bib>6</Bib>|<Time2>|<Audit2>" + AuditHex(2, u"OK")
                + "</Audit2>|<Audit1>zz</Audit1>|<Status>2</Status>")},
@@ -242,7 +245,7 @@ std::vector<HostileCase> HostileCases()
              c.Bib = u"6";
              c.Time[2].Audit[2] = u"OK";
              race.lastSequence = 5;
-         }},
+         }, 1},
         {"ClosedInTheMiddleOfALine",
          {Sent("5|Header1|<Header>|<RaceName>Before</RaceName>"),
           Dropped(FakeTimingProgram::Close("12|Software|<Soft"))},
@@ -289,9 +292,8 @@ TEST_P(HostileTimingProgram, EndsAsPromisedWithTheRaceAsApplied)
         break;
     case Ending::Stops: {
         ASSERT_TRUE(h.WaitForBox());
-        EXPECT_EQ(h.fake.requests.size(), planned);
         QTest::qWait(1500);
-        EXPECT_EQ(h.fake.requests.size(), planned) << "polled again after the error";
+        EXPECT_EQ(h.fake.requests.size(), planned + c.askedPast) << "polled again after the error";
         ASSERT_EQ(h.boxes.shown.size(), 1u);
         EXPECT_EQ(h.boxes.shown[0].kind, MessageBoxes::Kind::Error);
         EXPECT_EQ(h.boxes.shown[0].title, QStringLiteral("Glidepane"));
