@@ -239,6 +239,7 @@ void BoardWindow::sizeTitle()
 
 void BoardWindow::showRace(const RaceState& state)
 {
+    outOfDate_ = false;
     view_->showRace(state);
     showTitle();
     if (dnfPanel_->isVisible())
@@ -321,6 +322,8 @@ void BoardWindow::resizeEvent(QResizeEvent* event)
 void BoardWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (outOfDate_)
+        showRace(state_);
     relayout();
 }
 
