@@ -30,10 +30,15 @@ void BoardCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
 
-    // The cell without its text: background, selection, focus.
+    // The cell without its text: background, selection, focus. A plain
+    // cell has none of them on the view's own background, and most cells
+    // of a board are plain.
     const QString text = opt.text;
     opt.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    const bool plain = !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus))
+        && opt.backgroundBrush.style() == Qt::NoBrush && !(opt.features & QStyleOptionViewItem::Alternate);
+    if (!plain)
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
     if (!text.isEmpty()) {
         // The style's text box less its margin, without laying the text out
