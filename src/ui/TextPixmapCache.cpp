@@ -41,6 +41,7 @@ bool TextPixmapCache::pastGlyphImages(const QFont& font, const QPaintDevice* dev
 void TextPixmapCache::clear()
 {
     pixmaps_.clear();
+    laidOut_.clear();
     keptBytes_ = 0;
 }
 
@@ -69,17 +70,36 @@ void TextPixmapCache::draw(QPainter& painter, const QRect& rect, int flags, cons
     if (text.isEmpty() || rect.isEmpty())
         return;
     const QPaintDevice* device = painter.device();
+    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
+    const int dpi = device ? device->logicalDpiY() : 96;
     if (!pastGlyphImages(font, device)) {
+        if (laidOut_.size() > 4096)
+            laidOut_.clear();
+        QStaticText& line = laidOut_[qMakePair(text, font.key() + QLatin1Char('@') + QString::number(dpi))];
+        if (line.text().isEmpty()) {
+            line.setText(text);
+            line.setTextFormat(Qt::PlainText);
+            line.prepare(QTransform(), font);
+        }
+        const QSizeF size = line.size();
+        qreal x = rect.left();
+        if (flags & Qt::AlignRight)
+            x = rect.right() + 1 - size.width();
+        else if (flags & Qt::AlignHCenter)
+            x = rect.left() + (rect.width() - size.width()) / 2;
+        qreal y = rect.top();
+        if (flags & Qt::AlignBottom)
+            y = rect.bottom() + 1 - size.height();
+        else if (flags & Qt::AlignVCenter)
+            y = rect.top() + (rect.height() - size.height()) / 2;
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
         painter.setFont(font);
         painter.setPen(colour);
-        painter.drawText(rect, flags, text);
+        painter.drawStaticText(QPointF(x, y), line);
         painter.restore();
         return;
     }
-    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
-    const int dpi = device ? device->logicalDpiY() : 96;
     Key key{text, font.key(), colour.rgba(), rect.size(), flags, dpi, ratio};
     ++draws_;
     auto found = pixmaps_.find(key);

@@ -4,7 +4,9 @@
 // QT_MAX_CACHED_GLYPH_SIZE says otherwise: a board on a 4K screen gets
 // there), every paint would shape the text again and fill each glyph's
 // outline; a copied pixmap costs a fraction of that. Smaller type is drawn
-// as it is, from Qt's own glyph images, which is faster than any pixmap.
+// from Qt's own glyph images, which is faster than any pixmap, laid out once
+// per text and font (QStaticText, a few thousand at most) rather than on
+// every paint.
 //
 // A pixmap is made per text, font, colour, box size, alignment, dots per
 // inch and device pixel ratio: everything that changes its pixels. The least
@@ -14,6 +16,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QSize>
+#include <QStaticText>
 #include <QString>
 
 class QFont;
@@ -62,6 +65,8 @@ private:
     void makeRoom(qint64 bytes);
 
     QHash<Key, Entry> pixmaps_;
+    // Smaller type, by text and font at its dots per inch.
+    QHash<QPair<QString, QString>, QStaticText> laidOut_;
     qint64 maxBytes_;
     int glyphImageLimit_;
     qint64 keptBytes_ = 0;

@@ -23,6 +23,7 @@ struct DrawCase {
     QRect box;
     int alignment;
     qreal ratio;
+    const char* text = nullptr; // the name and time otherwise
 };
 
 QFont BoardFont(int pixels, bool italic)
@@ -83,26 +84,40 @@ TEST(TextPixmapCache, DrawsWhatDrawingTheTextDirectlyDrawsAfterEveryChange)
         {"SmallTypeTwiceThePixels", 40, false, Qt::white, QRect(10, 20, 980, 130), Qt::AlignLeft | Qt::AlignVCenter,
          2},
         {"SmallType", 20, false, Qt::white, QRect(10, 20, 980, 130), Qt::AlignLeft | Qt::AlignVCenter, 1},
+        {"SmallTypeRightAligned", 20, false, Qt::white, QRect(10, 20, 400, 130), Qt::AlignRight | Qt::AlignVCenter, 1},
+        {"SmallTypeCentredLow", 20, false, Qt::white, QRect(10, 40, 400, 150), Qt::AlignHCenter | Qt::AlignBottom, 1},
+        {"SmallTypeCut", 20, false, QColor(255, 221, 0), QRect(10, 20, 200, 130), Qt::AlignLeft | Qt::AlignVCenter,
+         1},
+        {"SmallTypeOtherPixels", 20, false, QColor(255, 221, 0), QRect(10, 20, 200, 130),
+         Qt::AlignLeft | Qt::AlignVCenter, 1.5},
+        // Results come padded with spaces, on either side.
+        {"SmallTypePaddedRight", 20, false, Qt::white, QRect(10, 20, 400, 130), Qt::AlignRight | Qt::AlignVCenter, 1,
+         "    50.12 (1)  "},
+        {"SmallTypePaddedLeft", 20, false, Qt::white, QRect(10, 20, 400, 130), Qt::AlignLeft | Qt::AlignVCenter, 1,
+         "    50.12 (1)  "},
+        {"LargeTypePaddedRight", 80, false, Qt::white, QRect(10, 20, 980, 130), Qt::AlignRight | Qt::AlignVCenter, 1,
+         "    50.12 (1)  "},
     };
     TextPixmapCache cache;
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QFont font = BoardFont(c.pixels, c.italic);
         const int flags = c.alignment | Qt::TextSingleLine;
+        const QString shown = c.text ? QString::fromLatin1(c.text) : text;
         QImage direct = Canvas(c.ratio);
         {
             QPainter painter(&direct);
             painter.setClipRect(c.box);
             painter.setFont(font);
             painter.setPen(c.colour);
-            painter.drawText(c.box, flags, text);
+            painter.drawText(c.box, flags, shown);
         }
         // Twice: once made, once from the kept pixmap.
         for (int draw = 0; draw < 2; ++draw) {
             QImage cached = Canvas(c.ratio);
             {
                 QPainter painter(&cached);
-                cache.draw(painter, c.box, flags, text, font, c.colour);
+                cache.draw(painter, c.box, flags, shown, font, c.colour);
             }
             const int inked = Inked(direct);
             ASSERT_GT(inked, 500);
