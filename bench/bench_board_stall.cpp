@@ -1,14 +1,21 @@
 // The longest event-loop turn while a board window goes full screen on a
 // 3840 x 2160 screen (the offscreen platform, given that screen) and shows a
-// two-run race of 500 with every row filled, and what one whole paint of that
-// board costs. A zero timer runs once per turn, so the longest gap between
-// two of its runs is the longest turn of anything else.
+// two-run race of 500 with every row filled, and what one whole repaint of
+// that board costs, with its texts' pixmaps kept and drawn anew. A zero
+// timer runs once per turn, so the longest gap between two of its runs is
+// the longest turn of anything else. For scale, the same for an empty
+// window: what the platform takes for a backing store that size.
 //
-// Usage: bench_board_stall [WIDTH HEIGHT]   (3840 2160 by default)
+// Then the longest turn while the full-screen board follows a course change
+// every 100 ms.
+//
+// Usage: bench_board_stall [WIDTH HEIGHT]   (3840 2160 by default; 3840 2880
+//        puts the board's type past the size Qt keeps glyph images for)
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPixmap>
+#include <QFontInfo>
+#include <QImage>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -23,6 +30,7 @@
 #include "base/Text.h"
 #include "race/Conversions.h"
 #include "race/RaceDatabase.h"
+#include "ui/BoardCellDelegate.h"
 #include "ui/BoardWindow.h"
 
 namespace {
@@ -83,6 +91,54 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The longest turn of the event loop while something runs in it.
+class TurnWatch {
+public:
+    TurnWatch()
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (sinceTurn_.isValid())
+                longestNs_ = std::max(longestNs_, sinceTurn_.nsecsElapsed());
+            sinceTurn_.start();
+        });
+        timer_.start();
+    }
+    double longestMs() const { return static_cast<double>(longestNs_) / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceTurn_;
+    qint64 longestNs_ = 0;
+};
+
+void RunFor(int ms)
+{
+    QTimer::singleShot(ms, QCoreApplication::instance(), &QCoreApplication::quit);
+    QApplication::exec();
+}
+
+// Whole repaints of the grid into an image kept for them (so only the
+// drawing is timed), in milliseconds; cold clears the board's text pixmaps
+// before each, as a new size or font does.
+std::vector<double> Repaints(QTableWidget& grid, bool cold)
+{
+    std::vector<double> times;
+    QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    grid.viewport()->render(&image);
+    auto* delegate = dynamic_cast<BoardCellDelegate*>(grid.itemDelegate());
+    for (int i = 0; i < Paints; ++i) {
+        if (cold && delegate)
+            delegate->clearTexts();
+        QElapsedTimer clock;
+        clock.start();
+        grid.viewport()->render(&image);
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    PaintSink = image.pixel(0, 0) != 0;
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,43 +154,67 @@ int main(int argc, char** argv)
     const QSize screen = QApplication::primaryScreen()->size();
     std::printf("screen %d x %d\n", screen.width(), screen.height());
 
+    // After start-up: a window of the program's size has been drawn, as the
+    // main window has by the time a board goes full screen.
+    QWidget started;
+    started.resize(800, 450);
+    started.show();
+    RunFor(200);
+
+    // What the platform itself takes to show an empty window that size.
+    double emptyMs = 0;
+    {
+        QWidget empty;
+        empty.setAutoFillBackground(true);
+        TurnWatch watch;
+        QTimer::singleShot(100, &empty, [&] { empty.showFullScreen(); });
+        RunFor(600);
+        emptyMs = watch.longestMs();
+    }
+
     RaceState state;
     FillRace(state);
     BoardWindow board(state, BoardWindow::Mode::Projector);
     board.setAttribute(Qt::WA_DeleteOnClose, false); // it lives on the stack here
     board.showRace(state);
-
-    QElapsedTimer sinceTurn;
-    qint64 longestTurnNs = 0;
-    QTimer turnTimer;
-    turnTimer.setInterval(0);
-    QObject::connect(&turnTimer, &QTimer::timeout, [&] {
-        if (sinceTurn.isValid())
-            longestTurnNs = std::max(longestTurnNs, sinceTurn.nsecsElapsed());
-        sinceTurn.start();
-    });
-    turnTimer.start();
-    QTimer::singleShot(100, &board, [&] {
-        board.showFullScreen();
-        board.showRace(state);
-    });
-    QTimer::singleShot(WatchMs, &app, &QApplication::quit);
-    QApplication::exec();
-    turnTimer.stop();
+    double stallMs = 0;
+    {
+        TurnWatch watch;
+        QTimer::singleShot(100, &board, [&] {
+            board.showFullScreen();
+            board.showRace(state);
+        });
+        RunFor(WatchMs);
+        stallMs = watch.longestMs();
+    }
+    // Then live: a new racer on course every 100 ms, the board rebuilt each time.
+    double liveMs = 0;
+    {
+        TurnWatch watch;
+        QTimer ticks;
+        int racer = 0;
+        QObject::connect(&ticks, &QTimer::timeout, &board, [&] {
+            ++racer;
+            StoreTimingLine(state.TimingLines, 3, DecimalText(100 + racer) + u",12." + DecimalText(10 + racer) + u",,,");
+            board.showRace(state);
+        });
+        ticks.start(100);
+        RunFor(WatchMs);
+        liveMs = watch.longestMs();
+    }
     std::printf("board window %d x %d\n", board.width(), board.height());
-    std::printf("stall: longest event-loop turn while the board goes full screen: %.1f ms\n",
-                static_cast<double>(longestTurnNs) / 1e6);
+    std::printf("stall: longest event-loop turn while the board goes full screen: %.1f ms\n", stallMs);
+    std::printf("  (an empty window going full screen on this platform: %.1f ms)\n", emptyMs);
+    std::printf("stall: longest event-loop turn with the board full screen, a course change every 100 ms: %.1f ms\n",
+                liveMs);
 
     QTableWidget* grid = board.findChild<QTableWidget*>(QStringLiteral("boardGrid"));
     if (!grid)
         return 1;
-    std::vector<double> paints;
-    for (int i = 0; i < Paints; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        PaintSink = grid->viewport()->grab().width();
-        paints.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    }
-    std::printf("one whole board paint: median %.1f ms over %d\n", Median(paints), Paints);
+    // Qt keeps glyph images up to 64 px (QT_MAX_CACHED_GLYPH_SIZE); past that it fills outlines.
+    std::printf("board type %d px, rows %d px\n", QFontInfo(grid->font()).pixelSize(), grid->rowHeight(19));
+    std::printf("one whole board repaint: median %.2f ms over %d\n", Median(Repaints(*grid, false)), Paints);
+    std::printf("one whole board repaint, texts drawn anew: median %.2f ms over %d\n",
+                Median(Repaints(*grid, true)), Paints);
     return 0;
 }

@@ -251,11 +251,12 @@ void MainWindow::connectHandlers()
         connectedCaption_ = caption;
         setWindowTitle(QString::fromStdU16String(LinkCaption(caption.toStdU16String(), session_.linkStatus(), ShownLinkTexts())));
     });
-    connect(&session_, &RaceSession::courseChanged, timingPage_, &TimingPage::updateBoard);
-    connect(&session_, &RaceSession::courseChanged, raceDayWindows_, &RaceDayWindows::updateBoards);
-    connect(&session_, &RaceSession::replyApplied, raceDayWindows_, &RaceDayWindows::refreshShownAnnouncer);
+    // Every board and the announcer: rebuilt once per turn, not per message.
+    raceDayWindows_->setRebuildRules(boxes_, [this] { return session_.isCatchingUp(); });
+    connect(&session_, &RaceSession::courseChanged, raceDayWindows_, &RaceDayWindows::markBoardsOutOfDate);
+    connect(&session_, &RaceSession::replyApplied, raceDayWindows_, &RaceDayWindows::markAnnouncerOutOfDate);
 
-    connect(&session_, &RaceSession::caughtUp, raceDayWindows_, &RaceDayWindows::refreshAnnouncer);
+    connect(&session_, &RaceSession::caughtUp, raceDayWindows_, &RaceDayWindows::onCaughtUp);
     connect(&session_, &RaceSession::replyApplied, finishAnnouncement_, &FinishAnnouncement::refresh);
     connect(&session_, &RaceSession::caughtUp, finishAnnouncement_, &FinishAnnouncement::refresh);
     connect(&session_, &RaceSession::handedOver, this, guarded(&MainWindow::onHandedOver));

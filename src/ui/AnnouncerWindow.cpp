@@ -14,6 +14,7 @@
 
 #include "display/Announcer.h"
 #include "ui/KeyboardParts.h"
+#include "ui/LargeTypeLabel.h"
 #include "display/CourseClock.h"
 #include "ui/LinkSign.h"
 
@@ -29,9 +30,10 @@ QString toQString(const Text& text)
     return QString::fromStdU16String(text);
 }
 
-QLabel* newLabel(QWidget* parent, const QString& objectName)
+QLabel* newLabel(QWidget* parent, const QString& objectName, bool largeType = false)
 {
-    auto* label = new QLabel(parent);
+    // The results are one line each in type large enough to need it.
+    QLabel* label = largeType ? new LargeTypeLabel(parent) : new QLabel(parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -111,10 +113,10 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     finisherName_ = newLabel(finisherBox_, QStringLiteral("finisherName"));
     finisherName_->setWordWrap(true);
     finisherTeam_ = newLabel(finisherBox_, QStringLiteral("finisherTeam"));
-    runResult_ = newLabel(finisherBox_, QStringLiteral("runResult"));
-    runGap_ = newLabel(finisherBox_, QStringLiteral("runGap"));
-    combinedResult_ = newLabel(finisherBox_, QStringLiteral("combinedResult"));
-    combinedGap_ = newLabel(finisherBox_, QStringLiteral("combinedGap"));
+    runResult_ = newLabel(finisherBox_, QStringLiteral("runResult"), true);
+    runGap_ = newLabel(finisherBox_, QStringLiteral("runGap"), true);
+    combinedResult_ = newLabel(finisherBox_, QStringLiteral("combinedResult"), true);
+    combinedGap_ = newLabel(finisherBox_, QStringLiteral("combinedGap"), true);
 
     leaderBox_ = new QGroupBox(tr("Time to beat"), this);
     leaderBox_->setObjectName(QStringLiteral("leaderBox"));

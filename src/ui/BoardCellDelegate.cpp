@@ -30,27 +30,29 @@ void BoardCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
 
-    // The cell without its text: background, selection, focus.
+    // The cell without its text: background, selection, focus. A plain
+    // cell has none of them on the view's own background, and most cells
+    // of a board are plain.
     const QString text = opt.text;
     opt.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    const bool plain = !(opt.state & (QStyle::State_Selected | QStyle::State_HasFocus))
+        && opt.backgroundBrush.style() == Qt::NoBrush && !(opt.features & QStyleOptionViewItem::Alternate);
+    if (!plain)
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
     if (!text.isEmpty()) {
-        opt.text = text;
-        QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        // The style's text box less its margin, without laying the text out
+        // to measure it (the text is aligned within the box either way).
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        textRect.adjust(margin, 0, -margin, 0);
+        QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
         textRect.setRight(std::min(textRect.right(), opt.rect.right() - textGap(opt.font)));
         if (textRect.width() > 0) {
-            painter->save();
-            painter->setClipRect(textRect);
-            painter->setFont(opt.font);
             const QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal
                                                                                   : QPalette::Disabled;
             const bool selected = opt.state & QStyle::State_Selected;
-            painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-            painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, text);
-            painter->restore();
+            const Qt::Alignment alignment = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+            texts_.draw(*painter, textRect, static_cast<int>(alignment) | Qt::TextSingleLine, text, opt.font,
+                        opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         }
     }
 
@@ -60,14 +62,10 @@ void BoardCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const int own = text.isEmpty() ? 0 : QFontMetrics(opt.font).horizontalAdvance(text) + 2 * textGap(opt.font);
         area.setLeft(area.left() + own);
         if (area.width() > 0) {
-            painter->save();
-            painter->setClipRect(area);
             QFont italic = opt.font;
             italic.setItalic(true);
-            painter->setFont(italic);
-            painter->setPen(opt.palette.color(QPalette::Text));
-            painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, overlay);
-            painter->restore();
+            texts_.draw(*painter, area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, overlay, italic,
+                        opt.palette.color(QPalette::Text));
         }
     }
 

@@ -3,9 +3,12 @@
 // cell, a line under it, and the text clipped a small gap short of the
 // cell's right edge, so a long team name never runs up against the class
 // beside it. Section labels span their empty row (see ApplyBoardSpans) and
-// so are never cut.
+// so are never cut. Texts are drawn from pixmaps made once (TextPixmapCache),
+// so a board in large type repaints fast.
 
 #include <QStyledItemDelegate>
+
+#include "ui/TextPixmapCache.h"
 
 class QTableWidget;
 
@@ -22,9 +25,14 @@ public:
 
     // Pixels kept free at the right end of every cell for a font.
     static int textGap(const QFont& font);
+    const TextPixmapCache& texts() const { return texts_; }
+    void clearTexts() { texts_.clear(); }
 
 protected:
     virtual QColor lineColour(const QStyleOptionViewItem& option) const;
+
+private:
+    mutable TextPixmapCache texts_;
 };
 
 // The section label rows ("Start Gate", "On Course", "Finished", "Leaders")

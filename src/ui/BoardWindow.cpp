@@ -16,6 +16,7 @@
 
 #include "display/BoardTitle.h"
 #include "ui/BoardCellDelegate.h"
+#include "ui/LargeTypeLabel.h"
 #include "ui/LinkSign.h"
 #include "ui/TimingBoardView.h"
 
@@ -137,10 +138,10 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     titleRow_ = new QWidget(this);
     titleRow_->setObjectName(QStringLiteral("boardTitleRow"));
     titleRow_->setAutoFillBackground(true);
-    title_ = new QLabel(titleRow_);
+    title_ = new LargeTypeLabel(titleRow_);
     title_->setObjectName(QStringLiteral("boardTitle"));
     title_->setTextFormat(Qt::PlainText);
-    clock_ = new QLabel(titleRow_);
+    clock_ = new LargeTypeLabel(titleRow_);
     clock_->setObjectName(QStringLiteral("boardClock"));
     clock_->setTextFormat(Qt::PlainText);
     auto* titleLayout = new QHBoxLayout(titleRow_);
@@ -238,6 +239,7 @@ void BoardWindow::sizeTitle()
 
 void BoardWindow::showRace(const RaceState& state)
 {
+    outOfDate_ = false;
     view_->showRace(state);
     showTitle();
     if (dnfPanel_->isVisible())
@@ -320,6 +322,8 @@ void BoardWindow::resizeEvent(QResizeEvent* event)
 void BoardWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (outOfDate_)
+        showRace(state_);
     relayout();
 }
 

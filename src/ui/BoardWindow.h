@@ -46,8 +46,11 @@ public:
     // Starts from what another board shows, cell by cell, so both agree
     // until the next update rewrites them.
     void copyBoard(const QTableWidget& grid, const QLabel& dnfPanel);
-    // After every "SCourse" message.
+    // The board from the race as it stands.
     void showRace(const RaceState& state);
+    // A window out of sight may wait: its board is rebuilt when it shows.
+    void markOutOfDate() { outOfDate_ = true; }
+    bool isOutOfDate() const { return outOfDate_; }
     void setHighContrast(bool on);
     // Followed competitors stand out on the board; nullptr for nobody.
     void setFollow(const FollowList* follow);
@@ -83,4 +86,5 @@ private:
     QLabel* dnfPanel_ = nullptr;
     std::unique_ptr<TimingBoardView> view_;
     bool highContrast_ = false;
+    bool outOfDate_ = false;
 };

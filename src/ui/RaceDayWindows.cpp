@@ -1,10 +1,12 @@
 #include "ui/RaceDayWindows.h"
 
 #include <QScreen>
+#include <algorithm>
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/ErrorGuard.h"
 #include "platform/Settings.h"
 #include "ui/AnnouncerWindow.h"
 #include "ui/BoardWindow.h"
@@ -25,6 +27,10 @@ RaceDayWindows::RaceDayWindows(const RaceState& state, const Announcer& announce
     boardClockTimer_->setInterval(100);
     connect(boardClockTimer_, &QTimer::timeout, this, &RaceDayWindows::showRunningTimes);
     setRunningTimeOnBoards(settings_.runningTimeOnBoard());
+    rebuildTimer_ = new QTimer(this);
+    rebuildTimer_->setObjectName(QStringLiteral("boardRebuildTimer"));
+    rebuildTimer_->setSingleShot(true);
+    connect(rebuildTimer_, &QTimer::timeout, this, &RaceDayWindows::onRebuildTimer);
 }
 
 void RaceDayWindows::setRunningTimeOnBoards(bool on)
@@ -128,18 +134,107 @@ void RaceDayWindows::updateBoards()
         board->refresh();
 }
 
+void RaceDayWindows::setRebuildRules(MessageBoxes& boxes, std::function<bool()> catchingUp)
+{
+    boxes_ = &boxes;
+    catchingUp_ = std::move(catchingUp);
+}
+
+void RaceDayWindows::markBoardsOutOfDate()
+{
+    boardsOutOfDate_ = true;
+    if (rebuildTimer_->isActive())
+        return;
+    // A catch-up brings hundreds of course messages a second; nobody reads
+    // a board that fast, and every rebuild costs the catch-up its time.
+    int waitMs = 0;
+    if (catchingUp_ && catchingUp_() && sinceRebuild_.isValid())
+        waitMs = static_cast<int>(std::max<qint64>(0, CatchUpRebuildMs - sinceRebuild_.elapsed()));
+    rebuildTimer_->start(waitMs);
+}
+
+void RaceDayWindows::markAnnouncerOutOfDate()
+{
+    // The clock needs each arrival as it happens, not when the window is drawn.
+    courseClock_.Observe(state_, QTime::currentTime().msecsSinceStartOfDay() * qint64{1000});
+    announcerOutOfDate_ = true;
+    if (!rebuildTimer_->isActive())
+        rebuildTimer_->start(0);
+}
+
+bool RaceDayWindows::rebuildPending() const
+{
+    return boardsOutOfDate_ || announcerOutOfDate_;
+}
+
+void RaceDayWindows::rebuildOutOfDate()
+{
+    rebuildTimer_->stop();
+    sinceRebuild_.start();
+    const bool catchingUp = catchingUp_ && catchingUp_();
+    if (boardsOutOfDate_) {
+        boardsOutOfDate_ = false;
+        // Out of sight during a catch-up: rebuilt once shown or caught up.
+        if (catchingUp && !mainBoard_.isVisible())
+            mainBoard_.markOutOfDate();
+        else
+            mainBoard_.updateBoard();
+        for (BoardWindow* board : boardWindows()) {
+            if (catchingUp && !board->isVisible())
+                board->markOutOfDate();
+            else
+                board->showRace(state_);
+        }
+        for (ResultsBoardWindow* board : resultsBoards())
+            if (!catchingUp || board->isVisible())
+                board->refresh();
+    }
+    if (announcerOutOfDate_) {
+        announcerOutOfDate_ = false;
+        // One hidden refreshes itself when it shows.
+        if (announcerWindow_ && announcerWindow_->isVisible())
+            announcerWindow_->refresh();
+    }
+}
+
+void RaceDayWindows::onRebuildTimer()
+{
+    auto rebuild = [this] {
+        rebuildOutOfDate();
+        rebuildErrorShown_ = false;
+    };
+    if (!boxes_) {
+        rebuild();
+        return;
+    }
+    // Each course message would bring the same error back: it shows once,
+    // until a rebuild succeeds again.
+    try {
+        rebuild();
+    } catch (const std::exception& error) {
+        if (!rebuildErrorShown_) {
+            rebuildErrorShown_ = true;
+            ShowDefaultError(*boxes_, &host_, error);
+        }
+    }
+}
+
+void RaceDayWindows::onCaughtUp()
+{
+    boardsOutOfDate_ = false;
+    announcerOutOfDate_ = false;
+    rebuildTimer_->stop();
+    sinceRebuild_.start();
+    mainBoard_.updateBoard();
+    updateBoards();
+    refreshAnnouncer();
+}
+
 void RaceDayWindows::refreshAnnouncer()
 {
     // A catch-up's starts and finishes are history, not arrivals.
     courseClock_.Rebaseline(state_);
     if (announcerWindow_)
-        announcerWindow_->refresh();
-}
-
-void RaceDayWindows::refreshShownAnnouncer()
-{
-    courseClock_.Observe(state_, QTime::currentTime().msecsSinceStartOfDay() * qint64{1000});
-    if (announcerWindow_ && announcerWindow_->isVisible())
         announcerWindow_->refresh();
 }
 
@@ -191,6 +286,9 @@ AnnouncerWindow* RaceDayWindows::announcerWindow() const
 
 BoardWindow* RaceDayWindows::newBoardWindow(bool projector)
 {
+    // It starts from the main board, so that board must be the race's.
+    if (mainBoard_.isOutOfDate())
+        mainBoard_.updateBoard();
     auto* board =
         new BoardWindow(state_, projector ? BoardWindow::Mode::Projector : BoardWindow::Mode::Window, &host_);
     board->copyBoard(mainBoard_.board(), mainBoard_.dnfPanel());

@@ -4,15 +4,19 @@
 // view, and high contrast for every board. They belong to the host window
 // (the main window); each closed one is gone.
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 #include "display/CourseClock.h"
 #include "display/LinkStatus.h"
 
+class QTimer;
 class QWidget;
 class Announcer;
+class MessageBoxes;
 class AnnouncerWindow;
 class BoardWindow;
 class ResultsBoardWindow;
@@ -41,8 +45,24 @@ public:
     // Every board, the host's included; remembered in the settings.
     void setHighContrast(bool on);
 
-    // After every "SCourse" message: each board window.
+    // Each board window, now.
     void updateBoards();
+
+    // A course message or a live reply marks the boards (the host's included)
+    // or the announcer out of date; they are rebuilt together once per
+    // event-loop turn, and at most every CatchUpRebuildMs while catchingUp
+    // says so, when a board out of sight waits until it shows. A failed
+    // rebuild shows its error over the host in boxes (once while it fails).
+    static constexpr int CatchUpRebuildMs = 100;
+    void setRebuildRules(MessageBoxes& boxes, std::function<bool()> catchingUp);
+    void markBoardsOutOfDate();
+    // Also takes the reply's arrival in for the running time.
+    void markAnnouncerOutOfDate();
+    // What is out of date, now.
+    void rebuildOutOfDate();
+    bool rebuildPending() const;
+    // The catch-up is done: every board and the announcer, shown or not, at once.
+    void onCaughtUp();
     const CourseClock& courseClock() const { return courseClock_; }
     // The running time on every board's On Course lines; remembered.
     void setRunningTimeOnBoards(bool on);
@@ -50,8 +70,6 @@ public:
 
     // After a catch-up: the announcer window, shown or not.
     void refreshAnnouncer();
-    // After a live reply: the announcer window while it shows.
-    void refreshShownAnnouncer();
     // Every board window and the announcer, and those opened later.
     void showLinkStatus(const LinkStatus& status);
 
@@ -68,6 +86,7 @@ public:
 private:
     BoardWindow* newBoardWindow(bool projector);
     void showRunningTimes();
+    void onRebuildTimer();
 
     const RaceState& state_;
     const Announcer& announcer_;
@@ -84,4 +103,12 @@ private:
     bool runningOnBoards_ = false;
     class QTimer* boardClockTimer_ = nullptr;
     QList<QPointer<ResultsBoardWindow>> resultsBoards_;
+
+    MessageBoxes* boxes_ = nullptr;
+    std::function<bool()> catchingUp_;
+    QTimer* rebuildTimer_ = nullptr;
+    QElapsedTimer sinceRebuild_;
+    bool boardsOutOfDate_ = false;
+    bool announcerOutOfDate_ = false;
+    bool rebuildErrorShown_ = false;
 };

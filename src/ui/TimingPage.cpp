@@ -53,7 +53,15 @@ void TimingPage::showInitialState()
 
 void TimingPage::updateBoard()
 {
+    outOfDate_ = false;
     view_->showRace(state_);
+}
+
+void TimingPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (outOfDate_)
+        RunGuarded(boxes_, window(), [this] { updateBoard(); });
 }
 
 void TimingPage::relayout()

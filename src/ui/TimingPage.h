@@ -26,8 +26,11 @@ public:
 
     // One column as wide as the page less 10 pixels, and "not started".
     void showInitialState();
-    // After every "SCourse" message.
+    // The board from the race as it stands.
     void updateBoard();
+    // A board out of sight may wait: it is rebuilt when it shows.
+    void markOutOfDate() { outOfDate_ = true; }
+    bool isOutOfDate() const { return outOfDate_; }
     // Column widths, row height, font size and DNF panel position for the page's size.
     void relayout();
     void setHighContrast(bool on);
@@ -38,6 +41,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void onBoardSelectionChanged();
@@ -47,4 +51,5 @@ private:
     QTableWidget* board_ = nullptr;
     QLabel* dnfPanel_ = nullptr;
     std::unique_ptr<TimingBoardView> view_;
+    bool outOfDate_ = false;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -21,7 +22,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "Journal.h"
+#include "SimRace.h"
 #include "app/MainWindow.h"
+#include "base/Text.h"
 #include "display/Announcer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
@@ -30,6 +34,7 @@
 #include "session/ConnectWindowLink.h"
 #include "session/RaceSession.h"
 #include "session/TimingClient.h"
+#include "stream/MessageProcessor.h"
 #include "stream/MessageWriter.h"
 #include "support/FakeTimingProgram.h"
 #include "support/MainWindowHarness.h"
@@ -120,6 +125,8 @@ protected:
         auto reply = std::make_unique<SplitReplyType>();
         SplitReply(StampedLine(++sequence, SCourseMessage(lines, dnfBib)), *reply);
         session.applyReply(*reply);
+        // The boards are rebuilt once this turn of the event loop is over.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Windows().rebuildPending(); }, 2000));
     }
 
     void ShowBoardRace()
@@ -270,6 +277,90 @@ TEST_F(RaceDay, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
     ApplyCourse(lines, u"");
     EXPECT_EQ(Cells(Grid(*boards[1])), Cells(Board()));
     EXPECT_FALSE(DnfPanel(*boards[1]).isVisible());
+}
+
+TEST_F(RaceDay, CatchUpEndsWithEveryBoardAsARebuildAfterEachReplyLeavesIt)
+{
+    Journal journal(Journal::Mode::EveryMessage);
+    PreloadJournal(journal, 1500, SimRaceOptions{.Competitors = 60, .Runs = 2, .Seed = 11});
+    // The same replies one by one into a race of their own, its board
+    // rebuilt after every course message.
+    RaceState reference;
+    reference.AuditKey = session.state().AuditKey;
+    BoardWindow oneByOne(reference, BoardWindow::Mode::Window);
+    auto reply = std::make_unique<SplitReplyType>();
+    QList<FakeTimingProgram::Answer> script;
+    int courseMessages = 0;
+    for (const std::string& line : journal.Lines()) {
+        SplitReply(BytesToText(line), *reply);
+        if (ProcessReply(*reply, reference).courseChanged) {
+            oneByOne.showRace(reference);
+            ++courseMessages;
+        }
+        script << FakeTimingProgram::Reply(QByteArray::fromStdString(line));
+    }
+    ASSERT_GT(courseMessages, 50);
+    script << FakeTimingProgram::Reply(QByteArray::number(journal.LastSequence())) << FakeTimingProgram::Hang();
+    fake.Script(script);
+
+    // Open through the menu before the catch-up, as an official may have them.
+    for (const char* name : {"newBoardWindowAction", "newBoardWindowAction", "announcerViewAction"})
+        Action(*form, name).trigger();
+    // An event loop of its own: a wait that sleeps between events would
+    // hold up every one of the exchanges.
+    QEventLoop caughtUp;
+    QObject::connect(&session, &RaceSession::caughtUp, &caughtUp, &QEventLoop::quit);
+    QTimer::singleShot(60000, &caughtUp, &QEventLoop::quit);
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(fake.Port());
+    client.connectToHost();
+    caughtUp.exec();
+    ASSERT_EQ(session.lastSequence(), journal.LastSequence());
+    ASSERT_TRUE(form->isVisible());
+
+    // What a panel shows: a hidden one keeps whatever text it had.
+    const auto shows = [](const QLabel& panel) { return panel.isHidden() ? QString() : panel.text(); };
+    const QStringList expected = Cells(Grid(oneByOne));
+    ASSERT_EQ(Grid(oneByOne).rowCount(), 20);
+    EXPECT_EQ(Cells(Board()), expected);
+    EXPECT_EQ(shows(Widget<QLabel>("dnfPanel")), shows(DnfPanel(oneByOne)));
+    ASSERT_EQ(Windows().boardWindows().size(), 2);
+    for (BoardWindow* board : Windows().boardWindows()) {
+        EXPECT_EQ(Cells(Grid(*board)), expected);
+        EXPECT_EQ(shows(DnfPanel(*board)), shows(DnfPanel(oneByOne)));
+    }
+}
+
+TEST_F(RaceDay, BoardOutOfSightDuringACatchUpIsRightTheMomentItShows)
+{
+    bool catchingUp = true;
+    Windows().setRebuildRules(boxes, [&] { return catchingUp; });
+    ShowBoardRace();
+    Action(*form, "newBoardWindowAction").trigger();
+    BoardWindow* inSight = Windows().boardWindows().value(0);
+    ASSERT_TRUE(inSight);
+    TimingLinesType lines;
+    StoreTimingLine(lines, 6, u"4,1:01.23,,,");
+    ApplyCourse(lines, u"4");
+    BoardWindow rebuilt(session.state(), BoardWindow::Mode::Window);
+    rebuilt.showRace(session.state());
+    const QStringList expected = Cells(Grid(rebuilt));
+    ASSERT_EQ(Grid(rebuilt).rowCount(), 20);
+
+    // The board window in sight has it; the hidden main window's board waits.
+    EXPECT_EQ(Cells(Grid(*inSight)), expected);
+    EXPECT_NE(Cells(Board()), expected);
+    // A board window opened now starts from the race, not from the waiting board.
+    Action(*form, "newBoardWindowAction").trigger();
+    ASSERT_EQ(Windows().boardWindows().size(), 2);
+    EXPECT_EQ(Cells(Grid(*Windows().boardWindows()[1])), expected);
+
+    StoreTimingLine(lines, 3, u"7,12.50,,,");
+    ApplyCourse(lines, u"");
+    rebuilt.showRace(session.state());
+    form->show();
+    Tabs().setCurrentWidget(&TimingPage());
+    EXPECT_EQ(Cells(Board()), Cells(Grid(rebuilt)));
 }
 
 // Counts pixels of a colour inside a cell of a rendered grid.
