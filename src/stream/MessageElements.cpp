@@ -256,15 +256,35 @@ public:
     {
         for (size_t i = Hash(name);; i = (i + 1) & Mask) {
             const Slot& slot = slots_[i];
-            // Equality alone, so the bytes can be compared at once.
-            if (!slot.row
-                || (slot.name.size() == name.size()
-                    && std::memcmp(slot.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0))
+            if (!slot.row || SameChars(slot.name, name))
                 return slot.row;
         }
     }
 
 private:
+    // Equality alone, four characters at a time: tags are short, and a call
+    // to a general compare cost more than the comparing.
+    static bool SameChars(std::u16string_view a, std::u16string_view b)
+    {
+        const size_t n = a.size();
+        if (n != b.size())
+            return false;
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            uint64_t x = 0;
+            uint64_t y = 0;
+            std::memcpy(&x, a.data() + i, sizeof x);
+            std::memcpy(&y, b.data() + i, sizeof y);
+            if (x != y)
+                return false;
+        }
+        for (; i < n; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
     static constexpr size_t Size = 256;
     static constexpr size_t Mask = Size - 1;
     // Well above the number of tags, so probes stay short.
