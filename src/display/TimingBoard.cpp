@@ -95,14 +95,12 @@ TimingUpdate TimingBoard::UpdateTimingScreen()
     for (const auto& [line, row] : LineRows)
         ShowTimingRow(state_.TimingLines[line], row, runs);
 
-    // One ranking per result column for all five leaders; a rank found per
-    // cell would scan the whole field each time.
-    // The field read once for the leaders and their ranks.
-    const FieldResults field = ReadFieldResults(state_);
-    const TimingLeadersType leaders = ComputeLeaders(field);
-    const Rankings rankings = leaders[1].Index != 0 ? RankAllResults(state_, field) : Rankings{};
+    // The field read once for the leaders and all their ranks; a rank found
+    // from the records per cell would go through the whole field each time.
+    ReadFieldRanks(state_, *field_);
+    const TimingLeadersType leaders = ComputeLeaders(*field_);
     for (int i = 1; i <= 5; ++i)
-        ShowLeaderRow(leaders[i], 14 + i, runs, rankings);
+        ShowLeaderRow(leaders[i], 14 + i, runs, *field_);
 
     update.Panel = DnfPanel();
     return update;
@@ -153,10 +151,12 @@ TimingLayout TimingBoard::LayoutTimingScreen(const TimingGeometry& geometry) con
 
 TimingLeadersType TimingBoard::ComputeLeaders() const
 {
-    return ComputeLeaders(ReadFieldResults(state_));
+    const auto field = std::make_unique<FieldRanks>();
+    ReadFieldRanks(state_, *field);
+    return ComputeLeaders(*field);
 }
 
-TimingLeadersType TimingBoard::ComputeLeaders(const FieldResults& field) const
+TimingLeadersType TimingBoard::ComputeLeaders(const FieldRanks& field) const
 {
     TimingLeadersType leaders{};
     if (!state_.IsQB())
@@ -165,17 +165,12 @@ TimingLeadersType TimingBoard::ComputeLeaders(const FieldResults& field) const
     if (!sex)
         return leaders;
 
-    // As CountWithBothRunStatus counts, from the standings.
-    bool bothRuns = false;
-    if (sex->NonComp.Header.NumRuns == 2) {
-        for (int i = 0; i < field.Count && !bothRuns; ++i)
-            bothRuns = field.Slots[static_cast<size_t>(i)].Status1 != 0 && field.Slots[static_cast<size_t>(i)].Status2 != 0;
-    }
-    // Combined only in a two-run race, so the kind is already effective.
-    const int kind = bothRuns ? 3 : 1;
+    // Combined once anyone has a status in both runs of a two-run race.
+    const bool bothRuns = sex->NonComp.Header.NumRuns == 2 && field.AnyWithBothRunStatus;
+    const auto& times = field.Times[bothRuns ? 2 : 0];
     for (int i = 1; i <= field.Count; ++i) {
-        const int32_t t = StandingTime(field.Slots[static_cast<size_t>(i - 1)], kind);
-        if (t <= 0)
+        const int32_t t = times[static_cast<size_t>(i - 1)];
+        if (t <= 0 || t == FieldRanks::NotRanked)
             continue;
         // A time equal to the fifth does not displace it.
         if (leaders[5].Index != 0 && t >= leaders[5].Time)
@@ -198,11 +193,10 @@ void TimingBoard::ShowTimingRow(const TimingDataLineType& line, int row, int run
         return;
     }
     SetCell(0, row, bib);
-    // On-course times sit four places further left than the others.
-    const Text shift = IsOnCourseRow(row) ? Text(u"    ") : Text();
-    SetCell(5, row, PadLeft(line.Items[2] + shift, ResultWidth));
+    const bool onCourse = IsOnCourseRow(row);
+    ShowCourseResult(line.Items[2], onCourse, 5, row);
     if (runs == 2) {
-        SetCell(6, row, PadLeft(line.Items[3] + shift, ResultWidth));
+        ShowCourseResult(line.Items[3], onCourse, 6, row);
         SetCell(7, row, line.Items[4]);
     }
 
@@ -221,14 +215,25 @@ void TimingBoard::ShowTimingRow(const TimingDataLineType& line, int row, int run
     }
 }
 
+void TimingBoard::ShowCourseResult(const Text& result, bool onCourse, int col, int row)
+{
+    cell_.assign(result);
+    // On-course times sit four places further left than the others.
+    if (onCourse)
+        cell_.append(u"    ");
+    PadLeftInPlace(cell_, ResultWidth);
+    SetCell(col, row, cell_);
+}
+
 void TimingBoard::ShowTimingRow(const TimingLeaderType& leader, int row, int runs)
 {
     if (!state_.IsQB())
         return;
-    ShowLeaderRow(leader, row, runs, RankAllResults(state_, ReadFieldResults(state_)));
+    ReadFieldRanks(state_, *field_);
+    ShowLeaderRow(leader, row, runs, *field_);
 }
 
-void TimingBoard::ShowLeaderRow(const TimingLeaderType& leader, int row, int runs, const Rankings& rankings)
+void TimingBoard::ShowLeaderRow(const TimingLeaderType& leader, int row, int runs, const FieldRanks& field)
 {
     if (!state_.IsQB())
         return;
@@ -242,11 +247,31 @@ void TimingBoard::ShowLeaderRow(const TimingLeaderType& leader, int row, int run
     SetCell(2, row, competitor->Team);
     SetCell(3, row, competitor->CompClass);
     SetCell(4, row, competitor->ClubQuota);
-    SetCell(5, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 1, rankings[0])), ResultWidth));
+    ShowLeaderResult(*competitor, 1, 5, row, field);
     if (runs == 2) {
-        SetCell(6, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 2, rankings[1])), ResultWidth));
-        SetCell(7, row, PadLeft(Trim(ResultTextWithRank(state_, *competitor, 3, rankings[2])), ResultWidth));
+        ShowLeaderResult(*competitor, 2, 6, row, field);
+        ShowLeaderResult(*competitor, 3, 7, row, field);
     }
+}
+
+void TimingBoard::ShowLeaderResult(const QBCompetitorType& competitor, int kind, int col, int row,
+                                   const FieldRanks& field)
+{
+    // ResultTextWithRank, trimmed and padded to the column.
+    AssignResultText(state_, competitor, kind, cell_);
+    if (RunStatus(state_, competitor, kind) == 1) {
+        if (const int32_t rank = field.RankOf(kind, ResultTime(state_, competitor, kind))) {
+            cell_.append(u" (");
+            cell_.append(DecimalText(rank));
+            cell_.push_back(u')');
+        }
+    }
+    const auto last = std::find_if(cell_.rbegin(), cell_.rend(), [](char16_t c) { return !IsBlank(c); }).base();
+    cell_.erase(last, cell_.end());
+    const auto first = std::find_if(cell_.begin(), cell_.end(), [](char16_t c) { return !IsBlank(c); });
+    cell_.erase(cell_.begin(), first);
+    PadLeftInPlace(cell_, ResultWidth);
+    SetCell(col, row, cell_);
 }
 
 DnfPanelState TimingBoard::DnfPanel() const

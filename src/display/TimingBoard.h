@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -110,10 +111,12 @@ public:
     DnfPanelState DnfPanel() const;
 
 private:
-    // The finished times of run 1, run 2 and combined, for the leaders' ranks.
-    using Rankings = std::array<ResultRanking, 3>;
-    TimingLeadersType ComputeLeaders(const FieldResults& field) const;
-    void ShowLeaderRow(const TimingLeaderType& leader, int row, int runs, const Rankings& rankings);
+    TimingLeadersType ComputeLeaders(const FieldRanks& field) const;
+    void ShowLeaderRow(const TimingLeaderType& leader, int row, int runs, const FieldRanks& field);
+    // The leader's result of kind in column col, with its rank.
+    void ShowLeaderResult(const QBCompetitorType& competitor, int kind, int col, int row, const FieldRanks& field);
+    // The text of a run column: the timing program's text, moved left on course.
+    void ShowCourseResult(const Text& result, bool onCourse, int col, int row);
     // Competitor index of the current gender, nullptr when there is none.
     const QBCompetitorType* CompetitorAt(int index) const;
     const QBCompetitorType* CompetitorByBib(const Text& bib) const;
@@ -124,4 +127,8 @@ private:
     TextGrid& grid_;
     const RaceState& state_;
     const TimingWords& words_;
+    // Kept between rebuilds: the field is read into it on each, and cell
+    // texts are made in cell_ without a new allocation each time.
+    std::unique_ptr<FieldRanks> field_ = std::make_unique<FieldRanks>();
+    Text cell_;
 };

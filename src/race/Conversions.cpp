@@ -1,6 +1,12 @@
 #include "race/Conversions.h"
 
 #include <algorithm>
+#include <iterator>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define GLIDEPANE_WIDE_HEX 1
+#endif
 
 #include "race/RaceDatabase.h"
 #include "base/Errors.h"
@@ -20,6 +26,24 @@ Text UnsignedDecimalText(uint64_t magnitude)
     } while (magnitude != 0);
     return digits;
 }
+
+#ifdef GLIDEPANE_WIDE_HEX
+__m128i LoadChars(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void StoreChars(char16_t* p, __m128i chars) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), chars); }
+
+// The hex digit values of eight characters; a lane that is no hex digit
+// marks invalid.
+__m128i HexValues(__m128i chars, __m128i& invalid)
+{
+    const __m128i digit = _mm_sub_epi16(chars, _mm_set1_epi16('0'));
+    const __m128i isDigit = _mm_and_si128(_mm_cmpgt_epi16(digit, _mm_set1_epi16(-1)), _mm_cmplt_epi16(digit, _mm_set1_epi16(10)));
+    // Setting bit 5 makes A-F a-f and no other character one of them.
+    const __m128i letter = _mm_sub_epi16(_mm_or_si128(chars, _mm_set1_epi16(0x20)), _mm_set1_epi16('a'));
+    const __m128i isLetter = _mm_and_si128(_mm_cmpgt_epi16(letter, _mm_set1_epi16(-1)), _mm_cmplt_epi16(letter, _mm_set1_epi16(6)));
+    invalid = _mm_or_si128(invalid, _mm_andnot_si128(_mm_or_si128(isDigit, isLetter), _mm_set1_epi16(-1)));
+    return _mm_or_si128(_mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi16(letter, _mm_set1_epi16(10))));
+}
+#endif
 
 uint64_t Magnitude(int64_t value)
 {
@@ -70,6 +94,15 @@ Text PadLeft(const Text& text, int width)
     if (length > width)
         return Copy(text, 1, width);
     return Spaces(static_cast<int>(width - length)) + text;
+}
+
+void PadLeftInPlace(Text& text, int width)
+{
+    const auto length = static_cast<int64_t>(text.size());
+    if (length > width)
+        text.resize(static_cast<size_t>(std::max(width, 0)));
+    else if (length < width)
+        text.insert(0, static_cast<size_t>(width - length), u' ');
 }
 
 Text Spaces(int count)
@@ -129,63 +162,136 @@ Text CapitalizeWords(const Text& text)
 
 Text FormatRaceTime(int32_t ms, int width)
 {
-    if (ms == 0)
-        return {};
-    const int64_t total = static_cast<int64_t>(Magnitude(ms));
-    const int64_t h = total / 3600000;
-    const int64_t m = total / 60000 % 60;
-    const int64_t s = total / 1000 % 60;
-    const int64_t t = total % 1000;
+    Text result;
+    AssignRaceTime(ms, width, result);
+    return result;
+}
 
-    Text clock;
-    if (h > 0)
-        clock = IntToText(h, 2) + u":" + IntToZeroPadded(m, 2) + u":" + IntToZeroPadded(s, 2);
-    else if (m > 0)
-        clock = Spaces(3) + IntToText(m, 2) + u":" + IntToZeroPadded(s, 2);
-    else
-        clock = Spaces(6) + IntToText(s, 2);
-    Text result = clock + u"." + IntToZeroPadded(t / 10, 2);
+void AssignRaceTime(int32_t ms, int width, Text& text)
+{
+    text.clear();
+    if (ms == 0)
+        return;
+    const int64_t total = static_cast<int64_t>(Magnitude(ms));
+    const auto h = static_cast<int>(total / 3600000);
+    const auto m = static_cast<int>(total / 60000 % 60);
+    const auto s = static_cast<int>(total / 1000 % 60);
+    const auto t = static_cast<int>(total % 1000);
+
+    // Every time is eleven characters before a sign: "hh:mm:ss.cc",
+    // "   mm:ss.cc" or "      ss.cc", the leading digit of each part a blank
+    // when it is 0. Built in place, as the boards show many on every rebuild.
+    char16_t chars[12];
+    const auto digit = [](int value) { return static_cast<char16_t>(u'0' + value); };
+    const auto spacedPair = [&](char16_t* at, int value) { // IntToText(value, 2) for 0..99
+        at[0] = value >= 10 ? digit(value / 10) : u' ';
+        at[1] = digit(value % 10);
+    };
+    const auto zeroPair = [&](char16_t* at, int value) { // IntToZeroPadded(value, 2) for 0..99
+        at[0] = digit(value / 10);
+        at[1] = digit(value % 10);
+    };
+    std::fill(chars, chars + 6, u' ');
+    if (h > 0) {
+        // Over 99 hours, the first two digits, as IntToText cuts them.
+        int shown = h;
+        while (shown >= 100)
+            shown /= 10;
+        spacedPair(chars, shown);
+        chars[2] = u':';
+        zeroPair(chars + 3, m);
+        chars[5] = u':';
+        zeroPair(chars + 6, s);
+    } else if (m > 0) {
+        spacedPair(chars + 3, m);
+        chars[5] = u':';
+        zeroPair(chars + 6, s);
+    } else {
+        spacedPair(chars + 6, s);
+    }
+    chars[8] = u'.';
+    zeroPair(chars + 9, t / 10);
+    size_t length = 11;
+    const char16_t* begin = chars;
 
     // Not expected from the callers; shown as the time with a minus sign
     // directly before its first digit.
     if (ms < 0) {
-        const size_t firstDigit = result.find_first_not_of(u' ');
-        if (firstDigit > 0)
-            result[firstDigit - 1] = u'-';
-        else
-            result.insert(0, 1, u'-');
+        const auto firstDigit = static_cast<size_t>(std::find_if(chars, chars + length, [](char16_t c) { return c != u' '; }) - chars);
+        if (firstDigit > 0) {
+            chars[firstDigit - 1] = u'-';
+        } else {
+            std::copy_backward(chars, chars + length, chars + length + 1);
+            chars[0] = u'-';
+            ++length;
+        }
     }
 
-    const int64_t length = static_cast<int64_t>(result.size());
-    if (length < width)
-        return Spaces(static_cast<int>(width - length)) + result;
-    if (length > width)
-        return width > 0 ? result.substr(static_cast<size_t>(length - width)) : Text();
-    return result;
+    const auto size = static_cast<int64_t>(length);
+    if (size < width) {
+        text.assign(static_cast<size_t>(width - size), u' ');
+        text.append(begin, length);
+    } else if (size > width) {
+        if (width > 0)
+            text.assign(begin + (size - width), static_cast<size_t>(width));
+    } else {
+        text.assign(begin, length);
+    }
 }
 
 void UnscrambleAuditText(int n, std::u16string_view hex, const Text& key, Text& result)
 {
-    // Every pair is checked before the result is touched, so a bad one leaves it as it was.
-    for (size_t at = 0; at < hex.size(); ++at) {
-        if (HexDigitValue(hex[at]) < 0) {
-            const size_t pair = at - at % 2;
-            throw ConvertError("$" + TextToUtf8(Text(hex.substr(pair, 2))));
-        }
-    }
     const char16_t* keyChars = EffectiveAuditKey(key);
-    result.resize((hex.size() + 1) / 2);
+    const size_t size = (hex.size() + 1) / 2;
+    // Decoded aside and copied in at the end, so a bad pair leaves result as it was.
+    char16_t local[512];
+    Text spill;
+    if (size > std::size(local))
+        spill.resize(size);
+    char16_t* out = size > std::size(local) ? spill.data() : local;
+
     // The key position AuditKeyChar gives, stepped instead of divided for.
     const int64_t first = (static_cast<int64_t>(n) - 1) % AuditKeyLength;
     size_t position = static_cast<size_t>(first < 0 ? first + AuditKeyLength : first);
-    for (size_t at = 0, k = 0; at < hex.size(); at += 2, ++k) {
+    size_t at = 0;
+    size_t k = 0;
+    bool bad = false;
+#ifdef GLIDEPANE_WIDE_HEX
+    // Eight characters of key from any position, without wrapping.
+    char16_t keyRun[AuditKeyLength + 8];
+    std::copy(keyChars, keyChars + AuditKeyLength, keyRun);
+    std::copy(keyChars, keyChars + 8, keyRun + AuditKeyLength);
+    __m128i invalid = _mm_setzero_si128();
+    // Per pair of characters, the first is the high digit.
+    const __m128i weights = _mm_set1_epi32((1 << 16) | 16);
+    for (; hex.size() - at >= 16; at += 16, k += 8) {
+        const __m128i high = _mm_madd_epi16(HexValues(LoadChars(hex.data() + at), invalid), weights);
+        const __m128i low = _mm_madd_epi16(HexValues(LoadChars(hex.data() + at + 8), invalid), weights);
+        const __m128i codes = _mm_packs_epi32(high, low);
+        StoreChars(out + k, _mm_xor_si128(codes, LoadChars(keyRun + position)));
+        position = (position + 8) % AuditKeyLength;
+    }
+    bad = _mm_movemask_epi8(invalid) != 0;
+#endif
+    for (; at < hex.size(); at += 2, ++k) {
         int code = HexDigitValue(hex[at]);
-        if (at + 1 < hex.size())
-            code = code * 16 + HexDigitValue(hex[at + 1]);
-        result[k] = static_cast<char16_t>(code ^ keyChars[position]);
+        bad = bad || code < 0;
+        if (at + 1 < hex.size()) {
+            const int low = HexDigitValue(hex[at + 1]);
+            bad = bad || low < 0;
+            code = code * 16 + low;
+        }
+        out[k] = static_cast<char16_t>(code ^ keyChars[position]);
         if (++position == AuditKeyLength)
             position = 0;
     }
+    if (bad) {
+        for (size_t i = 0; i < hex.size(); ++i) {
+            if (HexDigitValue(hex[i]) < 0)
+                throw ConvertError("$" + TextToUtf8(Text(hex.substr(i - i % 2, 2))));
+        }
+    }
+    result.assign(out, size);
 }
 
 Text UnscrambleAuditText(int n, std::u16string_view hex, const Text& key)

@@ -9,6 +9,8 @@
 #include "base/Text.h"
 
 Text PadLeft(const Text& text, int width);
+// PadLeft in place, the text's buffer reused.
+void PadLeftInPlace(Text& text, int width);
 Text Spaces(int count);
 Text IntToText(int64_t value, int width);
 Text IntToTextOrBlank(int64_t value, int width);
@@ -16,6 +18,8 @@ Text IntToZeroPadded(int64_t value, int width);
 Text FixedPointToText(int32_t value, int decimals);
 Text CapitalizeWords(const Text& text);
 Text FormatRaceTime(int32_t ms, int width);
+// FormatRaceTime into text, its buffer reused.
+void AssignRaceTime(int32_t ms, int width, Text& text);
 
 // Decodes the hexadecimal audit text of element n (1..20) and unscrambles it
 // with key (20 characters). Throws ConvertError for a pair that is not hex

@@ -181,25 +181,29 @@ int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, 
 
 Text ResultText(const RaceState& state, const QBCompetitorType& competitor, int kind)
 {
+    Text text;
+    AssignResultText(state, competitor, kind, text);
+    return text;
+}
+
+void AssignResultText(const RaceState& state, const QBCompetitorType& competitor, int kind, Text& text)
+{
+    text.clear();
     if (kind == 3) {
         const int32_t combined = RankingTime(state, competitor, 3);
-        return combined != 0 ? FormatRaceTime(combined, 8) : Text();
+        if (combined != 0)
+            AssignRaceTime(combined, 8, text);
+        return;
     }
     if (!IsRunKind(kind))
-        return {};
+        return;
     switch (RunStatus(state, competitor, kind)) {
-    case 0:
-        return u"     DNS";
-    case 1:
-        return FormatRaceTime(ResultTime(state, competitor, kind), 8);
-    case 2:
-        return u"     DNF";
-    case 4:
-        return u"         DSQ";
-    case 5:
-        return u"     DNQ";
-    default:
-        return {};
+    case 0: text.assign(u"     DNS"); break;
+    case 1: AssignRaceTime(ResultTime(state, competitor, kind), 8, text); break;
+    case 2: text.assign(u"     DNF"); break;
+    case 4: text.assign(u"         DSQ"); break;
+    case 5: text.assign(u"     DNQ"); break;
+    default: break;
     }
 }
 
@@ -247,16 +251,47 @@ ResultRanking RankResults(const RaceState& state, int kind)
     return ranking;
 }
 
-std::array<ResultRanking, 3> RankAllResults(const RaceState& state, const FieldResults& field)
+int32_t FieldRanks::RankOf(int kind, int32_t time) const
 {
-    std::array<ResultRanking, 3> rankings;
-    if (EffectiveKind(state, 3) == 3) {
-        RankKinds(field, {&rankings[0], &rankings[1], &rankings[2]}, false);
-    } else {
-        RankKinds(field, {&rankings[0], &rankings[1], nullptr}, false);
-        rankings[2] = rankings[0]; // one run: the combined result is the first run's
+    if (time == 0 || kind < 1 || kind > 3)
+        return 0;
+    // Without branches, so it runs several times at once.
+    const int32_t* times = Times[static_cast<size_t>(kind - 1)].data();
+    int32_t below = 0;
+    for (int i = 0; i < Count; ++i)
+        below += times[i] < time ? 1 : 0;
+    return below + 1;
+}
+
+void ReadFieldRanks(const RaceState& state, FieldRanks& field)
+{
+    field.Count = 0;
+    field.AnyWithBothRunStatus = false;
+    const SexType* block = state.CurrentSexData();
+    if (!block)
+        return;
+    const int count = std::clamp<int>(block->CompetitorCount, 0, MaxCompetitorsPerSex);
+    bool both = false;
+    for (int slot = 1; slot <= count; ++slot) {
+        const QBCompetitorType& competitor = block->Competitors[slot];
+        const TimeType& first = competitor.Time[1];
+        const TimeType& second = competitor.Time[2];
+        const int32_t t1 = RunTime(first);
+        const int32_t t2 = RunTime(second);
+        const bool finished1 = first.Status == 1;
+        const bool finished2 = second.Status == 1;
+        const auto at = static_cast<size_t>(slot - 1);
+        field.Times[0][at] = finished1 ? t1 : FieldRanks::NotRanked;
+        field.Times[1][at] = finished2 ? t2 : FieldRanks::NotRanked;
+        // As TimeOfKind combines the two runs.
+        field.Times[2][at] = finished1 && finished2 ? (t1 != 0 && t2 != 0 ? SumOrNone(t1, t2) : 0) : FieldRanks::NotRanked;
+        both = both || (first.Status != 0 && second.Status != 0);
     }
-    return rankings;
+    // In a one-run race the combined result is the first run's.
+    if (EffectiveKind(state, 3) == 1)
+        std::copy_n(field.Times[0].begin(), count, field.Times[2].begin());
+    field.Count = count;
+    field.AnyWithBothRunStatus = both;
 }
 
 RankTable ComputeRanks(const RaceState& state, int kind)
@@ -278,15 +313,6 @@ Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competit
     if (RunStatus(state, competitor, kind) != 1)
         return text;
     return WithRank(text, ResultRank(state, competitor, kind));
-}
-
-Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind,
-                        const ResultRanking& ranking)
-{
-    const Text text = ResultText(state, competitor, kind);
-    if (RunStatus(state, competitor, kind) != 1)
-        return text;
-    return WithRank(text, ranking.RankOf(ResultTime(state, competitor, kind)));
 }
 
 Text EventName(const HeaderDataType& header)

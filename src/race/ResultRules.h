@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "race/RaceDatabase.h"
 
@@ -52,12 +53,29 @@ struct ResultRanking {
 };
 // Sorted: for a whole list of ranks.
 ResultRanking RankResults(const RaceState& state, int kind);
-// RankResults for kinds 1, 2 and 3 (at [0], [1], [2]), from the field's
-// standings; left unsorted, for the few ranks a board shows.
-std::array<ResultRanking, 3> RankAllResults(const RaceState& state, const FieldResults& field);
-// ResultTextWithRank, the rank read from ranking, which RankResults made for this kind.
-Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind,
-                        const ResultRanking& ranking);
+
+// The field as a board ranks it, read in one pass over the large records:
+// per kind (run 1, run 2 and combined at [0], [1], [2]) and slot (slot 1 at
+// [0]), the ResultTime a competitor finished in that kind (status 1) is
+// ranked by, NotRanked for the others. A rank is then a count over one
+// small dense array, and the leaders a pass over another.
+struct FieldRanks {
+    // No result time is odd (they are whole hundredths), so none is this.
+    static constexpr int32_t NotRanked = std::numeric_limits<int32_t>::max();
+
+    std::array<std::array<int32_t, MaxCompetitorsPerSex>, 3> Times; // the first Count of each
+    int Count = 0;
+    // Someone has a status in both runs, as CountWithBothRunStatus counts
+    // them, whatever the header's number of runs.
+    bool AnyWithBothRunStatus = false;
+
+    // ResultRank of a competitor whose ResultTime in kind is time.
+    int32_t RankOf(int kind, int32_t time) const;
+};
+void ReadFieldRanks(const RaceState& state, FieldRanks& field);
+
+// ResultText into text, its buffer reused.
+void AssignResultText(const RaceState& state, const QBCompetitorType& competitor, int kind, Text& text);
 
 // ResultRank of every competitor of the current gender at once, for displays
 // that show a whole list: one sort instead of a scan per competitor.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -238,55 +239,111 @@ constexpr bool EveryRowFits()
 
 static_assert(EveryRowFits(), "a message element row names a tag twice or does not fit its field");
 
-// A small open-addressing table: one cheap hash and one comparison per
-// element, which a general map's hashing did not match.
+// A small open-addressing table, spread so that every tag has a slot of its
+// own: a lookup reads the name once into a key, hashes it and compares it
+// with one row's key.
 class TagTable {
 public:
     TagTable()
     {
-        for (const MessageElement& row : rows::Elements) {
-            size_t i = Hash(row.name);
-            while (slots_[i].row)
-                i = (i + 1) & Mask;
-            slots_[i] = {row.name, &row};
+        for (size_t row = 0; row < RowCount; ++row)
+            keys_[row] = KeyOf(rows::Elements[row].name);
+        // The first spread that gives each tag its own slot; without one,
+        // the least crowded, which probing still serves.
+        size_t fewest = SIZE_MAX;
+        uint64_t best = 1;
+        for (uint64_t spread = 1; spread < 8192 && fewest > 0; spread += 2) {
+            const size_t probes = Fill(spread);
+            if (probes < fewest) {
+                fewest = probes;
+                best = spread;
+            }
         }
+        Fill(best);
     }
 
     const MessageElement* Find(std::u16string_view name) const
     {
-        for (size_t i = Hash(name);; i = (i + 1) & Mask) {
-            const Slot& slot = slots_[i];
-            // Equality alone, so the bytes can be compared at once.
-            if (!slot.row
-                || (slot.name.size() == name.size()
-                    && std::memcmp(slot.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0))
-                return slot.row;
+        const Key key = KeyOf(name);
+        for (size_t i = Hash(key, spread_);; i = (i + 1) & Mask) {
+            const uint8_t slot = slots_[i];
+            if (slot == 0)
+                return nullptr;
+            const MessageElement& row = rows::Elements[slot - 1];
+            if (key == keys_[slot - 1] && (key.length <= 16 || row.name == name))
+                return &row;
         }
     }
 
 private:
-    static constexpr size_t Size = 256;
+    static constexpr size_t RowCount = std::size(rows::Elements);
+    static constexpr size_t Size = 1024;
     static constexpr size_t Mask = Size - 1;
-    // Well above the number of tags, so probes stay short.
-    static_assert(std::size(rows::Elements) * 2 <= Size);
+    // A slot holds a row's place in the table plus one, 0 when empty.
+    static_assert(RowCount < 255);
 
-    // Length and four characters spread over the name tell every tag apart
-    // well enough, without a pass over the whole name.
-    static size_t Hash(std::u16string_view name)
+    // The length and the first and last eight characters: the whole name
+    // up to 16 characters, read four at a time and in place.
+    struct Key {
+        uint64_t words[4] = {};
+        uint64_t length = 0;
+        bool operator==(const Key&) const = default;
+    };
+
+    static uint64_t Word(std::u16string_view text, size_t at)
     {
-        const size_t n = name.size();
-        if (n == 0)
-            return 0;
-        const uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u + name[0] * 0x85EBCA6Bu
-            + name[n - 1] * 0xC2B2AE35u + name[n / 2] * 0x27D4EB2Fu + name[(n - 1) / 3] * 0x165667B1u;
-        return (h >> 24) & Mask;
+        uint64_t value = 0;
+        std::memcpy(&value, text.data() + at, sizeof value);
+        return value;
     }
 
-    struct Slot {
-        std::u16string_view name;
-        const MessageElement* row = nullptr;
-    };
-    std::array<Slot, Size> slots_{};
+    static Key KeyOf(std::u16string_view name)
+    {
+        Key key;
+        const size_t n = name.size();
+        key.length = n;
+        if (n >= 4) {
+            key.words[0] = Word(name, 0);
+            key.words[1] = Word(name, n - 4);
+            if (n >= 8) {
+                key.words[2] = Word(name, 4);
+                key.words[3] = Word(name, n - 8);
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                key.words[0] |= uint64_t{name[i]} << (16 * i);
+        }
+        return key;
+    }
+
+    // spread is odd.
+    static size_t Hash(const Key& key, uint64_t spread)
+    {
+        const uint64_t h = key.words[0] * 0x9E3779B97F4A7C15u + key.words[1] * 0xC2B2AE3D27D4EB4Fu
+            + key.words[2] * 0x165667B19E3779F9u + key.words[3] * 0x85EBCA77C2B2AE63u + key.length;
+        return static_cast<size_t>((h * spread) >> 54) & Mask;
+    }
+
+    // Places every tag with spread; the probes past each tag's own slot.
+    size_t Fill(uint64_t spread)
+    {
+        slots_.fill(0);
+        spread_ = spread;
+        size_t probes = 0;
+        for (size_t row = 0; row < RowCount; ++row) {
+            size_t i = Hash(keys_[row], spread);
+            while (slots_[i] != 0) {
+                i = (i + 1) & Mask;
+                ++probes;
+            }
+            slots_[i] = static_cast<uint8_t>(row + 1);
+        }
+        return probes;
+    }
+
+    std::array<Key, RowCount> keys_{};
+    std::array<uint8_t, Size> slots_{};
+    uint64_t spread_ = 1;
 };
 
 // Milliseconds to microseconds.

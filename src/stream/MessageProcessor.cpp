@@ -28,7 +28,7 @@ void ApplyHeader(const SplitReplyType& reply, RaceState& state, int sex)
     bool bracket = false;
     ParsedElement element;
     for (int i = 3; i <= reply.ReplyFieldCount; ++i) {
-        ParseElement(reply.Field(i), element);
+        reply.Element(i, element);
         const MessageElement* row = FindMessageElement(element.ElementTag);
         if (!row)
             continue;
@@ -55,7 +55,7 @@ void ApplyCompetitors(const SplitReplyType& reply, RaceState& state)
     int run = 0; // the run block open, 0 for none; it outlives a new selection
     ParsedElement element;
     for (int i = 3; i <= reply.ReplyFieldCount; ++i) {
-        ParseElement(reply.Field(i), element);
+        reply.Element(i, element);
         const MessageElement* row = FindMessageElement(element.ElementTag);
         if (!row)
             continue;
@@ -114,7 +114,7 @@ void ApplyCourse(const SplitReplyType& reply, RaceState& state, ReplyEffects& ef
     state.DNFBib.clear();
     ParsedElement element;
     for (int i = 3; i <= reply.ReplyFieldCount; ++i) {
-        ParseElement(reply.Field(i), element);
+        reply.Element(i, element);
         const MessageElement* row = FindMessageElement(element.ElementTag);
         if (!row)
             continue;

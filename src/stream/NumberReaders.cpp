@@ -107,6 +107,23 @@ int32_t TextToInt32(std::u16string_view text)
 
 int64_t TextToInt64(std::u16string_view text)
 {
+    // Nearly every number received: a few digits and nothing else. Up to 15
+    // digits the value is exact, with none of the checks below to make.
+    if (!text.empty() && text.size() <= 15) {
+        uint64_t value = 0;
+        bool digits = true;
+        for (const char16_t c : text) {
+            const auto digit = static_cast<uint32_t>(c) - u'0';
+            if (digit > 9) {
+                digits = false;
+                break;
+            }
+            value = value * 10 + digit;
+        }
+        if (digits)
+            return static_cast<int64_t>(value);
+    }
+
     const char16_t* first = text.data();
     const char16_t* last = first + text.size();
     const auto length = last - first;

@@ -62,38 +62,66 @@ const char16_t* FindLastChar(const char16_t* first, const char16_t* last, char16
     return last;
 }
 
-// What a field holds of the two characters that decide whether it is an
-// element: any "?" rejects it, and without a "<" there is none.
-struct Markers {
+// What one pass over a field finds of the three characters that shape an
+// element: any "?" rejects it, the first ">" ends the tag and the last "<"
+// ends the value.
+struct ElementMarks {
     bool question = false;
-    bool opening = false;
+    const char16_t* firstClose = nullptr;
+    const char16_t* lastOpening = nullptr;
 };
 
-Markers FindMarkers(const char16_t* p, const char16_t* last)
+// Looks at one character; false once a "?" settles the field.
+bool MarkChar(const char16_t* p, ElementMarks& marks)
 {
-    Markers found;
+    switch (*p) {
+    case u'?': marks.question = true; return false;
+    case u'>':
+        if (!marks.firstClose)
+            marks.firstClose = p;
+        return true;
+    case u'<': marks.lastOpening = p; return true;
+    default: return true;
+    }
+}
+
+ElementMarks FindElementMarks(const char16_t* first, const char16_t* last)
+{
+    ElementMarks marks;
 #ifdef GLIDEPANE_WIDE_SCAN
-    const __m128i questions = Repeat(u'?');
-    const __m128i openings = Repeat(u'<');
-    unsigned opening = 0;
-    for (; last - p >= Step; p += Step) {
-        const __m128i chunk = Load(p);
-        if (Matches(chunk, questions)) {
-            found.question = true;
-            return found;
+    if (last - first >= Step) {
+        const __m128i questions = Repeat(u'?');
+        const __m128i closes = Repeat(u'>');
+        const __m128i openings = Repeat(u'<');
+        // keep masks off the characters of the chunk already looked at.
+        const auto mark = [&](const char16_t* at, unsigned keep) {
+            const __m128i chunk = Load(at);
+            if (Matches(chunk, questions) & keep) {
+                marks.question = true;
+                return false;
+            }
+            if (const unsigned found = Matches(chunk, closes) & keep; found && !marks.firstClose)
+                marks.firstClose = at + std::countr_zero(found) / 2;
+            if (const unsigned found = Matches(chunk, openings) & keep)
+                marks.lastOpening = at + (31 - std::countl_zero(found)) / 2;
+            return true;
+        };
+        const char16_t* p = first;
+        for (; last - p >= Step; p += Step) {
+            if (!mark(p, 0xFFFFu))
+                return marks;
         }
-        opening |= Matches(chunk, openings);
+        // The rest as the last whole chunk of the field, overlapping the one before.
+        if (p != last)
+            mark(last - Step, 0xFFFFu << (2 * (Step - (last - p))));
+        return marks;
     }
-    found.opening = opening != 0;
 #endif
-    for (; p < last; ++p) {
-        if (*p == u'?') {
-            found.question = true;
-            return found;
-        }
-        found.opening = found.opening || *p == u'<';
+    for (const char16_t* p = first; p < last; ++p) {
+        if (!MarkChar(p, marks))
+            break;
     }
-    return found;
+    return marks;
 }
 
 } // namespace
@@ -116,6 +144,55 @@ std::string RequestLine(int64_t sequence)
     return std::to_string(sequence) + "\r\n";
 }
 
+namespace {
+
+// Up to here, a line is split without the cap on the rest ever applying.
+constexpr size_t UncappedLineLength = MaxRestLength + 1;
+
+#ifdef GLIDEPANE_WIDE_SCAN
+constexpr size_t BlockLength = 64;
+
+// Which of 64 characters are each of the four that shape a reply, bit i
+// for character i.
+struct BlockMasks {
+    uint64_t bars = 0;
+    uint64_t questions = 0;
+    uint64_t closes = 0;
+    uint64_t openings = 0;
+};
+
+BlockMasks ReadBlock(const char16_t* p)
+{
+    __m128i chunks[8];
+    for (size_t k = 0; k < 8; ++k)
+        chunks[k] = Load(p + k * Step);
+    const auto mask = [&](char16_t c) {
+        const __m128i pattern = Repeat(c);
+        uint64_t bits = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            // Two chunks' matches packed to one byte per character.
+            const __m128i both = _mm_packs_epi16(_mm_cmpeq_epi16(chunks[2 * k], pattern),
+                                                 _mm_cmpeq_epi16(chunks[2 * k + 1], pattern));
+            bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(both))) << (16 * k);
+        }
+        return bits;
+    };
+    return {mask(u'|'), mask(u'?'), mask(u'>'), mask(u'<')};
+}
+#endif
+
+// The marks of a field found on their own, in offsets.
+void MarkField(const char16_t* first, const char16_t* last, int32_t& question, int32_t& close, int32_t& opening)
+{
+    const ElementMarks marks = FindElementMarks(first, last);
+    const auto offset = [&](const char16_t* p) { return p ? static_cast<int32_t>(p - first) : -1; };
+    question = marks.question ? 0 : -1;
+    close = offset(marks.firstClose);
+    opening = offset(marks.lastOpening);
+}
+
+} // namespace
+
 void SplitReply(const Text& line, SplitReplyType& reply)
 {
     // assign() keeps the copy's buffer, so the next reply fills it without allocating.
@@ -127,6 +204,67 @@ void SplitReply(const Text& line, SplitReplyType& reply)
         reply.stamp_ = 1;
     }
     int count = 0;
+    const auto store = [&](const char16_t* first, const char16_t* last) {
+        reply.fields_[static_cast<size_t>(count)] = std::u16string_view(first, static_cast<size_t>(last - first));
+        ++count;
+    };
+
+#ifdef GLIDEPANE_WIDE_SCAN
+    if (line.size() <= UncappedLineLength) {
+        // One pass over the line, a block of 64 characters at a time, finds
+        // the separators and every field's marks at once, one bit per
+        // character. A block of padding after the line matches nothing, so
+        // the last block needs no care.
+        reply.line_.append(BlockLength, u'\0');
+        const char16_t* base = reply.line_.data();
+        const char16_t* end = base + line.size();
+        // No field starts where only blanks are left.
+        const char16_t* content = end;
+        while (content > base && IsBlank(content[-1]))
+            --content;
+        const char16_t* rest = base;
+        SplitReplyType::FieldMarks marks;
+        const auto offset = [&](const char16_t* block, int bit) { return static_cast<int32_t>(block + bit - rest); };
+        bool done = rest >= content;
+        for (const char16_t* block = base; block < end && !done; block += BlockLength) {
+            const BlockMasks masks = ReadBlock(block);
+            uint64_t bars = masks.bars;
+            for (;;) {
+                // The part of the block in the current field: from its start
+                // (when that lies in this block) up to the first bar after it.
+                const std::ptrdiff_t start = std::max<std::ptrdiff_t>(rest - block, 0);
+                const uint64_t fromRest = start < 64 ? ~uint64_t{0} << start : 0; // a field may start after the block
+                bars &= fromRest;
+                const uint64_t within = fromRest & (bars ? (bars & (0 - bars)) - 1 : ~uint64_t{0});
+                if (const uint64_t found = masks.questions & within; found && marks.question < 0)
+                    marks.question = offset(block, std::countr_zero(found));
+                if (const uint64_t found = masks.closes & within; found && marks.close < 0)
+                    marks.close = offset(block, std::countr_zero(found));
+                if (const uint64_t found = masks.openings & within)
+                    marks.opening = offset(block, 63 - std::countl_zero(found));
+                if (!bars)
+                    break;
+                const char16_t* bar = block + std::countr_zero(bars);
+                reply.marks_[static_cast<size_t>(count)] = marks;
+                store(rest, bar);
+                marks = SplitReplyType::FieldMarks();
+                rest = bar + 1;
+                if (count == MaxReplyFields || rest >= content) {
+                    done = true;
+                    break;
+                }
+            }
+        }
+        if (!done) {
+            // The separator a last field lacks leaves nothing after it.
+            reply.marks_[static_cast<size_t>(count)] = marks;
+            store(rest, end);
+        }
+        reply.line_.resize(line.size());
+        reply.ReplyFieldCount = count;
+        return;
+    }
+#endif
 
     const char16_t* rest = reply.line_.data();
     const char16_t* end = rest + reply.line_.size();
@@ -135,8 +273,9 @@ void SplitReply(const Text& line, SplitReplyType& reply)
         if (std::all_of(rest, end, IsBlank))
             break;
         const char16_t* bar = FindChar(rest, end, u'|');
-        reply.fields_[static_cast<size_t>(count)] = std::u16string_view(rest, static_cast<size_t>(bar - rest));
-        ++count;
+        SplitReplyType::FieldMarks& marks = reply.marks_[static_cast<size_t>(count)];
+        MarkField(rest, bar, marks.question, marks.close, marks.opening);
+        store(rest, bar);
         if (bar == end)
             break; // the separator a last field lacks leaves nothing after it
         rest = bar + 1;
@@ -150,23 +289,26 @@ int64_t ParsedElement::ElementNumber() const
     return TextToInt64(ElementText);
 }
 
-void ParseElement(std::u16string_view field, ParsedElement& element)
+namespace {
+
+// ParseElement once the field's marks are known.
+void ParseMarked(std::u16string_view field, const ElementMarks& marks, ParsedElement& element)
 {
     element = ParsedElement();
+    if (marks.question || !marks.lastOpening)
+        return;
 
     const char16_t* first = field.data();
     const char16_t* last = first + field.size();
-    const Markers markers = FindMarkers(first, last);
-    if (markers.question || !markers.opening)
-        return;
 
+    // The marks are no blanks, so trimming leaves them inside.
     while (first < last && IsBlank(*first))
         ++first;
     while (last > first && IsBlank(last[-1]))
         --last;
 
     // The first character stands for the "<" and is not looked at.
-    const char16_t* close = FindChar(first, last, u'>');
+    const char16_t* close = marks.firstClose ? marks.firstClose : last;
     const char16_t* tagFirst = first + 1;
     const char16_t* tagLast = close;
     if (close == last || close < tagFirst)
@@ -177,7 +319,13 @@ void ParseElement(std::u16string_view field, ParsedElement& element)
         while (run > tagFirst && IsDigit(run[-1]))
             --run;
         if (run != tagLast) {
-            element.ElementIndex = TextToInt32(std::u16string_view(run, static_cast<size_t>(tagLast - run)));
+            // Digits only: nine always fit, more are read as no index, as TextToInt32 reads them.
+            int32_t index = 0;
+            if (tagLast - run <= 9) {
+                for (const char16_t* d = run; d < tagLast; ++d)
+                    index = index * 10 + (*d - u'0');
+            }
+            element.ElementIndex = index;
             tagLast = run;
         }
     }
@@ -185,10 +333,40 @@ void ParseElement(std::u16string_view field, ParsedElement& element)
 
     const char16_t* valueFirst = close == last ? first : close + 1;
     const char16_t* valueLast = valueFirst + std::min(last - valueFirst, MaxValueLength);
-    const char16_t* lastOpening = FindLastChar(valueFirst, valueLast, u'<');
-    if (lastOpening == valueLast)
+    const char16_t* lastOpening = marks.lastOpening;
+    if (lastOpening < valueFirst)
         return;
+    if (lastOpening >= valueLast) {
+        // Only a value cut to its longest goes past its last "<".
+        lastOpening = FindLastChar(valueFirst, valueLast, u'<');
+        if (lastOpening == valueLast)
+            return;
+    }
     element.ElementText = std::u16string_view(valueFirst, static_cast<size_t>(lastOpening - valueFirst));
+}
+
+} // namespace
+
+void ParseElement(std::u16string_view field, ParsedElement& element)
+{
+    ParseMarked(field, FindElementMarks(field.data(), field.data() + field.size()), element);
+}
+
+void SplitReplyType::Element(int i, ParsedElement& element) const
+{
+    if (i < 1 || i > ReplyFieldCount) {
+        element = ParsedElement();
+        return;
+    }
+    const auto at = static_cast<size_t>(i - 1);
+    const std::u16string_view field = fields_[at];
+    const FieldMarks& found = marks_[at];
+    const auto place = [&](int32_t offset) { return offset < 0 ? nullptr : field.data() + offset; };
+    ElementMarks marks;
+    marks.question = found.question >= 0;
+    marks.firstClose = place(found.close);
+    marks.lastOpening = place(found.opening);
+    ParseMarked(field, marks, element);
 }
 
 ParsedElement ParseElement(std::u16string_view field)

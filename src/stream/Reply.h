@@ -10,6 +10,8 @@
 
 constexpr int MaxReplyFields = 1000;
 
+struct ParsedElement;
+
 // The split reply of the current poll: fields numbered from 1, every field
 // above ReplyFieldCount empty. The reply keeps its own copy of the line and
 // each field is a view into it, so splitting copies no field.
@@ -26,12 +28,23 @@ public:
     // The same as a text of its own, made when first asked for; the empty
     // text for any i outside 1..1000.
     const Text& ReplyFields(int i) const;
+    // Field i parsed as ParseElement parses it, from what splitting found in
+    // it on the way; an empty element for any i outside 1..ReplyFieldCount.
+    void Element(int i, ParsedElement& element) const;
 
 private:
     friend void SplitReply(const Text& line, SplitReplyType& reply);
 
+    // Where a field's "?", first ">" and last "<" are: offsets into it, -1 for none.
+    struct FieldMarks {
+        int32_t question = -1;
+        int32_t close = -1;
+        int32_t opening = -1;
+    };
+
     Text line_;
     std::array<std::u16string_view, MaxReplyFields> fields_{}; // fields_[0] is field 1
+    std::array<FieldMarks, MaxReplyFields> marks_{};
     // Texts made by ReplyFields, each valid while its stamp is the reply's.
     mutable std::array<Text, MaxReplyFields> texts_{};
     mutable std::array<uint32_t, MaxReplyFields> textStamps_{};

@@ -21,6 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const ParsedElement element = ParseElement(field);
         if (element.ElementText.size() > 999)
             std::abort();
+        // What the split found on the way gives the same element as a parse of the field alone.
+        ParsedElement marked;
+        reply.Element(i, marked);
+        const std::u16string_view inPlace = reply.Field(i);
+        const auto offset = [&](std::u16string_view part, std::u16string_view whole) {
+            return part.empty() ? 0 : part.data() - whole.data();
+        };
+        if (marked.ElementTag != element.ElementTag || marked.ElementIndex != element.ElementIndex
+            || marked.ElementText != element.ElementText
+            || offset(marked.ElementText, inPlace) != offset(element.ElementText, std::u16string_view(field)))
+            std::abort();
         TextToInt64(field);
         TrimSpaces(field);
         IsAllDigits(field);

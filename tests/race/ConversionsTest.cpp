@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "race/Conversions.h"
@@ -90,6 +91,52 @@ TEST(Conversions, FormatRaceTime)
     });
 }
 
+// The time composed from its parts as the padding functions make them, to
+// hold the one built in place to every value and width.
+Text ComposedRaceTime(int32_t ms, int width)
+{
+    if (ms == 0)
+        return {};
+    const int64_t total = ms < 0 ? -int64_t{ms} : ms;
+    const int64_t h = total / 3600000;
+    const int64_t m = total / 60000 % 60;
+    const int64_t s = total / 1000 % 60;
+    Text clock;
+    if (h > 0)
+        clock = IntToText(h, 2) + u":" + IntToZeroPadded(m, 2) + u":" + IntToZeroPadded(s, 2);
+    else if (m > 0)
+        clock = Spaces(3) + IntToText(m, 2) + u":" + IntToZeroPadded(s, 2);
+    else
+        clock = Spaces(6) + IntToText(s, 2);
+    Text result = clock + u"." + IntToZeroPadded(total % 1000 / 10, 2);
+    if (ms < 0) {
+        const size_t firstDigit = result.find_first_not_of(u' ');
+        if (firstDigit > 0)
+            result[firstDigit - 1] = u'-';
+        else
+            result.insert(0, 1, u'-');
+    }
+    const auto length = static_cast<int>(result.size());
+    if (length < width)
+        return Spaces(width - length) + result;
+    if (length > width)
+        return width > 0 ? result.substr(static_cast<size_t>(length - width)) : Text();
+    return result;
+}
+
+TEST(Conversions, FormatRaceTimeEqualsItsPartsForEveryRangeAndWidth)
+{
+    const int32_t times[] = {1, 9, 10, 999, 1000, 9999, 59999, 60000, 599999, 3599999, 3600000, 35999999,
+                             360000000, 3599999999 / 10, INT32_MAX, -1, -5437, -62345, -723450, -3723450,
+                             -36000000, -360000000, INT32_MIN};
+    for (const int32_t ms : times) {
+        for (int width = -1; width <= 14; ++width) {
+            SCOPED_TRACE(std::to_string(ms) + " width " + std::to_string(width));
+            EXPECT_EQ(TextToUtf8(FormatRaceTime(ms, width)), TextToUtf8(ComposedRaceTime(ms, width)));
+        }
+    }
+}
+
 TEST(Conversions, UnscrambleUsesKeyCharactersFromElementIndex)
 {
     ExpectAll({
@@ -152,6 +199,9 @@ TEST(Conversions, BadHexPairRaisesConvertErrorNamingThePair)
         {u"1-", "''$1-'' is not a valid integer value"},
         {u"0x", "''$0x'' is not a valid integer value"},
         {u"00G", "''$G'' is not a valid integer value"},
+        // Long lines are decoded many characters at a time: a bad one among them is found too.
+        {Text(20, u'4') + u"4G" + Text(10, u'0'), "''$4G'' is not a valid integer value"},
+        {Text(6, u'0') + u"\u0130" + Text(17, u'0'), "''$\u01300'' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(TextToUtf8(c.hex));

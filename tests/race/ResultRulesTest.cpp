@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,7 +177,7 @@ TEST_F(RaceRulesTest, RankOfARecordOutsideTheListCountsTheListOnly)
     EXPECT_EQ(ResultRank(state, copy, 1), 2);
 }
 
-TEST(RankTable, EqualsResultRankForEverySlot)
+TEST(RankTable, BoardAndListRanksEqualResultRankForEverySlot)
 {
     struct Race {
         const char* label;
@@ -227,12 +228,19 @@ TEST(RankTable, EqualsResultRankForEverySlot)
         }
         ladies.CompetitorCount = static_cast<int32_t>(race.competitors.size());
 
+        // The board's ranks, counted from the field read once, and the ones a list sorts for.
+        const auto field = std::make_unique<FieldRanks>();
+        ReadFieldRanks(state, *field);
         for (int kind = 1; kind <= 3; ++kind) {
             SCOPED_TRACE(std::string(race.label) + " kind " + std::to_string(kind));
             const RankTable table = ComputeRanks(state, kind);
             ASSERT_EQ(table.Count, ladies.CompetitorCount);
-            for (int slot = 1; slot <= table.Count; ++slot)
-                ASSERT_EQ(table.Ranks[slot], ResultRank(state, ladies.Competitors[slot], kind)) << "slot " << slot;
+            for (int slot = 1; slot <= table.Count; ++slot) {
+                const QBCompetitorType& competitor = ladies.Competitors[slot];
+                const int32_t rank = ResultRank(state, competitor, kind);
+                ASSERT_EQ(table.Ranks[slot], rank) << "slot " << slot;
+                ASSERT_EQ(field->RankOf(kind, ResultTime(state, competitor, kind)), rank) << "slot " << slot;
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -35,6 +36,31 @@ TEST(MessageElementTable, EveryRowIsFoundByItsOwnTag)
         const MessageElement* found = FindMessageElement(row.name);
         ASSERT_EQ(found, &row);
         EXPECT_EQ(found->kind, row.kind);
+    }
+}
+
+TEST(MessageElementTable, ATagOneCharacterOffIsNoneOrAnother)
+{
+    // Every character of every tag changed, longer and shorter by one: a
+    // lookup that compares only part of a name finds a row for one of these.
+    std::set<Text> names;
+    for (const MessageElement& row : MessageElementTable())
+        names.insert(Text(row.name));
+    for (const Text& name : names) {
+        std::vector<Text> near = {name + u"x", name.substr(0, name.size() - 1)};
+        for (size_t at = 0; at < name.size(); ++at) {
+            Text changed = name;
+            changed[at] = static_cast<char16_t>(changed[at] ^ 0x20);
+            near.push_back(changed);
+        }
+        for (const Text& tag : near) {
+            SCOPED_TRACE(TextToUtf8(tag));
+            const MessageElement* found = FindMessageElement(tag);
+            if (names.count(tag) != 0)
+                ASSERT_TRUE(found != nullptr && found->name == tag);
+            else
+                ASSERT_EQ(found, nullptr);
+        }
     }
 }
 

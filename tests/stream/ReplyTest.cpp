@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +188,70 @@ TEST(ParseElement, ReusedResultHoldsNothingOfThePreviousElement)
     EXPECT_EQ(element.ElementIndex, 0);
     EXPECT_EQ(element.ElementText, u"");
     EXPECT_EQ(element.ElementNumber(), 0);
+}
+
+// The split as its rules read, one field at a time.
+std::vector<Text> PlainSplit(const Text& line)
+{
+    std::vector<Text> fields;
+    size_t rest = 0;
+    size_t end = line.size();
+    while (fields.size() < MaxReplyFields) {
+        if (std::all_of(line.begin() + static_cast<std::ptrdiff_t>(rest), line.begin() + static_cast<std::ptrdiff_t>(end), IsBlank))
+            break;
+        size_t bar = line.find(u'|', rest);
+        if (bar == Text::npos || bar > end)
+            bar = end;
+        fields.push_back(line.substr(rest, bar - rest));
+        if (bar == end)
+            break;
+        rest = bar + 1;
+        end = rest + std::min<size_t>(end - rest, 99999);
+    }
+    return fields;
+}
+
+TEST(SplitReply, FieldsAndElementsOfRandomLinesAsTheRulesRead)
+{
+    // Lines made mostly of the characters that shape a reply, at every length
+    // over a few blocks of the split's scan, so each lands at every position.
+    const char16_t alphabet[] = u"|||<<>>??  \tab1/";
+    uint32_t seed = 2024;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    std::vector<Text> lines;
+    for (size_t length = 0; length <= 300; ++length) {
+        for (int copy = 0; copy < 4; ++copy) {
+            Text line;
+            for (size_t i = 0; i < length; ++i)
+                line += alphabet[next() % (std::size(alphabet) - 1)];
+            lines.push_back(line);
+        }
+    }
+    // Past the length that is split in one pass, and a field over many blocks.
+    lines.push_back(u"<a>" + Text(100010, u'x') + u"</a>|<b>1</b>");
+    lines.push_back(u"1|<Name>" + Text(5000, u'n') + u"</Name>|<Bib>7</Bib>  ");
+
+    const auto reply = std::make_unique<SplitReplyType>();
+    ParsedElement element;
+    for (const Text& line : lines) {
+        SCOPED_TRACE(TextToUtf8(line.substr(0, 300)));
+        SplitReply(line, *reply);
+        const std::vector<Text> fields = PlainSplit(line);
+        ASSERT_EQ(reply->ReplyFieldCount, static_cast<int>(fields.size()));
+        for (int i = 1; i <= reply->ReplyFieldCount; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(Text(reply->Field(i)), fields[static_cast<size_t>(i - 1)]);
+            const ParsedElement parsed = ParseElement(reply->Field(i));
+            reply->Element(i, element);
+            ASSERT_EQ(element.ElementTag, parsed.ElementTag);
+            ASSERT_EQ(element.ElementIndex, parsed.ElementIndex);
+            ASSERT_EQ(element.ElementText, parsed.ElementText);
+            ASSERT_EQ(element.ElementText.data(), parsed.ElementText.data());
+        }
+        reply->Element(reply->ReplyFieldCount + 1, element);
+        EXPECT_EQ(element.ElementTag, u"");
+        EXPECT_EQ(element.ElementText, u"");
+    }
 }
 
 TEST(RequestLine, DecimalDigitsAndCrLf)
