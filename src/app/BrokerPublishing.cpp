@@ -57,6 +57,7 @@ void BrokerPublishing::start(BrokerAddress address, const BrokerLimits& limits)
     publisher_->SetStatus(StatusPayload(link_));
     dirty_ = true;
     publishNow();
+    onPublisherStatus(BrokerStatus{BrokerState::Connecting, address.Host, {}, 0});
     emit runningChanged(true);
 }
 
