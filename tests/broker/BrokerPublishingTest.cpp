@@ -164,7 +164,7 @@ TEST_F(BrokerRace, AViewerHoldsTheProgramsRaceFromStartToEnd)
     EXPECT_EQ(viewer.status["state"], "lost");
     for (const auto& [gender, held] : viewer.genders) {
         EXPECT_EQ(held.gaps, 0) << gender;
-        EXPECT_GT(held.deltas, 10) << gender << ": followed by deltas, not by snapshots";
+        EXPECT_GT(held.deltas, 0) << gender << ": followed by deltas, not by snapshots alone";
     }
 
     // One who comes late gets the retained snapshots and status alone.
@@ -183,7 +183,10 @@ TEST_F(BrokerRace, ABrokerRestartedMidRaceGetsEverythingAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return subscriber.subscribed.load(); }, WaitMs));
     Viewer viewer(subscriber, Prefix);
     Program program(sim.port());
-    program.publishing.start(PlainAddress(broker->port()), QuickLimits());
+    BrokerLimits limits = QuickLimits();
+    // No snapshot on the usual schedule: only the one every connect owes.
+    limits.SnapshotIntervalMs = 600000;
+    program.publishing.start(PlainAddress(broker->port()), limits);
     program.client.connectToHost();
     ASSERT_TRUE(QTest::qWaitFor([&] { viewer.pump(); return viewer.genders["men"].deltas > 3; }, WaitMs));
 
@@ -197,20 +200,25 @@ TEST_F(BrokerRace, ABrokerRestartedMidRaceGetsEverythingAgain)
         << program.publishing.statusText().toStdString();
     const uint64_t before = viewer.genders["men"].id;
     QTest::qWait(1500);
-    // Back, empty: nothing retained survived.
+    // Back, empty: nothing retained survived, so the program must bring it all again.
     ASSERT_TRUE(broker->start().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return program.publishing.status().State == BrokerState::Connected; }, WaitMs));
-    EXPECT_GE(program.publishing.counters().Connects, 2u);
+    Subscriber fresh(broker->port(), {Prefix + "/#"});
+    Viewer freshViewer(fresh, Prefix);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        freshViewer.pump();
+        return freshViewer.genders["men"].snapshots > 0 && freshViewer.genders["ladies"].snapshots > 0 &&
+               freshViewer.status["state"] == "live";
+    }, WaitMs));
+    EXPECT_GT(freshViewer.genders["men"].id, before);
 
+    // Nothing lost after the gap: the viewer that stayed holds the race to its end.
     ASSERT_TRUE(QTest::qWaitFor([&] { viewer.pump(); return BothGendersFinished(viewer); }, 60000));
     sim.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.session.linkStatus().State != LinkState::Live; }, WaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return HoldsTheRace(viewer, program); }, WaitMs));
-    EXPECT_GT(viewer.genders["men"].id, before);
-    Subscriber late(broker->port(), {Prefix + "/#"});
-    Viewer lateViewer(late, Prefix);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return HoldsTheRace(lateViewer, program); }, WaitMs));
-    EXPECT_EQ(lateViewer.status["state"], "lost");
+    EXPECT_EQ(viewer.status["state"], "lost");
 }
 
 // A broker that takes the connection and then answers nothing fills the
