@@ -20,7 +20,7 @@ BrokerPublishing::BrokerPublishing(RaceSession& session, QObject* parent)
     pushTimer_->setSingleShot(true);
     connect(pushTimer_, &QTimer::timeout, this, &BrokerPublishing::publishNow);
     connect(&session_, &RaceSession::replyApplied, this, &BrokerPublishing::onRaceChanged);
-    connect(&session_, &RaceSession::caughtUp, this, &BrokerPublishing::onRaceChanged);
+    connect(&session_, &RaceSession::caughtUp, this, &BrokerPublishing::onCaughtUp);
     connect(&session_, &RaceSession::courseChanged, this, &BrokerPublishing::onRaceChanged);
     connect(&session_, &RaceSession::linkStatusChanged, this, &BrokerPublishing::onLinkStatusChanged);
 }
@@ -37,6 +37,30 @@ QString BrokerPublishing::defaultPrefix() const
 void BrokerPublishing::start(BrokerAddress address, const BrokerLimits& limits)
 {
     stop();
+    const HeaderDataType& header = CurrentHeader(session_.state());
+    if (address.Prefix.empty() && Trim(header.RaceName).empty() && Trim(EventName(header)).empty()) {
+        waiting_ = true;
+        waitingAddress_ = address;
+        waitingLimits_ = limits;
+        onPublisherStatus(BrokerStatus{BrokerState::Connecting, address.Host, {}, 0});
+        emit runningChanged(true);
+        return;
+    }
+    startPublisher(std::move(address), limits);
+}
+
+void BrokerPublishing::onCaughtUp()
+{
+    if (waiting_) {
+        waiting_ = false;
+        startPublisher(waitingAddress_, waitingLimits_);
+        return;
+    }
+    onRaceChanged();
+}
+
+void BrokerPublishing::startPublisher(BrokerAddress address, const BrokerLimits& limits)
+{
     if (address.Prefix.empty())
         address.Prefix = defaultPrefix().toStdString();
     prefix_ = address.Prefix;
@@ -63,6 +87,12 @@ void BrokerPublishing::start(BrokerAddress address, const BrokerLimits& limits)
 
 void BrokerPublishing::stop()
 {
+    if (waiting_) {
+        waiting_ = false;
+        onPublisherStatus(BrokerStatus{BrokerState::Stopped, {}, {}, 0});
+        emit runningChanged(false);
+        return;
+    }
     if (!publisher_)
         return;
     pushTimer_->stop();
@@ -80,7 +110,7 @@ BrokerPublisher::Counters BrokerPublishing::counters() const
 void BrokerPublishing::onPublisherStatus(const BrokerStatus& status)
 {
     // A report still queued from a publisher already stopped says nothing now.
-    if (!publisher_ && status.State != BrokerState::Stopped)
+    if (!publisher_ && !waiting_ && status.State != BrokerState::Stopped)
         return;
     if (status == status_)
         return;

@@ -26,11 +26,13 @@ public:
     ~BrokerPublishing() override;
 
     // Starts publishing to address (stopping what ran before). An empty
-    // prefix is the default for the race's name as it stands now.
+    // prefix is the default for the race's name; before the first race has
+    // come in (at program start) publishing waits for it, so viewers find
+    // the race under its own name.
     void start(BrokerAddress address, const BrokerLimits& limits = {});
     // Leaves "lost" as the status and disconnects.
     void stop();
-    bool isRunning() const { return publisher_ != nullptr; }
+    bool isRunning() const { return publisher_ != nullptr || waiting_; }
     // The prefix published under while running.
     QString prefix() const { return QString::fromStdString(prefix_); }
     BrokerStatus status() const { return status_; }
@@ -54,6 +56,8 @@ private:
     void onRaceChanged();
     void onLinkStatusChanged(const LinkStatus& status);
     void onPublisherStatus(const BrokerStatus& status);
+    void onCaughtUp();
+    void startPublisher(BrokerAddress address, const BrokerLimits& limits);
 
     RaceSession& session_;
     std::unique_ptr<BrokerFeeds> feeds_;
@@ -64,4 +68,8 @@ private:
     QTimer* pushTimer_ = nullptr;
     QElapsedTimer sinceLastPush_;
     bool dirty_ = false;
+    // Started with the default prefix before any race came in.
+    bool waiting_ = false;
+    BrokerAddress waitingAddress_;
+    BrokerLimits waitingLimits_;
 };

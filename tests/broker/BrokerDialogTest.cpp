@@ -40,6 +40,7 @@ protected:
         Child<QSpinBox>(dialog, "brokerPortBox").setValue(broker_test::FreePort());
         Child<QLineEdit>(dialog, "brokerUserBox").setText(QStringLiteral("timer"));
         Child<QLineEdit>(dialog, "brokerPasswordBox").setText(password);
+        Child<QLineEdit>(dialog, "brokerPrefixBox").setText(QStringLiteral("glidepane/dialog-test"));
     }
 
     Settings settings;
@@ -138,6 +139,7 @@ TEST_F(BrokerDialogTest, TheBannerSaysWhenTheBrokerCannotBeReached)
     address.Host = "127.0.0.1";
     address.Port = broker_test::FreePort();
     address.Tls = false;
+    address.Prefix = "glidepane/banner-test";
     publishing.start(address);
     EXPECT_TRUE(banner.isVisibleTo(nullptr));
     ASSERT_TRUE(QTest::qWaitFor([&] { return publishing.status().State == BrokerState::Unreachable; },
@@ -149,6 +151,29 @@ TEST_F(BrokerDialogTest, TheBannerSaysWhenTheBrokerCannotBeReached)
         << banner.text().toStdString();
     publishing.stop();
     EXPECT_FALSE(banner.isVisibleTo(nullptr));
+}
+
+// Started as remembered at program start, with the default prefix: the
+// race's name is not known yet, so publishing waits for the first race.
+TEST_F(BrokerDialogTest, TheDefaultPrefixWaitsForTheRacesName)
+{
+    BrokerAddress address;
+    address.Host = "127.0.0.1";
+    address.Port = broker_test::FreePort();
+    address.Tls = false;
+    publishing.start(address);
+    EXPECT_TRUE(publishing.isRunning());
+    EXPECT_EQ(publishing.status().State, BrokerState::Connecting);
+    EXPECT_EQ(publishing.prefix(), QString());
+    session.state().ConnectedSoftware = u"QB";
+    session.state().RaceData().CurrentSex = 1;
+    session.state().CurrentSexData()->NonComp.Header.RaceName = u"Valley Cup: Giant Slalom";
+    emit session.caughtUp();
+    EXPECT_EQ(publishing.prefix(), QStringLiteral("glidepane/valley-cup-giant-slalom"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return publishing.status().State == BrokerState::Unreachable; },
+                                broker_test::WaitMs));
+    publishing.stop();
+    EXPECT_FALSE(publishing.isRunning());
 }
 
 } // namespace

@@ -257,6 +257,32 @@ TEST_F(BrokerRace, AStalledBrokerCostsOldDeltasAndAFreshSnapshotBringsViewersLev
     EXPECT_GE(viewer.genders["men"].snapshots, 2);
 }
 
+// Between the usual snapshots only deltas go out; a race emptied (or
+// replaced) is retained at once, so a viewer who comes now never sees the
+// race that was cleared.
+TEST_F(BrokerRace, AnEmptiedRaceIsRetainedAtOnce)
+{
+    BrokerLimits limits = QuickLimits();
+    limits.SnapshotIntervalMs = 600000;
+    BrokerPublisher publisher(PlainAddress(broker->port()), {}, limits);
+    BrokerFeeds feeds("clear");
+    auto race = [](json competitors) { return json{{"genders", {{"men", {{"competitors", competitors}}}}}}; };
+    const auto retained = [&] {
+        Subscriber late(broker->port(), {SnapshotTopic(Prefix, "men")});
+        Viewer viewer(late, Prefix);
+        (void)QTest::qWaitFor([&] { viewer.pump(); return viewer.genders["men"].snapshots > 0; }, 3000);
+        return viewer.genders["men"].id;
+    };
+    publisher.Offer(feeds.Update(race({{"c1", {{"bib", "1"}}}}), TimeOfDay{}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return publisher.Count().Snapshots == 1; }, WaitMs));
+    publisher.Offer(feeds.Update(race({{"c1", {{"bib", "1"}}}, {"c2", {{"bib", "2"}}}}), TimeOfDay{}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return publisher.Count().Deltas == 1; }, WaitMs));
+    EXPECT_EQ(retained(), 1u);
+    publisher.Offer(feeds.Update(race(json::object()), TimeOfDay{}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return publisher.Count().Snapshots == 2; }, WaitMs));
+    EXPECT_EQ(retained(), 3u);
+}
+
 // kill -9 leaves the status to the broker: the last will, retained.
 TEST_F(BrokerRace, AKilledProgramLeavesItsLastWill)
 {
