@@ -25,7 +25,12 @@ BrokerPublishing::BrokerPublishing(RaceSession& session, QObject* parent)
     connect(&session_, &RaceSession::linkStatusChanged, this, &BrokerPublishing::onLinkStatusChanged);
 }
 
-BrokerPublishing::~BrokerPublishing() { stop(); }
+BrokerPublishing::~BrokerPublishing()
+{
+    stop();
+    for (std::thread& stopper : stoppers_)
+        stopper.join();
+}
 
 QString BrokerPublishing::defaultPrefix() const
 {
@@ -67,13 +72,18 @@ void BrokerPublishing::startPublisher(BrokerAddress address, const BrokerLimits&
     feeds_ = std::make_unique<BrokerFeeds>(std::to_string(QDateTime::currentMSecsSinceEpoch()));
     // The publisher's thread reports here; a queued call lands on this
     // object's thread and is dropped once the object is gone.
+    // The last one's "lost" goes out before this one's status.
+    for (std::thread& stopper : stoppers_)
+        stopper.join();
+    stoppers_.clear();
+    const int generation = ++generation_;
     QPointer<BrokerPublishing> self(this);
     publisher_ = std::make_unique<BrokerPublisher>(
         address,
-        [self](const BrokerStatus& status) {
+        [self, generation](const BrokerStatus& status) {
             if (self)
-                QMetaObject::invokeMethod(self.data(), [self, status] {
-                    if (self)
+                QMetaObject::invokeMethod(self.data(), [self, generation, status] {
+                    if (self && self->generation_ == generation)
                         self->onPublisherStatus(status);
                 }, Qt::QueuedConnection);
         },
@@ -96,7 +106,8 @@ void BrokerPublishing::stop()
     if (!publisher_)
         return;
     pushTimer_->stop();
-    publisher_.reset();
+    ++generation_;
+    stoppers_.emplace_back([publisher = std::move(publisher_)]() mutable { publisher.reset(); });
     feeds_.reset();
     onPublisherStatus(BrokerStatus{BrokerState::Stopped, {}, {}, 0});
     emit runningChanged(false);

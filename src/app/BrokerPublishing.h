@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "broker/BrokerPublisher.h"
 #include "display/LinkStatus.h"
@@ -30,7 +32,9 @@ public:
     // come in (at program start) publishing waits for it, so viewers find
     // the race under its own name.
     void start(BrokerAddress address, const BrokerLimits& limits = {});
-    // Leaves "lost" as the status and disconnects.
+    // Leaves "lost" as the status and disconnects, on a thread of its own:
+    // a broker that does not answer never holds up the windows (the next
+    // start, and the end of the program, wait for it).
     void stop();
     bool isRunning() const { return publisher_ != nullptr || waiting_; }
     // The prefix published under while running.
@@ -68,6 +72,10 @@ private:
     QTimer* pushTimer_ = nullptr;
     QElapsedTimer sinceLastPush_;
     bool dirty_ = false;
+    // Which publisher the reports are from: a late one from a publisher
+    // already stopped is dropped.
+    int generation_ = 0;
+    std::vector<std::thread> stoppers_;
     // Started with the default prefix before any race came in.
     bool waiting_ = false;
     BrokerAddress waitingAddress_;

@@ -308,6 +308,21 @@ TEST_F(BrokerRace, AKilledProgramLeavesItsLastWill)
     EXPECT_TRUE(QTest::qWaitFor([&] { lateViewer.pump(); return lateViewer.status["state"] == "lost"; }, WaitMs));
 }
 
+// A clean stop says "lost" itself (no last will is sent then), and the
+// windows never wait for the broker to take it.
+TEST_F(BrokerRace, ACleanStopLeavesLost)
+{
+    Subscriber subscriber(broker->port(), {Prefix + "/status"});
+    Viewer viewer(subscriber, Prefix);
+    Program program(FreePort());
+    program.publishing.start(PlainAddress(broker->port()), QuickLimits());
+    ASSERT_TRUE(QTest::qWaitFor([&] { viewer.pump(); return viewer.status["state"] == "live"; }, WaitMs));
+    program.publishing.stop();
+    EXPECT_FALSE(program.publishing.isRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { viewer.pump(); return viewer.status["state"] == "lost"; }, WaitMs));
+    EXPECT_EQ(viewer.status, (json{{"format", 1}, {"state", "lost"}}));
+}
+
 // What a connection attempt comes to, reported once it is clear.
 BrokerStatus Outcome(const BrokerAddress& address)
 {
