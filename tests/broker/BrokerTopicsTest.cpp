@@ -46,7 +46,7 @@ TEST(TopicPrefix, DefaultAndRefused)
     EXPECT_EQ(DefaultTopicPrefix("Club Race"), "glidepane/club-race");
     EXPECT_EQ(TopicPrefixProblem("glidepane/club-race"), "");
     EXPECT_EQ(TopicPrefixProblem("clubs/north/race 1"), "");
-    for (const std::string bad : {std::string("a/+/b"), std::string("a/#"), std::string("a\0b", 3), std::string()})
+    for (const std::string& bad : {std::string("a/+/b"), std::string("a/#"), std::string("a\0b", 3), std::string()})
         EXPECT_NE(TopicPrefixProblem(bad), "") << bad;
     EXPECT_EQ(SnapshotTopic("p", "men"), "p/snapshot/men");
     EXPECT_EQ(EventsTopic("p", "ladies"), "p/events/ladies");
