@@ -75,7 +75,7 @@ public:
     explicit Broker(const QString& folder, Options options = {}) : folder_(folder), options_(std::move(options))
     {
         port_ = FreePort();
-        if (InPrivateNetwork())
+        while (InPrivateNetwork() && (wsPort_ == 0 || wsPort_ == port_))
             wsPort_ = FreePort();
     }
     ~Broker() { kill(); }
