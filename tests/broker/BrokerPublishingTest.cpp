@@ -429,6 +429,9 @@ TEST(BrokerPassword, RightConnectsWrongIsRefusedWithoutShowingIt)
         address.Password = password;
         const BrokerStatus status = Outcome(address);
         EXPECT_EQ(status.State, state) << password;
+        if (state == BrokerState::Unreachable) {
+            EXPECT_EQ(status.Reason, "Connection Refused: not authorised.") << password;
+        }
         if (*password) {
             EXPECT_FALSE(BrokerPublishing::statusText(status).contains(QString::fromLatin1(password)));
         }
