@@ -7,11 +7,12 @@
 //   sim      served by the simulator process;
 //   fast     served by a plain threadless server preloaded with the same
 //            replies, so the program is the slower side;
-//   windows  the fast server, with three board windows and the announcer open.
+//   windows  the fast server, with three board windows and the announcer open;
+//   broker   the fast server, publishing to a broker that cannot be reached.
 // Then "stall": the longest event-loop turn during a catch-up from the fast
 // server, without and with those windows.
 //
-// Usage: bench_catch_up [ROUNDS] [sim|fast|record|windows|stall ...]
+// Usage: bench_catch_up [ROUNDS] [sim|fast|record|windows|broker|stall ...]
 //        (3 rounds of each, every setting, by default)
 
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpServer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,6 +47,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/BrokerPublishing.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
 #include "session/RaceDayRecorder.h"
@@ -122,6 +125,9 @@ struct ProgramOptions {
     // When set, the race day is recorded there as well, as the program does
     // by default; the recording must hold every line once it is flushed.
     QString recordFolder;
+    // When set, the race is published to a broker on this loopback port,
+    // where nobody listens: the publisher keeps trying meanwhile.
+    quint16 unreachableBroker = 0;
 };
 
 // The same exchanges as plainly as a client can do them: one blocking
@@ -244,6 +250,15 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
         QDir(options.recordFolder).removeRecursively();
         recorder.setEnabled(true);
         QObject::connect(&session, &RaceSession::lineReceived, &recorder, &RaceDayRecorder::appendLine);
+    }
+    BrokerPublishing brokerPublishing(session);
+    if (options.unreachableBroker) {
+        BrokerAddress address;
+        address.Host = "127.0.0.1";
+        address.Port = options.unreachableBroker;
+        address.Tls = false;
+        address.Prefix = "bench/catch-up";
+        brokerPublishing.start(address);
     }
     MainWindow form(boxes, session, settings);
     MainWindow::Partners partners;
@@ -418,6 +433,14 @@ int Run(int rounds, const std::vector<std::string>& settings)
     if (Wanted(settings, "windows"))
         CompareRates("windows", fast.Port(), reference, lastSequence, rounds,
                      {.raceDayWindows = true, .measureStall = false, .recordFolder = {}});
+    if (Wanted(settings, "broker")) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 nobody = probe.serverPort();
+        probe.close();
+        CompareRates("broker", fast.Port(), reference, lastSequence, rounds,
+                     {.raceDayWindows = false, .measureStall = false, .recordFolder = {}, .unreachableBroker = nobody});
+    }
     if (Wanted(settings, "stall")) {
         for (const bool windows : {false, true}) {
             const CatchUp program = ProgramCatchUp(fast.Port(), reference,
@@ -447,10 +470,11 @@ int main(int argc, char** argv)
     std::vector<std::string> settings;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "sim" || arg == "fast" || arg == "record" || arg == "windows" || arg == "stall") {
+        if (arg == "sim" || arg == "fast" || arg == "record" || arg == "windows" || arg == "stall" ||
+            arg == "broker") {
             settings.push_back(arg);
         } else if ((rounds = std::atoi(argv[i])) < 1) {
-            std::fprintf(stderr, "usage: bench_catch_up [ROUNDS] [sim|fast|record|windows|stall ...]\n");
+            std::fprintf(stderr, "usage: bench_catch_up [ROUNDS] [sim|fast|record|windows|broker|stall ...]\n");
             return 2;
         }
     }

@@ -142,6 +142,108 @@
     </message>
 </context>
 <context>
+    <name>BrokerDialog</name>
+    <message>
+        <source>Publish to a Broker</source>
+        <translation>An einen Broker veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Use &amp;TLS (the broker&apos;s certificate and name are checked)</source>
+        <translation>&amp;TLS verwenden (Zertifikat und Name des Brokers werden geprüft)</translation>
+    </message>
+    <message>
+        <source>the system&apos;s certificates</source>
+        <translation>die Zertifikate des Systems</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Auswählen...</translation>
+    </message>
+    <message>
+        <source>Choose a certificate authority file</source>
+        <translation>Datei der Zertifizierungsstelle auswählen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Broker:</source>
+        <translation>&amp;Adresse des Brokers:</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>P&amp;ort:</translation>
+    </message>
+    <message>
+        <source>&amp;Certificate authority:</source>
+        <translation>&amp;Zertifizierungsstelle:</translation>
+    </message>
+    <message>
+        <source>&amp;User name:</source>
+        <translation>Ben&amp;utzername:</translation>
+    </message>
+    <message>
+        <source>Pass&amp;word:</source>
+        <translation>Pass&amp;wort:</translation>
+    </message>
+    <message>
+        <source>Topic p&amp;refix:</source>
+        <translation>Themen-P&amp;räfix:</translation>
+    </message>
+    <message>
+        <source>Certificate Authority</source>
+        <translation>Zertifizierungsstelle</translation>
+    </message>
+    <message>
+        <source>Certificates (*.pem *.crt);;All files (*)</source>
+        <translation>Zertifikate (*.pem *.crt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Enter the broker&apos;s address.</source>
+        <translation>Geben Sie die Adresse des Brokers ein.</translation>
+    </message>
+    <message>
+        <source>The topic prefix must not contain +, # or a NUL character, nor be empty.</source>
+        <translation>Das Themen-Präfix darf weder +, # noch ein NUL-Zeichen enthalten und nicht leer sein.</translation>
+    </message>
+    <message>
+        <source>&amp;Stop Publishing</source>
+        <translation>Veröffentlichen &amp;beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Start Publishing</source>
+        <translation>Veröffentlichen &amp;starten</translation>
+    </message>
+    <message>
+        <source>No keyring answered: the password is kept only until Glidepane ends.</source>
+        <translation>Kein Schlüsselbund hat geantwortet: Das Passwort wird nur bis zum Ende von Glidepane aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Publishing under %1. %2</source>
+        <translation>Veröffentlicht unter %1. %2</translation>
+    </message>
+    <message>
+        <source>Not published.</source>
+        <translation>Nicht veröffentlicht.</translation>
+    </message>
+</context>
+<context>
+    <name>BrokerPublishing</name>
+    <message>
+        <source>Broker: connected to %1</source>
+        <translation>Broker: verbunden mit %1</translation>
+    </message>
+    <message>
+        <source>Broker: connecting to %1...</source>
+        <translation>Broker: Verbindung zu %1 wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>Broker: not reachable (%1); trying again in %2 s</source>
+        <translation>Broker: nicht erreichbar (%1); neuer Versuch in %2 s</translation>
+    </message>
+</context>
+<context>
     <name>Caption</name>
     <message>
         <source>connected to Quenby Software on %1</source>
@@ -713,6 +815,10 @@
     <message>
         <source>&amp;Running Time on Boards</source>
         <translation>&amp;Laufzeit auf den Tafeln</translation>
+    </message>
+    <message>
+        <source>Publish to a &amp;Broker...</source>
+        <translation>An einen &amp;Broker veröffentlichen...</translation>
     </message>
 </context>
 <context>

@@ -20,12 +20,17 @@ BrokerPublishing::BrokerPublishing(RaceSession& session, QObject* parent)
     pushTimer_->setSingleShot(true);
     connect(pushTimer_, &QTimer::timeout, this, &BrokerPublishing::publishNow);
     connect(&session_, &RaceSession::replyApplied, this, &BrokerPublishing::onRaceChanged);
-    connect(&session_, &RaceSession::caughtUp, this, &BrokerPublishing::onRaceChanged);
+    connect(&session_, &RaceSession::caughtUp, this, &BrokerPublishing::onCaughtUp);
     connect(&session_, &RaceSession::courseChanged, this, &BrokerPublishing::onRaceChanged);
     connect(&session_, &RaceSession::linkStatusChanged, this, &BrokerPublishing::onLinkStatusChanged);
 }
 
-BrokerPublishing::~BrokerPublishing() { stop(); }
+BrokerPublishing::~BrokerPublishing()
+{
+    stop();
+    for (std::thread& stopper : stoppers_)
+        stopper.join();
+}
 
 QString BrokerPublishing::defaultPrefix() const
 {
@@ -37,19 +42,48 @@ QString BrokerPublishing::defaultPrefix() const
 void BrokerPublishing::start(BrokerAddress address, const BrokerLimits& limits)
 {
     stop();
+    const HeaderDataType& header = CurrentHeader(session_.state());
+    if (address.Prefix.empty() && Trim(header.RaceName).empty() && Trim(EventName(header)).empty()) {
+        waiting_ = true;
+        waitingAddress_ = address;
+        waitingLimits_ = limits;
+        onPublisherStatus(BrokerStatus{BrokerState::Connecting, address.Host, {}, 0});
+        emit runningChanged(true);
+        return;
+    }
+    startPublisher(std::move(address), limits);
+}
+
+void BrokerPublishing::onCaughtUp()
+{
+    if (waiting_) {
+        waiting_ = false;
+        startPublisher(waitingAddress_, waitingLimits_);
+        return;
+    }
+    onRaceChanged();
+}
+
+void BrokerPublishing::startPublisher(BrokerAddress address, const BrokerLimits& limits)
+{
     if (address.Prefix.empty())
         address.Prefix = defaultPrefix().toStdString();
     prefix_ = address.Prefix;
     feeds_ = std::make_unique<BrokerFeeds>(std::to_string(QDateTime::currentMSecsSinceEpoch()));
     // The publisher's thread reports here; a queued call lands on this
     // object's thread and is dropped once the object is gone.
+    // The last one's "lost" goes out before this one's status.
+    for (std::thread& stopper : stoppers_)
+        stopper.join();
+    stoppers_.clear();
+    const int generation = ++generation_;
     QPointer<BrokerPublishing> self(this);
     publisher_ = std::make_unique<BrokerPublisher>(
         address,
-        [self](const BrokerStatus& status) {
+        [self, generation](const BrokerStatus& status) {
             if (self)
-                QMetaObject::invokeMethod(self.data(), [self, status] {
-                    if (self)
+                QMetaObject::invokeMethod(self.data(), [self, generation, status] {
+                    if (self && self->generation_ == generation)
                         self->onPublisherStatus(status);
                 }, Qt::QueuedConnection);
         },
@@ -57,15 +91,23 @@ void BrokerPublishing::start(BrokerAddress address, const BrokerLimits& limits)
     publisher_->SetStatus(StatusPayload(link_));
     dirty_ = true;
     publishNow();
+    onPublisherStatus(BrokerStatus{BrokerState::Connecting, address.Host, {}, 0});
     emit runningChanged(true);
 }
 
 void BrokerPublishing::stop()
 {
+    if (waiting_) {
+        waiting_ = false;
+        onPublisherStatus(BrokerStatus{BrokerState::Stopped, {}, {}, 0});
+        emit runningChanged(false);
+        return;
+    }
     if (!publisher_)
         return;
     pushTimer_->stop();
-    publisher_.reset();
+    ++generation_;
+    stoppers_.emplace_back([publisher = std::move(publisher_)]() mutable { publisher.reset(); });
     feeds_.reset();
     onPublisherStatus(BrokerStatus{BrokerState::Stopped, {}, {}, 0});
     emit runningChanged(false);
@@ -79,7 +121,7 @@ BrokerPublisher::Counters BrokerPublishing::counters() const
 void BrokerPublishing::onPublisherStatus(const BrokerStatus& status)
 {
     // A report still queued from a publisher already stopped says nothing now.
-    if (!publisher_ && status.State != BrokerState::Stopped)
+    if (!publisher_ && !waiting_ && status.State != BrokerState::Stopped)
         return;
     if (status == status_)
         return;

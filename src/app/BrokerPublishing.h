@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "broker/BrokerPublisher.h"
 #include "display/LinkStatus.h"
@@ -26,11 +28,15 @@ public:
     ~BrokerPublishing() override;
 
     // Starts publishing to address (stopping what ran before). An empty
-    // prefix is the default for the race's name as it stands now.
+    // prefix is the default for the race's name; before the first race has
+    // come in (at program start) publishing waits for it, so viewers find
+    // the race under its own name.
     void start(BrokerAddress address, const BrokerLimits& limits = {});
-    // Leaves "lost" as the status and disconnects.
+    // Leaves "lost" as the status and disconnects, on a thread of its own:
+    // a broker that does not answer never holds up the windows (the next
+    // start, and the end of the program, wait for it).
     void stop();
-    bool isRunning() const { return publisher_ != nullptr; }
+    bool isRunning() const { return publisher_ != nullptr || waiting_; }
     // The prefix published under while running.
     QString prefix() const { return QString::fromStdString(prefix_); }
     BrokerStatus status() const { return status_; }
@@ -54,6 +60,8 @@ private:
     void onRaceChanged();
     void onLinkStatusChanged(const LinkStatus& status);
     void onPublisherStatus(const BrokerStatus& status);
+    void onCaughtUp();
+    void startPublisher(BrokerAddress address, const BrokerLimits& limits);
 
     RaceSession& session_;
     std::unique_ptr<BrokerFeeds> feeds_;
@@ -64,4 +72,12 @@ private:
     QTimer* pushTimer_ = nullptr;
     QElapsedTimer sinceLastPush_;
     bool dirty_ = false;
+    // Which publisher the reports are from: a late one from a publisher
+    // already stopped is dropped.
+    int generation_ = 0;
+    std::vector<std::thread> stoppers_;
+    // Started with the default prefix before any race came in.
+    bool waiting_ = false;
+    BrokerAddress waitingAddress_;
+    BrokerLimits waitingLimits_;
 };

@@ -5,10 +5,14 @@
 #include "about/AboutDialog.h"
 #include "about/UpdateOfferDialog.h"
 #include "about/UpdateCheck.h"
+#include "app/BrokerBanner.h"
+#include "app/BrokerDialog.h"
+#include "app/BrokerPublishing.h"
 #include "app/BrowserPublishing.h"
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
 #include "app/PublishDialog.h"
+#include "platform/SecretStore.h"
 #include "ui/CompetitorDialog.h"
 #include "ui/RawDataWindow.h"
 
@@ -47,6 +51,16 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
         publishDialog_->raise();
         publishDialog_->activateWindow();
     });
+
+    secrets_ = std::make_unique<KeyringSecretStore>();
+    brokerPublishing_ = std::make_unique<BrokerPublishing>(session_);
+    brokerDialog_ = std::make_unique<BrokerDialog>(*brokerPublishing_, settings_, *secrets_);
+    mainWindow_->addBanner(new BrokerBanner(*brokerPublishing_));
+    QObject::connect(mainWindow_.get(), &MainWindow::publishToBrokerRequested, brokerDialog_.get(), [this] {
+        brokerDialog_->show();
+        brokerDialog_->raise();
+        brokerDialog_->activateWindow();
+    });
 }
 
 GlidepaneApplication::~GlidepaneApplication()
@@ -59,4 +73,5 @@ void GlidepaneApplication::start()
 {
     QTimer::singleShot(0, connectWindow_.get(), [this] { connectWindow_->show(); });
     publishDialog_->startAsRemembered();
+    brokerDialog_->startAsRemembered();
 }

@@ -22,6 +22,9 @@ class RawDataWindow;
 class UpdateCheck;
 class BrowserPublishing;
 class PublishDialog;
+class BrokerPublishing;
+class BrokerDialog;
+class SecretStore;
 
 class GlidepaneApplication {
 public:
@@ -46,4 +49,7 @@ private:
     std::unique_ptr<UpdateCheck> updateCheck_;
     std::unique_ptr<BrowserPublishing> publishing_;
     std::unique_ptr<PublishDialog> publishDialog_;
+    std::unique_ptr<SecretStore> secrets_;
+    std::unique_ptr<BrokerPublishing> brokerPublishing_;
+    std::unique_ptr<BrokerDialog> brokerDialog_;
 };

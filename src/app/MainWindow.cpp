@@ -82,6 +82,12 @@ void MainWindow::setTerminate(std::function<void()> terminate)
     terminate_ = std::move(terminate);
 }
 
+void MainWindow::addBanner(QWidget* banner)
+{
+    banner->setParent(centralWidget());
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->insertWidget(1, banner);
+}
+
 bool MainWindow::openRecording()
 {
     bool shown = false;
@@ -172,6 +178,9 @@ void MainWindow::buildMenus()
     autoReconnectAction_->setChecked(settings_.reconnectAutomatically());
     file->addSeparator();
     raceDayFiles_->addMenuItems(*file);
+    publishToBrokerAction_ = file->addAction(tr("Publish to a &Broker..."));
+    publishToBrokerAction_->setObjectName(QStringLiteral("publishToBrokerAction"));
+    file->addSeparator();
     exitAction_ = file->addAction(tr("E&xit"));
     exitAction_->setObjectName(QStringLiteral("exitAction"));
     QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -245,6 +254,7 @@ void MainWindow::connectHandlers()
     connect(autoReconnectAction_, &QAction::toggled, this,
             [this](bool on) { RunGuarded(boxes_, this, [this, on] { onAutoReconnectToggled(on); }); });
     connect(publishToBrowsersAction_, &QAction::triggered, this, &MainWindow::publishToBrowsersRequested);
+    connect(publishToBrokerAction_, &QAction::triggered, this, &MainWindow::publishToBrokerRequested);
 
     // While a reply is applied: what these raise ends the poll with its error.
     connect(&session_, &RaceSession::captionChanged, this, [this](const QString& caption) {

@@ -54,10 +54,14 @@ public:
     // File > Open Recording...; shows this window with the recording, true
     // when one is shown.
     bool openRecording();
+    // A line for the banner area, below the connection banner (broker publishing's).
+    void addBanner(QWidget* banner);
 
 signals:
     // Window > Publish to Browsers... was chosen.
     void publishToBrowsersRequested();
+    // File > Publish to a Broker... was chosen.
+    void publishToBrokerRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -118,6 +122,7 @@ private:
     QAction* runningTimeAction_ = nullptr;
     QAction* highContrastAction_ = nullptr;
     QAction* publishToBrowsersAction_ = nullptr;
+    QAction* publishToBrokerAction_ = nullptr;
 
     bool timingBoardSized_ = false;
     QString connectedCaption_; // the caption while the connection is up

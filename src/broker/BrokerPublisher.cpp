@@ -229,12 +229,13 @@ void BrokerPublisher::Connection(int& attempt)
                 }
                 Report(BrokerStatus{BrokerState::Connected, address_.Host, {}, 0});
             }
-            if (rc != MOSQ_ERR_SUCCESS || (wasConnected && !connected_)) {
-                reason = rc != MOSQ_ERR_SUCCESS ? ReasonText(rc, savedErrno) : "The connection was lost.";
-                break;
-            }
+            // The broker's refusal says more than the closed connection that follows it.
             if (connackRc_ > 0) {
                 reason = mosquitto_connack_string(connackRc_);
+                break;
+            }
+            if (rc != MOSQ_ERR_SUCCESS || (wasConnected && !connected_)) {
+                reason = rc != MOSQ_ERR_SUCCESS ? ReasonText(rc, savedErrno) : "The connection was lost.";
                 break;
             }
             if (!wasConnected && Clock::now() > deadline) {

@@ -311,3 +311,39 @@ void Settings::setRunningTimeOnBoard(bool on)
     QSettings store = Store();
     store.setValue(QStringLiteral("RunningTimeOnBoard"), on);
 }
+
+namespace {
+const QString BrokerEnabledKey = QStringLiteral("BrokerEnabled");
+const QString BrokerHostKey = QStringLiteral("BrokerHost");
+const QString BrokerPortKey = QStringLiteral("BrokerPort");
+const QString BrokerTlsKey = QStringLiteral("BrokerTls");
+const QString BrokerCaFileKey = QStringLiteral("BrokerCaFile");
+const QString BrokerUserKey = QStringLiteral("BrokerUser");
+const QString BrokerPrefixKey = QStringLiteral("BrokerPrefix");
+} // namespace
+
+Settings::Broker Settings::broker() const
+{
+    const QSettings store = Store();
+    Broker broker;
+    broker.enabled = store.value(BrokerEnabledKey, false).toBool();
+    broker.host = store.value(BrokerHostKey).toString().trimmed();
+    broker.tls = store.value(BrokerTlsKey, true).toBool();
+    broker.port = ReadBounded(store, BrokerPortKey, broker.tls ? 8883 : 1883, 1, 65535);
+    broker.caFile = store.value(BrokerCaFileKey).toString();
+    broker.user = store.value(BrokerUserKey).toString();
+    broker.prefix = store.value(BrokerPrefixKey).toString();
+    return broker;
+}
+
+void Settings::setBroker(const Broker& broker)
+{
+    QSettings store = Store();
+    store.setValue(BrokerEnabledKey, broker.enabled);
+    store.setValue(BrokerHostKey, broker.host);
+    store.setValue(BrokerPortKey, broker.port);
+    store.setValue(BrokerTlsKey, broker.tls);
+    store.setValue(BrokerCaFileKey, broker.caFile);
+    store.setValue(BrokerUserKey, broker.user);
+    store.setValue(BrokerPrefixKey, broker.prefix);
+}

@@ -91,4 +91,21 @@ public:
     // The running time on the boards' On Course lines (off by default).
     bool runningTimeOnBoard() const;
     void setRunningTimeOnBoard(bool on);
+
+    // Publish to a broker: off by default; the broker's host and port
+    // (8883 with TLS, 1883 without), TLS on unless turned off, the
+    // certificate authorities file to trust (empty: the system's), the user
+    // name and the topic prefix (empty: glidepane/<race name slug>). The
+    // password is never kept here: the system keyring holds it.
+    struct Broker {
+        bool enabled = false;
+        QString host;
+        int port = 8883;
+        bool tls = true;
+        QString caFile;
+        QString user;
+        QString prefix;
+    };
+    Broker broker() const;
+    void setBroker(const Broker& broker);
 };

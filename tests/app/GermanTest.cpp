@@ -27,6 +27,8 @@
 #include "about/AboutDialog.h"
 #include "about/ChangeListDialog.h"
 #include "about/UpdateOfferDialog.h"
+#include "app/BrokerDialog.h"
+#include "app/BrokerPublishing.h"
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
 #include "display/Announcer.h"
@@ -42,6 +44,7 @@
 #include "session/RaceSession.h"
 #include "session/TimingClient.h"
 #include "support/Child.h"
+#include "support/MemorySecretStore.h"
 #include "support/TableText.h"
 #include "support/TestSettings.h"
 #include "ui/AnnouncerWindow.h"
@@ -66,7 +69,7 @@ struct Windows {
         main.setTerminate([] {});
         for (const char* action : {"newBoardWindowAction", "announcerViewAction"})
             Child<QAction>(main, action).trigger();
-        all = {&connect, &main, &rawData, &about, &offer, &changes, &dialog};
+        all = {&connect, &main, &rawData, &about, &offer, &changes, &dialog, &brokerDialog};
         RaceDayWindows& raceDay = Child<RaceDayWindows>(main, "raceDayWindows");
         all << raceDay.announcerWindow() << raceDay.boardWindows().first();
         for (QWidget* window : all)
@@ -125,6 +128,9 @@ struct Windows {
     UpdateOfferDialog offer{about};
     ChangeListDialog changes;
     CompetitorDialog dialog{boxes};
+    BrokerPublishing brokerPublishing{session};
+    MemorySecretStore secrets;
+    BrokerDialog brokerDialog{brokerPublishing, settings, secrets};
     QList<QWidget*> all;
 };
 
