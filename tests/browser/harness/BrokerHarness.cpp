@@ -19,6 +19,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "HarnessSession.h"
 #include "app/BrokerPublishing.h"
 #include "session/RaceSession.h"
 #include "session/TimingClient.h"
@@ -67,31 +68,7 @@ int main(int argc, char** argv)
             std::cout << "publishing" << std::endl;
         }
     });
-    QObject::connect(&session, &RaceSession::courseChanged, &app, [&session] {
-        std::cout << "course " << QDateTime::currentMSecsSinceEpoch() << " "
-                  << TextToUtf8(session.state().TimingLines[6].Items[1]) << std::endl;
-    });
-    QObject::connect(&session, &RaceSession::connectionLost, &app, [] { std::cout << "lost" << std::endl; });
-
-    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&commands, &QSocketNotifier::activated, &app, [&] {
-        std::string line;
-        if (!std::getline(std::cin, line)) {
-            app.quit();
-            return;
-        }
-        LinkStatus status;
-        const QTime now = QTime::currentTime();
-        status.Since = TimeOfDay{now.hour(), now.minute(), now.second()};
-        if (line == "link noanswer")
-            status.State = LinkState::NoAnswer;
-        else if (line == "link lost")
-            status.State = LinkState::Lost;
-        else if (line != "link live")
-            return;
-        emit session.linkStatusChanged(status);
-        std::cout << "ok " << line << std::endl;
-    });
+    ConnectHarnessSession(app, session);
 
     publishing.start(address, limits);
     client.connectToHost();
