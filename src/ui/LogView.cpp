@@ -1,5 +1,6 @@
 #include "ui/LogView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <climits>
 
 #include "display/LogStore.h"
+#include "ui/LogViewAccessible.h"
 
 namespace {
 // Room left of the text, as a plain text area leaves it.
@@ -26,6 +28,7 @@ QString FromBytes(std::string_view bytes)
 
 LogView::LogView(const LogStore& store, QWidget* parent) : QAbstractScrollArea(parent), store_(store)
 {
+    LogViewAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -236,11 +239,41 @@ LogView::Spot LogView::spotAt(const QPoint& point) const
 
 void LogView::moveCursor(Spot to, bool keepAnchor)
 {
+    const qsizetype fromLine = cursor_.line;
     cursor_ = to;
     if (!keepAnchor)
         anchor_ = to;
     ensureCursorVisible();
     viewport()->update();
+    tellCursorMoved(fromLine);
+}
+
+QString LogView::cursorLineText() const
+{
+    return shown_ == 0 ? QString() : lineText(cursor_.line);
+}
+
+std::pair<qsizetype, qsizetype> LogView::selectionInCursorLine() const
+{
+    const Spot from = std::min(anchor_, cursor_);
+    const Spot to = std::max(anchor_, cursor_);
+    if (from == to)
+        return {0, 0};
+    const qsizetype start = from.line < cursor_.line ? 0 : from.column;
+    const qsizetype end = to.line > cursor_.line ? cursorLineText().size() : to.column;
+    return {start, end};
+}
+
+void LogView::tellCursorMoved(qsizetype fromLine)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (cursor_.line != fromLine) {
+        QAccessibleValueChangeEvent changed(this, cursorLineText());
+        QAccessible::updateAccessibility(&changed);
+    }
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor_.column));
+    QAccessible::updateAccessibility(&moved);
 }
 
 void LogView::ensureCursorVisible()
@@ -286,10 +319,12 @@ void LogView::selectAll()
 {
     if (shown_ == 0)
         return;
+    const qsizetype fromLine = cursor_.line;
     anchor_ = {};
     cursor_ = {shown_ - 1, lineText(shown_ - 1).size()};
     copyToSelectionClipboard();
     viewport()->update();
+    tellCursorMoved(fromLine);
 }
 
 void LogView::copy() const
@@ -325,8 +360,10 @@ bool LogView::find(const QString& text, bool forward)
     const auto line = static_cast<qsizetype>(found->Line);
     const std::string_view bytes = store_.Line(found->Line);
     const qsizetype column = FromBytes(bytes.substr(0, found->Byte)).size();
+    const qsizetype fromLine = cursor_.line;
     anchor_ = {line, column};
     cursor_ = {line, column + FromBytes(bytes.substr(found->Byte, needle.size())).size()};
+    tellCursorMoved(fromLine);
     // Shown a few lines from the top, not on the edge.
     QScrollBar* vertical = verticalScrollBar();
     if (line < vertical->value() || line >= vertical->value() + pageLines())
@@ -476,9 +513,11 @@ void LogView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     // The whole line: a reply is read as one.
     const Spot spot = spotAt(event->position().toPoint());
+    const qsizetype fromLine = cursor_.line;
     anchor_ = {spot.line, 0};
     cursor_ = {spot.line, lineText(spot.line).size()};
     wantedColumn_ = cursor_.column;
+    tellCursorMoved(fromLine);
     copyToSelectionClipboard();
     viewport()->update();
 }

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <memory>
+#include <utility>
 #include <unordered_map>
 
 class LogStore;
@@ -39,6 +40,11 @@ public:
     bool find(const QString& text, bool forward);
     // The topmost line in sight.
     qsizetype firstVisibleLine() const;
+    // Where the cursor is, for a screen reader: its line's text, its column,
+    // and the part of that line that is selected (start == end: none).
+    QString cursorLineText() const;
+    qsizetype cursorColumn() const { return cursor_.column; }
+    std::pair<qsizetype, qsizetype> selectionInCursorLine() const;
     bool atEnd() const;
 
 protected:
@@ -75,6 +81,8 @@ private:
     void ensureCursorVisible();
     void copyToSelectionClipboard() const;
     qsizetype byteOffset(qsizetype line, qsizetype column) const;
+    // Tells a screen reader where the cursor went.
+    void tellCursorMoved(qsizetype fromLine);
 
     const LogStore& store_;
     QAction* copyAction_ = nullptr;

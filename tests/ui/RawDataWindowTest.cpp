@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -256,6 +257,41 @@ TEST(RawDataWindowTest, ShiftKeysAndCtrlASelectAndCtrlCCopies)
     for (int i = 0; i < 300; ++i)
         all << Numbered(i);
     EXPECT_EQ(QApplication::clipboard()->text(), all.join(QLatin1Char('\n')));
+}
+
+// A screen reader reads the line the cursor is on, as the keys move it,
+// and hears that the log is read-only.
+TEST(RawDataWindowTest, AScreenReaderGetsTheCursorsLine)
+{
+    ShownLog log(300);
+    LogView& view = log.view();
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::EditableText);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Raw data"));
+    EXPECT_TRUE(reader->state().readOnly);
+    QAccessibleTextInterface* text = reader->textInterface();
+    ASSERT_NE(text, nullptr);
+
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(text->text(0, text->characterCount()), Numbered(1));
+    EXPECT_EQ(reader->text(QAccessible::Value), Numbered(1));
+    EXPECT_EQ(text->cursorPosition(), 1);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    // A selection from the line before ends at the cursor in this line.
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(text->text(0, text->characterCount()), Numbered(2));
+    ASSERT_EQ(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 1);
+    // Out of range asks get what there is, not a crash.
+    EXPECT_EQ(text->text(-5, 1000), Numbered(2));
 }
 
 TEST(RawDataWindowTest, DraggingTheMouseSelectsWholeLines)
