@@ -20,40 +20,13 @@
 #include "publish/RaceJson.h"
 #include "session/RaceSession.h"
 #include "session/TimingClient.h"
+#include "support/SimulatorProcess.h"
 
 using namespace broker_test;
 using nlohmann::json;
 
 namespace {
 
-// The simulator on a free loopback port.
-class Simulator {
-public:
-    explicit Simulator(QStringList arguments)
-    {
-        arguments << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
-        process_.start(qEnvironmentVariable("GLIDEPANE_SIM"), arguments);
-        if (!process_.waitForReadyRead(WaitMs))
-            return;
-        const QByteArray first = process_.readLine().trimmed();
-        const QByteArray prefix = "listening 127.0.0.1:";
-        if (first.startsWith(prefix))
-            port_ = static_cast<quint16>(first.mid(prefix.size()).toUInt());
-    }
-    ~Simulator() { stop(); }
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.kill();
-        process_.waitForFinished(WaitMs);
-    }
-    quint16 port() const { return port_; }
-
-private:
-    QProcess process_;
-    quint16 port_ = 0;
-};
 
 // A program without windows that publishes to the broker.
 struct Program {
@@ -147,7 +120,7 @@ protected:
 
 TEST_F(BrokerRace, AViewerHoldsTheProgramsRaceFromStartToEnd)
 {
-    Simulator sim(raceArguments);
+    SimulatorProcess sim(raceArguments);
     ASSERT_NE(sim.port(), 0);
     Subscriber early(broker->port(), {Prefix + "/#"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return early.subscribed.load(); }, WaitMs));
@@ -177,7 +150,7 @@ TEST_F(BrokerRace, AViewerHoldsTheProgramsRaceFromStartToEnd)
 
 TEST_F(BrokerRace, ABrokerRestartedMidRaceGetsEverythingAgain)
 {
-    Simulator sim(raceArguments);
+    SimulatorProcess sim(raceArguments);
     ASSERT_NE(sim.port(), 0);
     Subscriber subscriber(broker->port(), {Prefix + "/#"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return subscriber.subscribed.load(); }, WaitMs));
@@ -286,7 +259,7 @@ TEST_F(BrokerRace, AnEmptiedRaceIsRetainedAtOnce)
 // kill -9 leaves the status to the broker: the last will, retained.
 TEST_F(BrokerRace, AKilledProgramLeavesItsLastWill)
 {
-    Simulator sim(raceArguments);
+    SimulatorProcess sim(raceArguments);
     ASSERT_NE(sim.port(), 0);
     QProcess harness;
     harness.start(QStringLiteral(GLIDEPANE_BROKER_HARNESS),

@@ -18,37 +18,12 @@
 #include "session/RecordingPlayer.h"
 #include "session/TimingClient.h"
 #include "support/SameRace.h"
+#include "support/SimulatorProcess.h"
 #include "ui/RawDataWindow.h"
 
 namespace {
 
 constexpr int WaitMs = 30000;
-
-// The simulator on a free loopback port.
-class Simulator {
-public:
-    explicit Simulator(QStringList arguments)
-    {
-        arguments << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
-        process_.start(qEnvironmentVariable("GLIDEPANE_SIM"), arguments);
-        if (!process_.waitForReadyRead(WaitMs))
-            return;
-        const QByteArray first = process_.readLine().trimmed();
-        const QByteArray prefix = "listening 127.0.0.1:";
-        if (first.startsWith(prefix))
-            port_ = static_cast<quint16>(first.mid(prefix.size()).toUInt());
-    }
-    ~Simulator()
-    {
-        process_.kill();
-        process_.waitForFinished(WaitMs);
-    }
-    quint16 port() const { return port_; }
-
-private:
-    QProcess process_;
-    quint16 port_ = 0;
-};
 
 // A program without windows: client, session and raw data log.
 struct Program {
@@ -84,7 +59,7 @@ QByteArray ReadAll(const QString& path)
 // The race a second program gets from the simulator replaying the log at path.
 void ReplayInto(const QString& path, std::unique_ptr<Program>& program)
 {
-    Simulator replay({QStringLiteral("--replay"), path});
+    SimulatorProcess replay({QStringLiteral("--replay"), path});
     ASSERT_NE(replay.port(), 0);
     program = std::make_unique<Program>(replay.port());
     ASSERT_TRUE(program->catchesUp());
@@ -103,7 +78,7 @@ protected:
 
 TEST_F(RaceDayReplay, ASavedLogReplaysIntoTheSameRace)
 {
-    Simulator race({QStringLiteral("--preload"), QStringLiteral("600"), QStringLiteral("--competitors"),
+    SimulatorProcess race({QStringLiteral("--preload"), QStringLiteral("600"), QStringLiteral("--competitors"),
                     QStringLiteral("30")});
     ASSERT_NE(race.port(), 0);
     Program first(race.port());
@@ -136,7 +111,7 @@ TEST(RecordingChild, DISABLED_RecordsUntilKilled)
 
 TEST_F(RaceDayReplay, ARecordingCutByAKillReplaysUpToItsLastWholeLine)
 {
-    Simulator race({QStringLiteral("--preload"), QStringLiteral("3000")});
+    SimulatorProcess race({QStringLiteral("--preload"), QStringLiteral("3000")});
     ASSERT_NE(race.port(), 0);
     const QString recordings = folder.filePath(QStringLiteral("recordings"));
     QProcess child;
