@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "display/BoardTitle.h"
+#include "ui/BandedFirstPaint.h"
 #include "ui/BoardCellDelegate.h"
 #include "ui/LargeTypeLabel.h"
 #include "ui/LinkSign.h"
@@ -130,12 +131,13 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     AddCloseKeys(*this, false);
     resize(800, 450);
+    QWidget* content = BandedFirstPaint::makeContent(*this);
 
-    linkSign_ = new LinkSign(this);
+    linkSign_ = new LinkSign(content);
     QFont signFont = linkSign_->font();
     signFont.setPixelSize(22);
     linkSign_->setFont(signFont);
-    titleRow_ = new QWidget(this);
+    titleRow_ = new QWidget(content);
     titleRow_->setObjectName(QStringLiteral("boardTitleRow"));
     titleRow_->setAutoFillBackground(true);
     title_ = new LargeTypeLabel(titleRow_);
@@ -151,10 +153,10 @@ BoardWindow::BoardWindow(const RaceState& state, Mode mode, QWidget* parent)
     titleClock_ = new QTimer(this);
     titleClock_->setObjectName(QStringLiteral("boardTitleClock"));
     titleClock_->setInterval(1000);
-    boardArea_ = new QWidget(this);
+    boardArea_ = new QWidget(content);
     boardArea_->setObjectName(QStringLiteral("boardArea"));
-    linkCorner_ = new LinkCorner(this);
-    auto* layout = new QVBoxLayout(this);
+    linkCorner_ = new LinkCorner(content);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(linkSign_);

@@ -14,6 +14,7 @@
 
 #include "display/BoardTitle.h"
 #include "race/ResultRules.h"
+#include "ui/BandedFirstPaint.h"
 #include "ui/BoardCellDelegate.h"
 #include "ui/BoardWindow.h"
 #include "ui/QtTextGrid.h"
@@ -36,8 +37,9 @@ ResultsBoardWindow::ResultsBoardWindow(const RaceState& state, int pageSeconds, 
     setAccessibleName(windowTitle());
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1024, 768);
+    QWidget* content = BandedFirstPaint::makeContent(*this);
 
-    auto* titleRow = new QWidget(this);
+    auto* titleRow = new QWidget(content);
     titleRow->setObjectName(QStringLiteral("resultsTitleRow"));
     heading_ = new QLabel(titleRow);
     heading_->setObjectName(QStringLiteral("resultsHeading"));
@@ -50,7 +52,7 @@ ResultsBoardWindow::ResultsBoardWindow(const RaceState& state, int pageSeconds, 
     titleLayout->addWidget(heading_, 1);
     titleLayout->addWidget(pageLabel_);
 
-    grid_ = new QTableWidget(this);
+    grid_ = new QTableWidget(content);
     grid_->setObjectName(QStringLiteral("resultsGrid"));
     grid_->setAccessibleName(tr("Results"));
     grid_->horizontalHeader()->hide();
@@ -69,14 +71,16 @@ ResultsBoardWindow::ResultsBoardWindow(const RaceState& state, int pageSeconds, 
     grid_->setItemDelegate(new BoardCellDelegate(grid_));
     grid_->setColumnCount(ResultsColumns);
     grid_->setRowCount(ResultsRowsPerPage + 1);
-    contrastPanel_ = new QLabel(this);
+    contrastPanel_ = new QLabel(content);
     contrastPanel_->hide();
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(titleRow);
     layout->addWidget(grid_, 1);
+
+    content->installEventFilter(this);
 
     pageTimer_ = new QTimer(this);
     pageTimer_->setObjectName(QStringLiteral("resultsPageTimer"));
@@ -221,16 +225,20 @@ void ResultsBoardWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void ResultsBoardWindow::resizeEvent(QResizeEvent* event)
+bool ResultsBoardWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    layoutGrid();
+    // The content's own layout has placed the grid by the time its resize
+    // comes here; the window's resize comes before that.
+    if (watched == grid_->parentWidget() && event->type() == QEvent::Resize)
+        layoutGrid();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ResultsBoardWindow::layoutGrid()
 {
     // The Timing board's rules: widths from the width, rows fill the height,
     // the type from the smaller of the two.
+    fprintf(stderr, "layoutGrid grid %d x %d win %d\n", grid_->width(), grid_->height(), height());
     const int width = std::max(0, grid_->width() - 20);
     for (int col = 0; col < ResultsColumns; ++col)
         grid_->setColumnWidth(col, ResultsColumnPercents[col] * width / 100);

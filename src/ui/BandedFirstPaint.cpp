@@ -1,0 +1,91 @@
+#include "ui/BandedFirstPaint.h"
+
+#include <QEvent>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+qint64 area(QSize size)
+{
+    return size.isValid() ? qint64(size.width()) * size.height() : 0;
+}
+
+} // namespace
+
+QWidget* BandedFirstPaint::makeContent(QWidget& window)
+{
+    auto* content = new QWidget(&window);
+    content->setObjectName(QStringLiteral("windowContent"));
+    content->setAutoFillBackground(true);
+    // The content covers the window; a window painting its own background
+    // would touch every page of a new buffer at once.
+    window.setAttribute(Qt::WA_OpaquePaintEvent);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    new BandedFirstPaint(window, *content);
+    return content;
+}
+
+BandedFirstPaint::BandedFirstPaint(QWidget& window, QWidget& content)
+    : QObject(&window), window_(window), content_(content)
+{
+    setObjectName(QStringLiteral("bandedFirstPaint"));
+    nextBand_ = new QTimer(this);
+    nextBand_->setSingleShot(true);
+    connect(nextBand_, &QTimer::timeout, this, &BandedFirstPaint::showNextBand);
+    window_.installEventFilter(this);
+}
+
+bool BandedFirstPaint::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_) {
+        if (event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (area(resize->size()) - area(resize->oldSize()) > GrowthPixels)
+                start(resize->size());
+        } else if (event->type() == QEvent::UpdateRequest && bands_ > 0) {
+            // This turn paints the band shown last; the next one waits for
+            // the turn after, so no turn paints two.
+            nextBand_->start(0);
+        } else if (event->type() == QEvent::Hide) {
+            finish();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void BandedFirstPaint::start(QSize size)
+{
+    bands_ = static_cast<int>(std::clamp<qint64>((area(size) + BandPixels - 1) / BandPixels, 2, 8));
+    shown_ = 0;
+    showNextBand();
+}
+
+void BandedFirstPaint::showNextBand()
+{
+    ++shown_;
+    if (shown_ >= bands_) {
+        finish();
+        return;
+    }
+    const QSize size = window_.size();
+    content_.setMask(QRegion(0, 0, size.width(), size.height() * shown_ / bands_));
+    // Should the paint come by another way than an update request (the
+    // first show's expose does), the next band follows anyway.
+    nextBand_->start(FallbackMs);
+}
+
+void BandedFirstPaint::finish()
+{
+    nextBand_->stop();
+    if (bands_ == 0)
+        return;
+    bands_ = 0;
+    content_.clearMask();
+}

@@ -1,0 +1,72 @@
+// A board that grows to a 4K screen paints its content a band at a time
+// over a few turns, never stays cut short, and grows by little at once.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "race/RaceDatabase.h"
+#include "support/Child.h"
+#include "ui/BandedFirstPaint.h"
+#include "ui/BoardWindow.h"
+
+namespace {
+
+struct Board {
+    RaceState state;
+    BoardWindow window{state, BoardWindow::Mode::Window};
+    BandedFirstPaint& bands = Child<BandedFirstPaint>(window, "bandedFirstPaint");
+    QWidget& content = Child<QWidget>(window, "windowContent");
+
+    Board()
+    {
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.resize(800, 450);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(bands.bands(), 0);
+    }
+};
+
+} // namespace
+
+TEST(BandedFirstPaint, A4KGrowthShowsTheTopBandFirstAndEndsWhole)
+{
+    Board board;
+    EXPECT_TRUE(board.content.mask().isEmpty());
+    board.window.resize(3840, 2160);
+    ASSERT_GT(board.bands.bands(), 1);
+    const QRect first = board.content.mask().boundingRect();
+    EXPECT_EQ(first.top(), 0);
+    EXPECT_EQ(first.width(), 3840);
+    EXPECT_LE(first.height(), 2160 / 2);
+    EXPECT_GT(first.height(), 0);
+
+    // Each turn shows more, from the top, until nothing is held back.
+    int shown = first.height();
+    for (int turn = 0; turn < 200 && board.bands.bands() > 0; ++turn) {
+        QTest::qWait(1);
+        const QRect now = board.content.mask().boundingRect();
+        if (board.bands.bands() > 0) {
+            EXPECT_GE(now.height(), shown);
+            shown = now.height();
+        }
+    }
+    EXPECT_EQ(board.bands.bands(), 0);
+    EXPECT_TRUE(board.content.mask().isEmpty());
+    EXPECT_EQ(board.content.geometry(), board.window.rect());
+}
+
+TEST(BandedFirstPaint, SmallGrowthOrAHideNeverHoldsTheContentBack)
+{
+    Board board;
+    board.window.resize(1280, 720); // 0.6 million new pixels: painted at once
+    EXPECT_EQ(board.bands.bands(), 0);
+    EXPECT_TRUE(board.content.mask().isEmpty());
+
+    board.window.resize(3840, 2160);
+    ASSERT_GT(board.bands.bands(), 0);
+    board.window.hide();
+    EXPECT_EQ(board.bands.bands(), 0);
+    EXPECT_TRUE(board.content.mask().isEmpty());
+}
