@@ -75,13 +75,15 @@ void TextPixmapCache::draw(QPainter& painter, const QRect& rect, int flags, cons
     if (!pastGlyphImages(font, device)) {
         if (laidOut_.size() > 4096)
             laidOut_.clear();
-        QStaticText& line = laidOut_[qMakePair(text, font.key() + QLatin1Char('@') + QString::number(dpi))];
+        LaidOut& laidOut = laidOut_[qMakePair(text, font.key() + QLatin1Char('@') + QString::number(dpi))];
+        QStaticText& line = laidOut.line;
         if (line.text().isEmpty()) {
             line.setText(text);
             line.setTextFormat(Qt::PlainText);
             line.prepare(QTransform(), font);
+            laidOut.height = QFontMetricsF(font, device).height();
         }
-        const QSizeF size = line.size();
+        const QSizeF size(line.size().width(), laidOut.height);
         qreal x = rect.left();
         if (flags & Qt::AlignRight)
             x = rect.right() + 1 - size.width();

@@ -65,8 +65,14 @@ private:
     void makeRoom(qint64 bytes);
 
     QHash<Key, Entry> pixmaps_;
-    // Smaller type, by text and font at its dots per inch.
-    QHash<QPair<QString, QString>, QStaticText> laidOut_;
+    // Smaller type, laid out once, and the height drawText aligns it by:
+    // the font's ascent and descent, without the leading a QStaticText adds.
+    struct LaidOut {
+        QStaticText line;
+        qreal height = 0;
+    };
+    // By text and font at its dots per inch.
+    QHash<QPair<QString, QString>, LaidOut> laidOut_;
     qint64 maxBytes_;
     int glyphImageLimit_;
     qint64 keptBytes_ = 0;
