@@ -107,7 +107,6 @@ void ResultsBoardWindow::setFilter(const ListFilter& filter)
 void ResultsBoardWindow::setHighContrast(bool on)
 {
     ApplyBoardContrast(*grid_, *contrastPanel_, on);
-    setAutoFillBackground(on);
     QPalette p = palette();
     p.setColor(QPalette::Window, on ? QColor(Qt::black) : grid_->palette().color(QPalette::Window));
     p.setColor(QPalette::WindowText, on ? QColor(255, 221, 0) : grid_->palette().color(QPalette::Text));
@@ -238,12 +237,7 @@ void ResultsBoardWindow::layoutGrid()
 {
     // The Timing board's rules: widths from the width, rows fill the height,
     // the type from the smaller of the two.
-    fprintf(stderr, "layoutGrid grid %d x %d win %d\n", grid_->width(), grid_->height(), height());
-    const int width = std::max(0, grid_->width() - 20);
-    for (int col = 0; col < ResultsColumns; ++col)
-        grid_->setColumnWidth(col, ResultsColumnPercents[col] * width / 100);
     const int rows = ResultsRowsPerPage + 1;
-    grid_->verticalHeader()->setDefaultSectionSize(std::max(1, (grid_->height() - 4) / rows));
     QFont font = grid_->font();
     font.setBold(true);
     font.setPixelSize(std::max(10, std::min(grid_->width() / 45, grid_->height() / rows * 6 / 10)));
@@ -252,4 +246,13 @@ void ResultsBoardWindow::layoutGrid()
     title.setPixelSize(font.pixelSize() * 11 / 10);
     heading_->setFont(title);
     pageLabel_->setFont(title);
+    // The title's new type changes its height and so the grid's: the rows
+    // share the height the grid has after that, or the last one is cut.
+    heading_->parentWidget()->updateGeometry();
+    if (QLayout* layout = grid_->parentWidget()->layout())
+        layout->activate();
+    const int width = std::max(0, grid_->width() - 20);
+    for (int col = 0; col < ResultsColumns; ++col)
+        grid_->setColumnWidth(col, ResultsColumnPercents[col] * width / 100);
+    grid_->verticalHeader()->setDefaultSectionSize(std::max(1, (grid_->height() - 4) / rows));
 }

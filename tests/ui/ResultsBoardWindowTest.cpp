@@ -67,10 +67,16 @@ TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
     window.setFollow(nullptr);
     EXPECT_FALSE(grid.item(2, 2)->data(Qt::BackgroundRole).isValid());
 
-    const int smallType = grid.font().pixelSize();
-    window.resize(1920, 1080);
-    QTest::qWait(50);
-    EXPECT_GT(grid.font().pixelSize(), smallType);
-    EXPECT_EQ(grid.rowHeight(20), grid.rowHeight(0));
-    EXPECT_LE(grid.rowHeight(0) * 21, grid.height());
+    // The type grows with the window and every row of the page still fits,
+    // after the title's larger type has taken its share of the height.
+    int type = grid.font().pixelSize();
+    for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        QTest::qWait(50);
+        EXPECT_GT(grid.font().pixelSize(), type);
+        type = grid.font().pixelSize();
+        EXPECT_EQ(grid.rowHeight(20), grid.rowHeight(0));
+        EXPECT_LE(grid.rowHeight(0) * 21, grid.height());
+    }
 }
