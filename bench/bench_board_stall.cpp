@@ -4,7 +4,8 @@
 // that board costs, with its texts' pixmaps kept and drawn anew. A zero
 // timer runs once per turn, so the longest gap between two of its runs is
 // the longest turn of anything else. For scale, the same for an empty
-// window: what the platform takes for a backing store that size.
+// window: what the platform takes for a backing store that size, painted
+// whole in one turn, where a board paints its first frame in bands.
 //
 // Then the longest turn while the full-screen board follows a course change
 // every 100 ms.
