@@ -62,7 +62,7 @@ bool BandedFirstPaint::eventFilter(QObject* watched, QEvent* event)
 
 void BandedFirstPaint::start(QSize size)
 {
-    bands_ = static_cast<int>(std::clamp<qint64>((area(size) + BandPixels - 1) / BandPixels, 2, 8));
+    bands_ = static_cast<int>(std::clamp<qint64>((area(size) + BandPixels - 1) / BandPixels, 2, 16));
     shown_ = 0;
     showNextBand();
 }

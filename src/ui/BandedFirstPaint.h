@@ -28,8 +28,8 @@ public:
 
     // New pixels above this many make the next paint go in bands: 8 MB of buffer.
     static constexpr qint64 GrowthPixels = 2 * 1024 * 1024;
-    // About this many pixels, 6 MB, come into sight per turn.
-    static constexpr qint64 BandPixels = 3 * 512 * 1024;
+    // About this many pixels, 4 MB, come into sight per turn.
+    static constexpr qint64 BandPixels = 1024 * 1024;
     // The next band's latest start after the one before, should no paint tell.
     static constexpr int FallbackMs = 20;
 
