@@ -21,6 +21,7 @@
 #include "platform/RecoveringRefresh.h"
 #include "platform/WindowPlacement.h"
 #include "session/RaceSession.h"
+#include "ui/BandedFirstPaint.h"
 #include "ui/CompetitorDialog.h"
 #include "ui/CompetitorsPage.h"
 #include "ui/FollowKeeper.h"
@@ -138,6 +139,12 @@ void MainWindow::buildChildren()
     statusPanels_ = new StatusPanels(statusLabels_, StatusPanelWidths[0], StatusPanelWidths[1], statusBar_);
     statusBar_->addWidget(statusPanels_, 1);
     setStatusBar(statusBar_);
+
+    // Maximised on a 4K screen, the first paint goes in bands. The window
+    // then paints nothing of its own, so the parts paint their background.
+    central->setAutoFillBackground(true);
+    statusBar_->setAutoFillBackground(true);
+    BandedFirstPaint::install(*this, *central);
 
     competitorsPage_ = new CompetitorsPage(session_.state(), raceInformationPage_->labels(), *statusLabels_[1],
                                            *statusLabels_[2]);

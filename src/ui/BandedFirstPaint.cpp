@@ -22,14 +22,19 @@ QWidget* BandedFirstPaint::makeContent(QWidget& window)
     auto* content = new QWidget(&window);
     content->setObjectName(QStringLiteral("windowContent"));
     content->setAutoFillBackground(true);
-    // The content covers the window; a window painting its own background
-    // would touch every page of a new buffer at once.
-    window.setAttribute(Qt::WA_OpaquePaintEvent);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
-    new BandedFirstPaint(window, *content);
+    install(window, *content);
     return content;
+}
+
+void BandedFirstPaint::install(QWidget& window, QWidget& content)
+{
+    // The window's own background, painted whole, would touch every page of
+    // a new buffer at once; its children cover it.
+    window.setAttribute(Qt::WA_OpaquePaintEvent);
+    new BandedFirstPaint(window, content);
 }
 
 BandedFirstPaint::BandedFirstPaint(QWidget& window, QWidget& content)
@@ -46,9 +51,12 @@ bool BandedFirstPaint::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &window_) {
         if (event->type() == QEvent::Resize) {
-            const auto* resize = static_cast<QResizeEvent*>(event);
-            if (area(resize->size()) - area(resize->oldSize()) > GrowthPixels)
-                start(resize->size());
+            // Against the size seen last, not the event's old size: Qt sends
+            // resizes of its own (to render a widget, say) with none.
+            const QSize size = static_cast<QResizeEvent*>(event)->size();
+            if (area(size) - area(lastSize_) > GrowthPixels)
+                start(size);
+            lastSize_ = size;
         } else if (event->type() == QEvent::UpdateRequest && bands_ > 0) {
             // This turn paints the band shown last; the next one waits for
             // the turn after, so no turn paints two.
@@ -75,7 +83,11 @@ void BandedFirstPaint::showNextBand()
         return;
     }
     const QSize size = window_.size();
-    content_.setMask(QRegion(0, 0, size.width(), size.height() * shown_ / bands_));
+    // The band is the window's; the content may start below a menu bar.
+    const QRect band(0, 0, size.width(), size.height() * shown_ / bands_);
+    const QRect shown = band.translated(-content_.pos()) & content_.rect();
+    // An empty mask would show everything: a band above the content shows a pixel of it.
+    content_.setMask(shown.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(shown));
     // Should the paint come by another way than an update request (the
     // first show's expose does), the next band follows anyway.
     nextBand_->start(FallbackMs);

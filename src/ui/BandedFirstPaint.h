@@ -7,9 +7,10 @@
 // a time from the top, one band of a few MB per turn, until the whole window
 // is painted; for those few turns the rest stays as the new buffer came.
 //
-// The window gets one child that fills it and holds everything else; the
-// window itself paints nothing (the content paints its background), so a
-// content limited to its first bands leaves the rest of the buffer alone.
+// The content is the child that holds the window's parts; the window itself
+// paints nothing, so a content limited to its first bands leaves the rest of
+// the buffer alone. Anything else the window holds (a menu bar, a status bar)
+// must paint itself whole.
 
 #include <QObject>
 #include <QSize>
@@ -20,8 +21,11 @@ class QWidget;
 class BandedFirstPaint : public QObject {
     Q_OBJECT
 public:
-    // The content of window, for its children and its layout.
+    // A content for window, filling it, for its children and its layout.
     static QWidget* makeContent(QWidget& window);
+    // Bands the paint of content, a child of window that paints its own
+    // background, after window grows a lot.
+    static void install(QWidget& window, QWidget& content);
 
     // The bands of the paint under way; 0 when the content shows whole.
     int bands() const { return bands_; }
@@ -45,6 +49,7 @@ private:
     QWidget& window_;
     QWidget& content_;
     QTimer* nextBand_ = nullptr;
+    QSize lastSize_;
     int bands_ = 0;
     int shown_ = 0;
 };

@@ -1,5 +1,6 @@
 // A board that grows to a 4K screen paints its content a band at a time
-// over a few turns, never stays cut short, and grows by little at once.
+// over a few turns, never stays cut short, and paints whole at once when
+// it grows by little.
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,20 @@ TEST(BandedFirstPaint, A4KGrowthShowsTheTopBandFirstAndEndsWhole)
     EXPECT_EQ(board.content.geometry(), board.window.rect());
 }
 
-TEST(BandedFirstPaint, SmallGrowthOrAHideNeverHoldsTheContentBack)
+TEST(BandedFirstPaint, SmallGrowthAGrabOrAHideNeverHoldsTheContentBack)
 {
     Board board;
     board.window.resize(1280, 720); // 0.6 million new pixels: painted at once
     EXPECT_EQ(board.bands.bands(), 0);
     EXPECT_TRUE(board.content.mask().isEmpty());
+
+    // A grab sends a resize of Qt's own, with no old size: nothing grew.
+    board.window.resize(3840, 2160);
+    QTRY_COMPARE(board.bands.bands(), 0);
+    board.window.grab();
+    EXPECT_EQ(board.bands.bands(), 0);
+    EXPECT_TRUE(board.content.mask().isEmpty());
+    board.window.resize(800, 450);
 
     board.window.resize(3840, 2160);
     ASSERT_GT(board.bands.bands(), 0);
