@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "display/Announcer.h"
+#include "ui/BandedFirstPaint.h"
 #include "ui/KeyboardParts.h"
 #include "ui/LargeTypeLabel.h"
 #include "display/CourseClock.h"
@@ -103,12 +104,13 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     setWindowTitle(tr("Announcer"));
     setAccessibleName(windowTitle());
     resize(1100, 760);
+    QWidget* content = BandedFirstPaint::makeContent(*this);
     AddCloseKeys(*this);
 
-    linkSign_ = new LinkSign(this);
-    linkCorner_ = new LinkCorner(this);
+    linkSign_ = new LinkSign(content);
+    linkCorner_ = new LinkCorner(content);
 
-    finisherBox_ = new QGroupBox(tr("Last finisher"), this);
+    finisherBox_ = new QGroupBox(tr("Last finisher"), content);
     finisherBox_->setObjectName(QStringLiteral("finisherBox"));
     finisherName_ = newLabel(finisherBox_, QStringLiteral("finisherName"));
     finisherName_->setWordWrap(true);
@@ -118,14 +120,14 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     combinedResult_ = newLabel(finisherBox_, QStringLiteral("combinedResult"), true);
     combinedGap_ = newLabel(finisherBox_, QStringLiteral("combinedGap"), true);
 
-    leaderBox_ = new QGroupBox(tr("Time to beat"), this);
+    leaderBox_ = new QGroupBox(tr("Time to beat"), content);
     leaderBox_->setObjectName(QStringLiteral("leaderBox"));
     timeToBeat_ = newLabel(leaderBox_, QStringLiteral("timeToBeat"));
     timeToBeat_->setWordWrap(true);
     combinedToBeat_ = newLabel(leaderBox_, QStringLiteral("combinedToBeat"));
     combinedToBeat_->setWordWrap(true);
 
-    onCourseBox_ = new QGroupBox(tr("On course"), this);
+    onCourseBox_ = new QGroupBox(tr("On course"), content);
     onCourseBox_->setObjectName(QStringLiteral("onCourseBox"));
     onCourseGrid_ = new QTableWidget(0, OnCourseColumns, onCourseBox_);
     onCourseGrid_->setObjectName(QStringLiteral("onCourseGrid"));
@@ -150,7 +152,7 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     runningTimer_->setInterval(100);
     connect(runningTimer_, &QTimer::timeout, this, &AnnouncerWindow::showRunningTimes);
 
-    tickerBox_ = new QGroupBox(tr("Latest"), this);
+    tickerBox_ = new QGroupBox(tr("Latest"), content);
     tickerBox_->setObjectName(QStringLiteral("tickerBox"));
     tickerList_ = new QListWidget(tickerBox_);
     tickerList_->setObjectName(QStringLiteral("tickerList"));
@@ -190,7 +192,7 @@ AnnouncerWindow::AnnouncerWindow(const Announcer& announcer, const RaceState& st
     auto* top = new QHBoxLayout;
     top->addWidget(finisherBox_, 3);
     top->addWidget(leaderBox_, 2);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(content);
     layout->addWidget(linkSign_);
     layout->addLayout(top, 3);
     layout->addWidget(onCourseBox_, 3);
