@@ -72,6 +72,7 @@ void BandedFirstPaint::start(QSize size)
 {
     bands_ = static_cast<int>(std::clamp<qint64>((area(size) + BandPixels - 1) / BandPixels, 2, 16));
     shown_ = 0;
+    shownRect_ = QRect();
     showNextBand();
 }
 
@@ -88,6 +89,8 @@ void BandedFirstPaint::showNextBand()
     const QRect shown = band.translated(-content_.pos()) & content_.rect();
     // An empty mask would show everything: a band above the content shows a pixel of it.
     content_.setMask(shown.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(shown));
+    updateParts(shown);
+    shownRect_ = shown;
     // Should the paint come by another way than an update request (the
     // first show's expose does), the next band follows anyway.
     nextBand_->start(FallbackMs);
@@ -100,4 +103,25 @@ void BandedFirstPaint::finish()
         return;
     bands_ = 0;
     content_.clearMask();
+    updateParts(content_.rect());
+    shownRect_ = QRect();
+}
+
+void BandedFirstPaint::updateParts(const QRect& shown)
+{
+    // Growing the content's mask repaints the content itself but not always
+    // the parts on it that paint their own background (a table's viewport
+    // stayed black), so each part is told what came into sight on it.
+    const QRegion fresh = QRegion(shown) - QRegion(shownRect_);
+    if (fresh.isEmpty())
+        return;
+    content_.update(fresh);
+    for (QWidget* part : content_.findChildren<QWidget*>()) {
+        if (part->isWindow() || !part->isVisible())
+            continue;
+        const QRect area(part->mapTo(&content_, QPoint()), part->size());
+        const QRegion onPart = fresh & area;
+        if (!onPart.isEmpty())
+            part->update(onPart.translated(-area.topLeft()));
+    }
 }

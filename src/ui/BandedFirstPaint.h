@@ -13,6 +13,7 @@
 // must paint itself whole.
 
 #include <QObject>
+#include <QRect>
 #include <QSize>
 
 class QTimer;
@@ -45,11 +46,13 @@ private:
     void start(QSize size);
     void showNextBand();
     void finish();
+    void updateParts(const QRect& shown);
 
     QWidget& window_;
     QWidget& content_;
     QTimer* nextBand_ = nullptr;
     QSize lastSize_;
+    QRect shownRect_; // of the content, shown by the bands so far
     int bands_ = 0;
     int shown_ = 0;
 };

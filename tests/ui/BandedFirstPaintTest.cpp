@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
+#include <QImage>
 #include <QTest>
 
 #include "race/RaceDatabase.h"
@@ -56,6 +58,19 @@ TEST(BandedFirstPaint, A4KGrowthShowsTheTopBandFirstAndEndsWhole)
     EXPECT_EQ(board.bands.bands(), 0);
     EXPECT_TRUE(board.content.mask().isEmpty());
     EXPECT_EQ(board.content.geometry(), board.window.rect());
+
+    // What the window's buffer holds, as the screen shows it, is the whole
+    // board as a fresh render draws it: no band was left unpainted.
+    QTest::qWait(20);
+    const auto* store = dynamic_cast<const QImage*>(board.window.backingStore()->paintDevice());
+    ASSERT_NE(store, nullptr);
+    const QImage rendered = board.window.grab().toImage().convertToFormat(store->format());
+    ASSERT_EQ(rendered.size(), store->size());
+    int differing = 0;
+    for (int y = 0; y < rendered.height(); y += 3)
+        for (int x = 0; x < rendered.width(); x += 3)
+            differing += rendered.pixel(x, y) != store->pixel(x, y);
+    EXPECT_LT(differing, rendered.width() * rendered.height() / 9 / 1000);
 }
 
 TEST(BandedFirstPaint, SmallGrowthAGrabOrAHideNeverHoldsTheContentBack)
