@@ -149,8 +149,9 @@ namespace {
 // Up to here, a line is split without the cap on the rest ever applying.
 constexpr size_t UncappedLineLength = MaxRestLength + 1;
 
-#ifdef GLIDEPANE_WIDE_SCAN
 constexpr size_t BlockLength = 64;
+
+#ifdef GLIDEPANE_WIDE_SCAN
 
 // Which of 64 characters are each of the four that shape a reply, bit i
 // for character i.
@@ -161,11 +162,15 @@ struct BlockMasks {
     uint64_t openings = 0;
 };
 
-BlockMasks ReadBlock(const char16_t* p)
+// The masks of the 64 characters at from, copied to to on the way, so the
+// reply's copy of the line costs no pass of its own.
+BlockMasks ReadBlock(const char16_t* from, char16_t* to)
 {
     __m128i chunks[8];
-    for (size_t k = 0; k < 8; ++k)
-        chunks[k] = Load(p + k * Step);
+    for (size_t k = 0; k < 8; ++k) {
+        chunks[k] = Load(from + k * Step);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k * Step), chunks[k]);
+    }
     const auto mask = [&](char16_t c) {
         const __m128i pattern = Repeat(c);
         uint64_t bits = 0;
@@ -195,14 +200,22 @@ void MarkField(const char16_t* first, const char16_t* last, int32_t& question, i
 
 void SplitReply(const Text& line, SplitReplyType& reply)
 {
-    // assign() keeps the copy's buffer, so the next reply fills it without allocating.
-    reply.line_.assign(line);
     // A new stamp leaves every text ReplyFields made out of date; after
     // 2^32 - 1 splits the stamps start again from clean.
     if (++reply.stamp_ == 0) {
         reply.textStamps_.fill(0);
         reply.stamp_ = 1;
     }
+    const size_t length = line.size();
+    // Room for a block of padding after the line; kept from reply to reply,
+    // so the next one fills it without allocating.
+    const size_t room = (length / BlockLength + 1) * BlockLength;
+    if (reply.lineCapacity_ < room) {
+        reply.lineCapacity_ = std::max(room, 2 * reply.lineCapacity_);
+        reply.line_.reset(new char16_t[reply.lineCapacity_]);
+    }
+    const char16_t* source = line.data();
+    char16_t* base = reply.line_.get();
     int count = 0;
     const auto store = [&](const char16_t* first, const char16_t* last) {
         reply.fields_[static_cast<size_t>(count)] = std::u16string_view(first, static_cast<size_t>(last - first));
@@ -210,49 +223,56 @@ void SplitReply(const Text& line, SplitReplyType& reply)
     };
 
 #ifdef GLIDEPANE_WIDE_SCAN
-    if (line.size() <= UncappedLineLength) {
-        // One pass over the line, a block of 64 characters at a time, finds
-        // the separators and every field's marks at once, one bit per
-        // character. A block of padding after the line matches nothing, so
-        // the last block needs no care.
-        reply.line_.append(BlockLength, u'\0');
-        const char16_t* base = reply.line_.data();
-        const char16_t* end = base + line.size();
+    if (length <= UncappedLineLength) {
+        // One pass over the line, a block of 64 characters at a time, copies
+        // it and finds the separators and every field's marks at once, one
+        // bit per character. The last block is the rest of the line and
+        // padding that matches nothing, so it needs no care of its own.
+        const char16_t* end = base + length;
         // No field starts where only blanks are left.
-        const char16_t* content = end;
-        while (content > base && IsBlank(content[-1]))
+        size_t content = length;
+        while (content > 0 && IsBlank(source[content - 1]))
             --content;
         const char16_t* rest = base;
         SplitReplyType::FieldMarks marks;
         const auto offset = [&](const char16_t* block, int bit) { return static_cast<int32_t>(block + bit - rest); };
-        bool done = rest >= content;
-        for (const char16_t* block = base; block < end && !done; block += BlockLength) {
-            const BlockMasks masks = ReadBlock(block);
+        bool done = content == 0;
+        for (size_t at = 0; at < length && !done; at += BlockLength) {
+            const char16_t* from = source + at;
+            char16_t* block = base + at;
+            if (length - at < BlockLength) {
+                std::copy(from, source + length, block);
+                std::fill(block + (length - at), block + BlockLength, u'\0');
+                from = block;
+            }
+            const BlockMasks masks = ReadBlock(from, block);
             uint64_t bars = masks.bars;
+            // The characters of the block from the current field's start on:
+            // a field that starts in an earlier block takes the whole block.
+            uint64_t fromRest = ~uint64_t{0};
             for (;;) {
-                // The part of the block in the current field: from its start
-                // (when that lies in this block) up to the first bar after it.
-                const std::ptrdiff_t start = std::max<std::ptrdiff_t>(rest - block, 0);
-                const uint64_t fromRest = start < 64 ? ~uint64_t{0} << start : 0; // a field may start after the block
-                bars &= fromRest;
-                const uint64_t within = fromRest & (bars ? (bars & (0 - bars)) - 1 : ~uint64_t{0});
+                // Up to the first bar, or to the end of the block without one.
+                const uint64_t bar = bars & (0 - bars);
+                const uint64_t within = fromRest & (bar - 1);
                 if (const uint64_t found = masks.questions & within; found && marks.question < 0)
                     marks.question = offset(block, std::countr_zero(found));
                 if (const uint64_t found = masks.closes & within; found && marks.close < 0)
                     marks.close = offset(block, std::countr_zero(found));
                 if (const uint64_t found = masks.openings & within)
                     marks.opening = offset(block, 63 - std::countl_zero(found));
-                if (!bars)
+                if (!bar)
                     break;
-                const char16_t* bar = block + std::countr_zero(bars);
+                const char16_t* separator = block + std::countr_zero(bar);
                 reply.marks_[static_cast<size_t>(count)] = marks;
-                store(rest, bar);
+                store(rest, separator);
                 marks = SplitReplyType::FieldMarks();
-                rest = bar + 1;
-                if (count == MaxReplyFields || rest >= content) {
+                rest = separator + 1;
+                if (count == MaxReplyFields || rest >= base + content) {
                     done = true;
                     break;
                 }
+                bars ^= bar;
+                fromRest = ~(bar | (bar - 1));
             }
         }
         if (!done) {
@@ -260,14 +280,14 @@ void SplitReply(const Text& line, SplitReplyType& reply)
             reply.marks_[static_cast<size_t>(count)] = marks;
             store(rest, end);
         }
-        reply.line_.resize(line.size());
         reply.ReplyFieldCount = count;
         return;
     }
 #endif
 
-    const char16_t* rest = reply.line_.data();
-    const char16_t* end = rest + reply.line_.size();
+    std::copy(source, source + length, base);
+    const char16_t* rest = base;
+    const char16_t* end = base + length;
     while (count < MaxReplyFields) {
         // A "|" is not a blank, so this scan never passes the next separator.
         if (std::all_of(rest, end, IsBlank))

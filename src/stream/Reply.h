@@ -2,7 +2,9 @@
 // The wire format: the request line, the split reply and one element.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,7 +44,9 @@ private:
         int32_t opening = -1;
     };
 
-    Text line_;
+    // The copy of the line, with room for a block of padding after it.
+    std::unique_ptr<char16_t[]> line_;
+    size_t lineCapacity_ = 0;
     std::array<std::u16string_view, MaxReplyFields> fields_{}; // fields_[0] is field 1
     std::array<FieldMarks, MaxReplyFields> marks_{};
     // Texts made by ReplyFields, each valid while its stamp is the reply's.
