@@ -166,20 +166,23 @@ struct BlockMasks {
 // reply's copy of the line costs no pass of its own.
 BlockMasks ReadBlock(const char16_t* from, char16_t* to)
 {
-    __m128i chunks[8];
-    for (size_t k = 0; k < 8; ++k) {
-        chunks[k] = Load(from + k * Step);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k * Step), chunks[k]);
+    // The characters as bytes, sixteen to a register: a character above 255
+    // saturates to 0 or 255, which none of the four is, so a byte matches
+    // exactly where its character does.
+    __m128i bytes[4];
+    for (size_t k = 0; k < 4; ++k) {
+        const __m128i low = Load(from + 2 * k * Step);
+        const __m128i high = Load(from + (2 * k + 1) * Step);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * k * Step), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (2 * k + 1) * Step), high);
+        bytes[k] = _mm_packus_epi16(low, high);
     }
     const auto mask = [&](char16_t c) {
-        const __m128i pattern = Repeat(c);
+        const __m128i pattern = _mm_set1_epi8(static_cast<char>(c));
         uint64_t bits = 0;
-        for (size_t k = 0; k < 4; ++k) {
-            // Two chunks' matches packed to one byte per character.
-            const __m128i both = _mm_packs_epi16(_mm_cmpeq_epi16(chunks[2 * k], pattern),
-                                                 _mm_cmpeq_epi16(chunks[2 * k + 1], pattern));
-            bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(both))) << (16 * k);
-        }
+        for (size_t k = 0; k < 4; ++k)
+            bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[k], pattern))))
+                << (16 * k);
         return bits;
     };
     return {mask(u'|'), mask(u'?'), mask(u'>'), mask(u'<')};
