@@ -300,11 +300,13 @@ constexpr Key KeyOf(std::u16string_view name)
     return key;
 }
 
-// spread is odd.
-constexpr size_t Hash(const Key& key, uint64_t spread)
+// The first and last four characters (a shorter name whole) and the length:
+// all a lookup reads before it finds its one candidate row. spread is odd.
+constexpr size_t Hash(uint64_t first, uint64_t last, uint64_t length, uint64_t spread)
 {
-    const uint64_t h = key.words[0] * 0x9E3779B97F4A7C15u + key.words[1] * 0xC2B2AE3D27D4EB4Fu
-        + key.words[2] * 0x165667B19E3779F9u + key.words[3] * 0x85EBCA77C2B2AE63u + key.length;
+    // The length goes through a multiplier too: two tags may share their
+    // first and last four characters (MicroStartOfSpeed, MicroEndOfSpeed).
+    const uint64_t h = first * 0x9E3779B97F4A7C15u + (last ^ length) * 0xC2B2AE3D27D4EB4Fu;
     return static_cast<size_t>((h * spread) >> 54) & Mask;
 }
 
@@ -315,24 +317,25 @@ constexpr auto Keys = [] {
     return keys;
 }();
 
-struct Layout {
-    std::array<uint8_t, Size> slots{};
-    size_t probes = 0; // past each tag's own slot
-};
-
-// Every tag placed with spread.
-constexpr Layout Place(uint64_t spread)
+constexpr size_t HomeOf(size_t row, uint64_t spread)
 {
-    Layout layout;
+    const Key& key = Keys[row];
+    return Hash(key.words[0], key.words[1], key.length, spread);
+}
+
+// How many tags find their own slot taken with spread.
+constexpr size_t Crowding(uint64_t spread)
+{
+    std::array<uint64_t, Size / 64> taken{};
+    size_t crowded = 0;
     for (size_t row = 0; row < RowCount; ++row) {
-        size_t i = Hash(Keys[row], spread);
-        while (layout.slots[i] != 0) {
-            i = (i + 1) & Mask;
-            ++layout.probes;
-        }
-        layout.slots[i] = static_cast<uint8_t>(row + 1);
+        const size_t i = HomeOf(row, spread);
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (taken[i / 64] & bit)
+            ++crowded;
+        taken[i / 64] |= bit;
     }
-    return layout;
+    return crowded;
 }
 
 // The first spread that gives each tag its own slot; without one, the least
@@ -341,27 +344,64 @@ constexpr uint64_t Spread = [] {
     size_t fewest = SIZE_MAX;
     uint64_t best = 1;
     for (uint64_t spread = 1; spread < 8192 && fewest > 0; spread += 2) {
-        const size_t probes = Place(spread).probes;
-        if (probes < fewest) {
-            fewest = probes;
+        const size_t crowded = Crowding(spread);
+        if (crowded < fewest) {
+            fewest = crowded;
             best = spread;
         }
     }
     return best;
 }();
 
-constexpr std::array<uint8_t, Size> Slots = Place(Spread).slots;
+// With every tag in its own slot, a name is either the row in the slot its
+// hash gives or no row at all.
+constexpr bool EveryTagAtHome = Crowding(Spread) == 0;
+
+constexpr auto Slots = [] {
+    std::array<uint8_t, Size> slots{};
+    for (size_t row = 0; row < RowCount; ++row) {
+        size_t i = HomeOf(row, Spread);
+        while (slots[i] != 0)
+            i = (i + 1) & Mask;
+        slots[i] = static_cast<uint8_t>(row + 1);
+    }
+    return slots;
+}();
+
+// Whether name, whose first and last four characters and length match the
+// row's, is the row's name: the middle is read only for a longer one.
+bool RestMatches(size_t row, std::u16string_view name)
+{
+    const size_t n = name.size();
+    if (n <= 8)
+        return true;
+    if (n <= 16)
+        return ((Keys[row].words[2] ^ Word(name, 4)) | (Keys[row].words[3] ^ Word(name, n - 8))) == 0;
+    return rows::Elements[row].name == name;
+}
 
 const MessageElement* Find(std::u16string_view name)
 {
-    const Key key = KeyOf(name);
-    for (size_t i = Hash(key, Spread);; i = (i + 1) & Mask) {
+    const size_t n = name.size();
+    uint64_t first = 0;
+    uint64_t last = 0;
+    if (n >= 4) {
+        first = Word(name, 0);
+        last = Word(name, n - 4);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            first |= uint64_t{name[i]} << (16 * i);
+    }
+    for (size_t i = Hash(first, last, n, Spread);; i = (i + 1) & Mask) {
         const uint8_t slot = Slots[i];
         if (slot == 0)
             return nullptr;
-        const MessageElement& row = rows::Elements[slot - 1];
-        if (key == Keys[slot - 1] && (key.length <= 16 || row.name == name))
-            return &row;
+        const size_t row = slot - 1u;
+        const Key& key = Keys[row];
+        if (((key.words[0] ^ first) | (key.words[1] ^ last) | (key.length ^ n)) == 0 && RestMatches(row, name))
+            return &rows::Elements[row];
+        if constexpr (EveryTagAtHome)
+            return nullptr;
     }
 }
 
