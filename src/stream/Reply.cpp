@@ -187,6 +187,38 @@ BlockMasks ReadBlock(const char16_t* from, char16_t* to)
     };
     return {mask(u'|'), mask(u'?'), mask(u'>'), mask(u'<')};
 }
+
+// The masks of the last count (1 to 63) characters of a line, from and to
+// pointing at where they start. Read where they are, so the block just
+// copied is not read back before the copy has settled: a line's last 64
+// characters, the masks shifted down to the block's own; a shorter line
+// one character at a time.
+BlockMasks ReadLastBlock(const char16_t* from, char16_t* to, size_t count, size_t length)
+{
+    if (length >= BlockLength) {
+        const size_t before = BlockLength - count;
+        BlockMasks masks = ReadBlock(from - before, to - before);
+        masks.bars >>= before;
+        masks.questions >>= before;
+        masks.closes >>= before;
+        masks.openings >>= before;
+        return masks;
+    }
+    BlockMasks masks;
+    for (size_t k = 0; k < count; ++k) {
+        const char16_t c = from[k];
+        to[k] = c;
+        const uint64_t bit = uint64_t{1} << k;
+        switch (c) {
+        case u'|': masks.bars |= bit; break;
+        case u'?': masks.questions |= bit; break;
+        case u'>': masks.closes |= bit; break;
+        case u'<': masks.openings |= bit; break;
+        default: break;
+        }
+    }
+    return masks;
+}
 #endif
 
 // The marks of a field found on their own, in offsets.
@@ -210,11 +242,10 @@ void SplitReply(const Text& line, SplitReplyType& reply)
         reply.stamp_ = 1;
     }
     const size_t length = line.size();
-    // Room for a block of padding after the line; kept from reply to reply,
-    // so the next one fills it without allocating.
-    const size_t room = (length / BlockLength + 1) * BlockLength;
-    if (reply.lineCapacity_ < room) {
-        reply.lineCapacity_ = std::max(room, 2 * reply.lineCapacity_);
+    // The copy's room is kept from reply to reply, so the next one fills it
+    // without allocating.
+    if (reply.lineCapacity_ < length) {
+        reply.lineCapacity_ = std::max(length, 2 * reply.lineCapacity_);
         reply.line_.reset(new char16_t[reply.lineCapacity_]);
     }
     const char16_t* source = line.data();
@@ -229,8 +260,7 @@ void SplitReply(const Text& line, SplitReplyType& reply)
     if (length <= UncappedLineLength) {
         // One pass over the line, a block of 64 characters at a time, copies
         // it and finds the separators and every field's marks at once, one
-        // bit per character. The last block is the rest of the line and
-        // padding that matches nothing, so it needs no care of its own.
+        // bit per character; the last block's bits past the line are clear.
         const char16_t* end = base + length;
         // No field starts where only blanks are left.
         size_t content = length;
@@ -241,14 +271,10 @@ void SplitReply(const Text& line, SplitReplyType& reply)
         const auto offset = [&](const char16_t* block, int bit) { return static_cast<int32_t>(block + bit - rest); };
         bool done = content == 0;
         for (size_t at = 0; at < length && !done; at += BlockLength) {
-            const char16_t* from = source + at;
             char16_t* block = base + at;
-            if (length - at < BlockLength) {
-                std::copy(from, source + length, block);
-                std::fill(block + (length - at), block + BlockLength, u'\0');
-                from = block;
-            }
-            const BlockMasks masks = ReadBlock(from, block);
+            const BlockMasks masks = length - at >= BlockLength
+                ? ReadBlock(source + at, block)
+                : ReadLastBlock(source + at, block, length - at, length);
             uint64_t bars = masks.bars;
             // The characters of the block from the current field's start on:
             // a field that starts in an earlier block takes the whole block.

@@ -44,7 +44,7 @@ private:
         int32_t opening = -1;
     };
 
-    // The copy of the line, with room for a block of padding after it.
+    // The copy of the line the fields are views into.
     std::unique_ptr<char16_t[]> line_;
     size_t lineCapacity_ = 0;
     std::array<std::u16string_view, MaxReplyFields> fields_{}; // fields_[0] is field 1
