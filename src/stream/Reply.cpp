@@ -163,8 +163,9 @@ struct BlockMasks {
 };
 
 // The masks of the 64 characters at from, copied to to on the way, so the
-// reply's copy of the line costs no pass of its own.
-BlockMasks ReadBlock(const char16_t* from, char16_t* to)
+// reply's copy of the line costs no pass of its own. Inlined, as the masks
+// would otherwise come back through memory.
+[[gnu::always_inline]] inline BlockMasks ReadBlock(const char16_t* from, char16_t* to)
 {
     // The characters as bytes, sixteen to a register: a character above 255
     // saturates to 0 or 255, which none of the four is, so a byte matches
