@@ -262,20 +262,19 @@ void SplitReply(const Text& line, SplitReplyType& reply)
         // One pass over the line, a block of 64 characters at a time, copies
         // it and finds the separators and every field's marks at once, one
         // bit per character; the last block's bits past the line are clear.
-        const char16_t* end = base + length;
         // No field starts where only blanks are left.
         size_t content = length;
         while (content > 0 && IsBlank(source[content - 1]))
             --content;
-        const char16_t* rest = base;
+        // Where the current field starts, and its marks so far, in offsets.
+        size_t rest = 0;
         SplitReplyType::FieldMarks marks;
-        const auto offset = [&](const char16_t* block, int bit) { return static_cast<int32_t>(block + bit - rest); };
         bool done = content == 0;
         for (size_t at = 0; at < length && !done; at += BlockLength) {
-            char16_t* block = base + at;
             const BlockMasks masks = length - at >= BlockLength
-                ? ReadBlock(source + at, block)
-                : ReadLastBlock(source + at, block, length - at, length);
+                ? ReadBlock(source + at, base + at)
+                : ReadLastBlock(source + at, base + at, length - at, length);
+            const auto offset = [&](int bit) { return static_cast<int32_t>(at + static_cast<size_t>(bit) - rest); };
             uint64_t bars = masks.bars;
             // The characters of the block from the current field's start on:
             // a field that starts in an earlier block takes the whole block.
@@ -284,20 +283,20 @@ void SplitReply(const Text& line, SplitReplyType& reply)
                 // Up to the first bar, or to the end of the block without one.
                 const uint64_t bar = bars & (0 - bars);
                 const uint64_t within = fromRest & (bar - 1);
-                if (const uint64_t found = masks.questions & within; found && marks.question < 0)
-                    marks.question = offset(block, std::countr_zero(found));
+                if (masks.questions & within)
+                    marks.question = 0; // where does not matter: any rejects the field
                 if (const uint64_t found = masks.closes & within; found && marks.close < 0)
-                    marks.close = offset(block, std::countr_zero(found));
+                    marks.close = offset(std::countr_zero(found));
                 if (const uint64_t found = masks.openings & within)
-                    marks.opening = offset(block, 63 - std::countl_zero(found));
+                    marks.opening = offset(63 - std::countl_zero(found));
                 if (!bar)
                     break;
-                const char16_t* separator = block + std::countr_zero(bar);
+                const size_t separator = at + static_cast<size_t>(std::countr_zero(bar));
                 reply.marks_[static_cast<size_t>(count)] = marks;
-                store(rest, separator);
+                store(base + rest, base + separator);
                 marks = SplitReplyType::FieldMarks();
                 rest = separator + 1;
-                if (count == MaxReplyFields || rest >= base + content) {
+                if (count == MaxReplyFields || rest >= content) {
                     done = true;
                     break;
                 }
@@ -308,7 +307,7 @@ void SplitReply(const Text& line, SplitReplyType& reply)
         if (!done) {
             // The separator a last field lacks leaves nothing after it.
             reply.marks_[static_cast<size_t>(count)] = marks;
-            store(rest, end);
+            store(base + rest, base + length);
         }
         reply.ReplyFieldCount = count;
         return;

@@ -37,7 +37,8 @@ public:
 private:
     friend void SplitReply(const Text& line, SplitReplyType& reply);
 
-    // Where a field's "?", first ">" and last "<" are: offsets into it, -1 for none.
+    // Where a field's first ">" and last "<" are, as offsets into it, and
+    // whether it holds a "?" (0 when it does); -1 for none.
     struct FieldMarks {
         int32_t question = -1;
         int32_t close = -1;
