@@ -21,9 +21,19 @@ void ResetRaceData(QBRaceType& race)
 int FindOrAddCompetitor(QBRaceType& race, int sex, int32_t compID)
 {
     SexType& block = race.SexData[sex];
-    for (int slot = 1; slot <= block.CompetitorCount; ++slot) {
-        if (block.Competitors[slot].CompID == compID)
-            return slot;
+    if (block.CompetitorCount <= MaxCompetitorsPerSex) {
+        // Every slot looked at is in the block, so the scan reads the records
+        // without checking each index.
+        const QBCompetitorType* slots = block.Competitors.items.data();
+        for (int at = 0; at < block.CompetitorCount; ++at) {
+            if (slots[at].CompID == compID)
+                return at + 1;
+        }
+    } else {
+        for (int slot = 1; slot <= block.CompetitorCount; ++slot) {
+            if (block.Competitors[slot].CompID == compID)
+                return slot;
+        }
     }
     if (block.CompetitorCount >= MaxCompetitorsPerSex)
         return 0;
