@@ -1,6 +1,7 @@
 #include "stream/MessageElements.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -241,110 +242,170 @@ static_assert(EveryRowFits(), "a message element row names a tag twice or does n
 
 // A small open-addressing table, spread so that every tag has a slot of its
 // own: a lookup reads the name once into a key, hashes it and compares it
-// with one row's key.
-class TagTable {
-public:
-    TagTable()
+// with one row's key. The table is laid out when the program compiles, so a
+// lookup finds it ready, with its spread a constant of the code.
+namespace tags {
+
+constexpr size_t RowCount = std::size(rows::Elements);
+constexpr size_t Size = 1024;
+constexpr size_t Mask = Size - 1;
+// A slot holds a row's place in the table plus one, 0 when empty.
+static_assert(RowCount < 255);
+
+// The length and the first and last eight characters: the whole name up to
+// 16 characters, read four at a time and in place.
+struct Key {
+    uint64_t words[4] = {};
+    uint64_t length = 0;
+
+    constexpr bool operator==(const Key& other) const
     {
-        for (size_t row = 0; row < RowCount; ++row)
-            keys_[row] = KeyOf(rows::Elements[row].name);
-        // The first spread that gives each tag its own slot; without one,
-        // the least crowded, which probing still serves.
-        size_t fewest = SIZE_MAX;
-        uint64_t best = 1;
-        for (uint64_t spread = 1; spread < 8192 && fewest > 0; spread += 2) {
-            const size_t probes = Fill(spread);
-            if (probes < fewest) {
-                fewest = probes;
-                best = spread;
-            }
-        }
-        Fill(best);
+        // One test for the whole key rather than one per word.
+        return ((words[0] ^ other.words[0]) | (words[1] ^ other.words[1]) | (words[2] ^ other.words[2])
+                   | (words[3] ^ other.words[3]) | (length ^ other.length))
+            == 0;
     }
+};
 
-    const MessageElement* Find(std::u16string_view name) const
-    {
-        const Key key = KeyOf(name);
-        for (size_t i = Hash(key, spread_);; i = (i + 1) & Mask) {
-            const uint8_t slot = slots_[i];
-            if (slot == 0)
-                return nullptr;
-            const MessageElement& row = rows::Elements[slot - 1];
-            if (key == keys_[slot - 1] && (key.length <= 16 || row.name == name))
-                return &row;
-        }
-    }
-
-private:
-    static constexpr size_t RowCount = std::size(rows::Elements);
-    static constexpr size_t Size = 1024;
-    static constexpr size_t Mask = Size - 1;
-    // A slot holds a row's place in the table plus one, 0 when empty.
-    static_assert(RowCount < 255);
-
-    // The length and the first and last eight characters: the whole name
-    // up to 16 characters, read four at a time and in place.
-    struct Key {
-        uint64_t words[4] = {};
-        uint64_t length = 0;
-        bool operator==(const Key&) const = default;
-    };
-
-    static uint64_t Word(std::u16string_view text, size_t at)
-    {
+// Characters at .. at + 3, the first in the lowest bits.
+constexpr uint64_t Word(std::u16string_view text, size_t at)
+{
+    if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
         uint64_t value = 0;
-        std::memcpy(&value, text.data() + at, sizeof value);
+        for (size_t i = 0; i < 4; ++i)
+            value |= uint64_t{text[at + i]} << (16 * i);
         return value;
     }
+    uint64_t value = 0;
+    std::memcpy(&value, text.data() + at, sizeof value);
+    return value;
+}
 
-    static Key KeyOf(std::u16string_view name)
-    {
-        Key key;
-        const size_t n = name.size();
-        key.length = n;
-        if (n >= 4) {
-            key.words[0] = Word(name, 0);
-            key.words[1] = Word(name, n - 4);
-            if (n >= 8) {
-                key.words[2] = Word(name, 4);
-                key.words[3] = Word(name, n - 8);
-            }
-        } else {
-            for (size_t i = 0; i < n; ++i)
-                key.words[0] |= uint64_t{name[i]} << (16 * i);
+constexpr Key KeyOf(std::u16string_view name)
+{
+    Key key;
+    const size_t n = name.size();
+    key.length = n;
+    if (n >= 4) {
+        key.words[0] = Word(name, 0);
+        key.words[1] = Word(name, n - 4);
+        if (n >= 8) {
+            key.words[2] = Word(name, 4);
+            key.words[3] = Word(name, n - 8);
         }
-        return key;
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            key.words[0] |= uint64_t{name[i]} << (16 * i);
     }
+    return key;
+}
 
-    // spread is odd.
-    static size_t Hash(const Key& key, uint64_t spread)
-    {
-        const uint64_t h = key.words[0] * 0x9E3779B97F4A7C15u + key.words[1] * 0xC2B2AE3D27D4EB4Fu
-            + key.words[2] * 0x165667B19E3779F9u + key.words[3] * 0x85EBCA77C2B2AE63u + key.length;
-        return static_cast<size_t>((h * spread) >> 54) & Mask;
+// The first and last four characters (a shorter name whole) and the length:
+// all a lookup reads before it finds its one candidate row. spread is odd.
+constexpr size_t Hash(uint64_t first, uint64_t last, uint64_t length, uint64_t spread)
+{
+    // The length goes through a multiplier too: two tags may share their
+    // first and last four characters (MicroStartOfSpeed, MicroEndOfSpeed).
+    const uint64_t h = first * 0x9E3779B97F4A7C15u + (last ^ length) * 0xC2B2AE3D27D4EB4Fu;
+    return static_cast<size_t>((h * spread) >> 54) & Mask;
+}
+
+constexpr auto Keys = [] {
+    std::array<Key, RowCount> keys{};
+    for (size_t row = 0; row < RowCount; ++row)
+        keys[row] = KeyOf(rows::Elements[row].name);
+    return keys;
+}();
+
+constexpr size_t HomeOf(size_t row, uint64_t spread)
+{
+    const Key& key = Keys[row];
+    return Hash(key.words[0], key.words[1], key.length, spread);
+}
+
+// How many tags find their own slot taken with spread.
+constexpr size_t Crowding(uint64_t spread)
+{
+    std::array<uint64_t, Size / 64> taken{};
+    size_t crowded = 0;
+    for (size_t row = 0; row < RowCount; ++row) {
+        const size_t i = HomeOf(row, spread);
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (taken[i / 64] & bit)
+            ++crowded;
+        taken[i / 64] |= bit;
     }
+    return crowded;
+}
 
-    // Places every tag with spread; the probes past each tag's own slot.
-    size_t Fill(uint64_t spread)
-    {
-        slots_.fill(0);
-        spread_ = spread;
-        size_t probes = 0;
-        for (size_t row = 0; row < RowCount; ++row) {
-            size_t i = Hash(keys_[row], spread);
-            while (slots_[i] != 0) {
-                i = (i + 1) & Mask;
-                ++probes;
-            }
-            slots_[i] = static_cast<uint8_t>(row + 1);
+// The first spread that gives each tag its own slot; without one, the least
+// crowded, which probing still serves.
+constexpr uint64_t Spread = [] {
+    size_t fewest = SIZE_MAX;
+    uint64_t best = 1;
+    for (uint64_t spread = 1; spread < 8192 && fewest > 0; spread += 2) {
+        const size_t crowded = Crowding(spread);
+        if (crowded < fewest) {
+            fewest = crowded;
+            best = spread;
         }
-        return probes;
     }
+    return best;
+}();
 
-    std::array<Key, RowCount> keys_{};
-    std::array<uint8_t, Size> slots_{};
-    uint64_t spread_ = 1;
-};
+// With every tag in its own slot, a name is either the row in the slot its
+// hash gives or no row at all.
+constexpr bool EveryTagAtHome = Crowding(Spread) == 0;
+
+constexpr auto Slots = [] {
+    std::array<uint8_t, Size> slots{};
+    for (size_t row = 0; row < RowCount; ++row) {
+        size_t i = HomeOf(row, Spread);
+        while (slots[i] != 0)
+            i = (i + 1) & Mask;
+        slots[i] = static_cast<uint8_t>(row + 1);
+    }
+    return slots;
+}();
+
+// Whether name, whose first and last four characters and length match the
+// row's, is the row's name: the middle is read only for a longer one.
+bool RestMatches(size_t row, std::u16string_view name)
+{
+    const size_t n = name.size();
+    if (n <= 8)
+        return true;
+    if (n <= 16)
+        return ((Keys[row].words[2] ^ Word(name, 4)) | (Keys[row].words[3] ^ Word(name, n - 8))) == 0;
+    return rows::Elements[row].name == name;
+}
+
+const MessageElement* Find(std::u16string_view name)
+{
+    const size_t n = name.size();
+    uint64_t first = 0;
+    uint64_t last = 0;
+    if (n >= 4) {
+        first = Word(name, 0);
+        last = Word(name, n - 4);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            first |= uint64_t{name[i]} << (16 * i);
+    }
+    for (size_t i = Hash(first, last, n, Spread);; i = (i + 1) & Mask) {
+        const uint8_t slot = Slots[i];
+        if (slot == 0)
+            return nullptr;
+        const size_t row = slot - 1u;
+        const Key& key = Keys[row];
+        if (((key.words[0] ^ first) | (key.words[1] ^ last) | (key.length ^ n)) == 0 && RestMatches(row, name))
+            return &rows::Elements[row];
+        if constexpr (EveryTagAtHome)
+            return nullptr;
+    }
+}
+
+} // namespace tags
 
 // Milliseconds to microseconds.
 int64_t Thousandfold(int64_t value)
@@ -452,8 +513,7 @@ std::span<const MessageElement> MessageElementTable() { return rows::Elements; }
 
 const MessageElement* FindMessageElement(std::u16string_view tag)
 {
-    static const TagTable tags;
-    return tags.Find(tag);
+    return tags::Find(tag);
 }
 
 void ReadElement(const MessageElement& row, const ParsedElement& element, HeaderDataType& header)

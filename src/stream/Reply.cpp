@@ -149,8 +149,9 @@ namespace {
 // Up to here, a line is split without the cap on the rest ever applying.
 constexpr size_t UncappedLineLength = MaxRestLength + 1;
 
-#ifdef GLIDEPANE_WIDE_SCAN
 constexpr size_t BlockLength = 64;
+
+#ifdef GLIDEPANE_WIDE_SCAN
 
 // Which of 64 characters are each of the four that shape a reply, bit i
 // for character i.
@@ -161,23 +162,63 @@ struct BlockMasks {
     uint64_t openings = 0;
 };
 
-BlockMasks ReadBlock(const char16_t* p)
+// The masks of the 64 characters at from, copied to to on the way, so the
+// reply's copy of the line costs no pass of its own. Inlined, as the masks
+// would otherwise come back through memory.
+[[gnu::always_inline]] inline BlockMasks ReadBlock(const char16_t* from, char16_t* to)
 {
-    __m128i chunks[8];
-    for (size_t k = 0; k < 8; ++k)
-        chunks[k] = Load(p + k * Step);
+    // The characters as bytes, sixteen to a register: a character above 255
+    // saturates to 0 or 255, which none of the four is, so a byte matches
+    // exactly where its character does.
+    __m128i bytes[4];
+    for (size_t k = 0; k < 4; ++k) {
+        const __m128i low = Load(from + 2 * k * Step);
+        const __m128i high = Load(from + (2 * k + 1) * Step);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * k * Step), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (2 * k + 1) * Step), high);
+        bytes[k] = _mm_packus_epi16(low, high);
+    }
     const auto mask = [&](char16_t c) {
-        const __m128i pattern = Repeat(c);
+        const __m128i pattern = _mm_set1_epi8(static_cast<char>(c));
         uint64_t bits = 0;
-        for (size_t k = 0; k < 4; ++k) {
-            // Two chunks' matches packed to one byte per character.
-            const __m128i both = _mm_packs_epi16(_mm_cmpeq_epi16(chunks[2 * k], pattern),
-                                                 _mm_cmpeq_epi16(chunks[2 * k + 1], pattern));
-            bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(both))) << (16 * k);
-        }
+        for (size_t k = 0; k < 4; ++k)
+            bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[k], pattern))))
+                << (16 * k);
         return bits;
     };
     return {mask(u'|'), mask(u'?'), mask(u'>'), mask(u'<')};
+}
+
+// The masks of the last count (1 to 63) characters of a line, from and to
+// pointing at where they start. Read where they are, so the block just
+// copied is not read back before the copy has settled: a line's last 64
+// characters, the masks shifted down to the block's own; a shorter line
+// one character at a time.
+BlockMasks ReadLastBlock(const char16_t* from, char16_t* to, size_t count, size_t length)
+{
+    if (length >= BlockLength) {
+        const size_t before = BlockLength - count;
+        BlockMasks masks = ReadBlock(from - before, to - before);
+        masks.bars >>= before;
+        masks.questions >>= before;
+        masks.closes >>= before;
+        masks.openings >>= before;
+        return masks;
+    }
+    BlockMasks masks;
+    for (size_t k = 0; k < count; ++k) {
+        const char16_t c = from[k];
+        to[k] = c;
+        const uint64_t bit = uint64_t{1} << k;
+        switch (c) {
+        case u'|': masks.bars |= bit; break;
+        case u'?': masks.questions |= bit; break;
+        case u'>': masks.closes |= bit; break;
+        case u'<': masks.openings |= bit; break;
+        default: break;
+        }
+    }
+    return masks;
 }
 #endif
 
@@ -195,14 +236,21 @@ void MarkField(const char16_t* first, const char16_t* last, int32_t& question, i
 
 void SplitReply(const Text& line, SplitReplyType& reply)
 {
-    // assign() keeps the copy's buffer, so the next reply fills it without allocating.
-    reply.line_.assign(line);
     // A new stamp leaves every text ReplyFields made out of date; after
     // 2^32 - 1 splits the stamps start again from clean.
     if (++reply.stamp_ == 0) {
         reply.textStamps_.fill(0);
         reply.stamp_ = 1;
     }
+    const size_t length = line.size();
+    // The copy's room is kept from reply to reply, so the next one fills it
+    // without allocating.
+    if (reply.lineCapacity_ < length) {
+        reply.lineCapacity_ = std::max(length, 2 * reply.lineCapacity_);
+        reply.line_.reset(new char16_t[reply.lineCapacity_]);
+    }
+    const char16_t* source = line.data();
+    char16_t* base = reply.line_.get();
     int count = 0;
     const auto store = [&](const char16_t* first, const char16_t* last) {
         reply.fields_[static_cast<size_t>(count)] = std::u16string_view(first, static_cast<size_t>(last - first));
@@ -210,64 +258,65 @@ void SplitReply(const Text& line, SplitReplyType& reply)
     };
 
 #ifdef GLIDEPANE_WIDE_SCAN
-    if (line.size() <= UncappedLineLength) {
-        // One pass over the line, a block of 64 characters at a time, finds
-        // the separators and every field's marks at once, one bit per
-        // character. A block of padding after the line matches nothing, so
-        // the last block needs no care.
-        reply.line_.append(BlockLength, u'\0');
-        const char16_t* base = reply.line_.data();
-        const char16_t* end = base + line.size();
+    if (length <= UncappedLineLength) {
+        // One pass over the line, a block of 64 characters at a time, copies
+        // it and finds the separators and every field's marks at once, one
+        // bit per character; the last block's bits past the line are clear.
         // No field starts where only blanks are left.
-        const char16_t* content = end;
-        while (content > base && IsBlank(content[-1]))
+        size_t content = length;
+        while (content > 0 && IsBlank(source[content - 1]))
             --content;
-        const char16_t* rest = base;
+        // Where the current field starts, and its marks so far, in offsets.
+        size_t rest = 0;
         SplitReplyType::FieldMarks marks;
-        const auto offset = [&](const char16_t* block, int bit) { return static_cast<int32_t>(block + bit - rest); };
-        bool done = rest >= content;
-        for (const char16_t* block = base; block < end && !done; block += BlockLength) {
-            const BlockMasks masks = ReadBlock(block);
+        bool done = content == 0;
+        for (size_t at = 0; at < length && !done; at += BlockLength) {
+            const BlockMasks masks = length - at >= BlockLength
+                ? ReadBlock(source + at, base + at)
+                : ReadLastBlock(source + at, base + at, length - at, length);
+            const auto offset = [&](int bit) { return static_cast<int32_t>(at + static_cast<size_t>(bit) - rest); };
             uint64_t bars = masks.bars;
+            // The characters of the block from the current field's start on:
+            // a field that starts in an earlier block takes the whole block.
+            uint64_t fromRest = ~uint64_t{0};
             for (;;) {
-                // The part of the block in the current field: from its start
-                // (when that lies in this block) up to the first bar after it.
-                const std::ptrdiff_t start = std::max<std::ptrdiff_t>(rest - block, 0);
-                const uint64_t fromRest = start < 64 ? ~uint64_t{0} << start : 0; // a field may start after the block
-                bars &= fromRest;
-                const uint64_t within = fromRest & (bars ? (bars & (0 - bars)) - 1 : ~uint64_t{0});
-                if (const uint64_t found = masks.questions & within; found && marks.question < 0)
-                    marks.question = offset(block, std::countr_zero(found));
+                // Up to the first bar, or to the end of the block without one.
+                const uint64_t bar = bars & (0 - bars);
+                const uint64_t within = fromRest & (bar - 1);
+                if (masks.questions & within)
+                    marks.question = 0; // where does not matter: any rejects the field
                 if (const uint64_t found = masks.closes & within; found && marks.close < 0)
-                    marks.close = offset(block, std::countr_zero(found));
+                    marks.close = offset(std::countr_zero(found));
                 if (const uint64_t found = masks.openings & within)
-                    marks.opening = offset(block, 63 - std::countl_zero(found));
-                if (!bars)
+                    marks.opening = offset(63 - std::countl_zero(found));
+                if (!bar)
                     break;
-                const char16_t* bar = block + std::countr_zero(bars);
+                const size_t separator = at + static_cast<size_t>(std::countr_zero(bar));
                 reply.marks_[static_cast<size_t>(count)] = marks;
-                store(rest, bar);
+                store(base + rest, base + separator);
                 marks = SplitReplyType::FieldMarks();
-                rest = bar + 1;
+                rest = separator + 1;
                 if (count == MaxReplyFields || rest >= content) {
                     done = true;
                     break;
                 }
+                bars ^= bar;
+                fromRest = ~(bar | (bar - 1));
             }
         }
         if (!done) {
             // The separator a last field lacks leaves nothing after it.
             reply.marks_[static_cast<size_t>(count)] = marks;
-            store(rest, end);
+            store(base + rest, base + length);
         }
-        reply.line_.resize(line.size());
         reply.ReplyFieldCount = count;
         return;
     }
 #endif
 
-    const char16_t* rest = reply.line_.data();
-    const char16_t* end = rest + reply.line_.size();
+    std::copy(source, source + length, base);
+    const char16_t* rest = base;
+    const char16_t* end = base + length;
     while (count < MaxReplyFields) {
         // A "|" is not a blank, so this scan never passes the next separator.
         if (std::all_of(rest, end, IsBlank))

@@ -2,7 +2,9 @@
 // The wire format: the request line, the split reply and one element.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,14 +37,17 @@ public:
 private:
     friend void SplitReply(const Text& line, SplitReplyType& reply);
 
-    // Where a field's "?", first ">" and last "<" are: offsets into it, -1 for none.
+    // Where a field's first ">" and last "<" are, as offsets into it, and
+    // whether it holds a "?" (0 when it does); -1 for none.
     struct FieldMarks {
         int32_t question = -1;
         int32_t close = -1;
         int32_t opening = -1;
     };
 
-    Text line_;
+    // The copy of the line the fields are views into.
+    std::unique_ptr<char16_t[]> line_;
+    size_t lineCapacity_ = 0;
     std::array<std::u16string_view, MaxReplyFields> fields_{}; // fields_[0] is field 1
     std::array<FieldMarks, MaxReplyFields> marks_{};
     // Texts made by ReplyFields, each valid while its stamp is the reply's.

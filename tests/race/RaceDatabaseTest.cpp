@@ -113,3 +113,14 @@ TEST(RaceDatabase, GenderBlockIndexedWithZeroIsARangeError)
     EXPECT_THROW(state.RaceData().SexData[0], RangeCheckError);
     EXPECT_THROW(state.RaceData().SexData[3], RangeCheckError);
 }
+
+TEST(RaceDatabase, CountBeyondTheBlockFindsWhatItHoldsAndIsARangeErrorPastIt)
+{
+    RaceState state;
+    SexType& men = state.RaceData().SexData[1];
+    for (int id = 1; id <= MaxCompetitorsPerSex; ++id)
+        ASSERT_EQ(FindOrAddCompetitor(state.RaceData(), 1, id), id);
+    men.CompetitorCount = MaxCompetitorsPerSex + 1;
+    EXPECT_EQ(FindOrAddCompetitor(state.RaceData(), 1, 500), 500);
+    EXPECT_THROW(FindOrAddCompetitor(state.RaceData(), 1, 501), RangeCheckError);
+}

@@ -181,10 +181,12 @@ class ElementRoundTrip : public ::testing::TestWithParam<MessageElement> {
 protected:
     ElementRoundTrip() { state.ConnectedSoftware = u"QB"; }
 
-    void Receive(const Text& body)
+    void Receive(const Text& body, bool carriesTheRow = true)
     {
-        for (const Text& tag : TagsOf(GetParam()))
-            EXPECT_NE(body.find(tag), Text::npos) << TextToUtf8(tag) << " was not sent: " << TextToUtf8(body);
+        if (carriesTheRow) {
+            for (const Text& tag : TagsOf(GetParam()))
+                EXPECT_NE(body.find(tag), Text::npos) << TextToUtf8(tag) << " was not sent: " << TextToUtf8(body);
+        }
         SplitReply(StampedLine(1, body), *reply);
         ProcessReply(*reply, state);
     }
@@ -230,6 +232,9 @@ TEST_P(ElementRoundTrip, TheFieldComesBackAlone)
             Receive(CompetitorMessage(2, sent, state.AuditKey, Unit()));
             ASSERT_EQ(state.RaceData().SexData[2].CompetitorCount, 1);
             EXPECT_TRUE(state.RaceData().SexData[2].Competitors[1] == sent);
+            // Sent again without it, the field is emptied in its slot.
+            Receive(CompetitorMessage(2, empty, state.AuditKey, Unit()), false);
+            EXPECT_TRUE(state.RaceData().SexData[2].Competitors[1] == empty);
             ResetRaceData(state.RaceData());
         }
     }

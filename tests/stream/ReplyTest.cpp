@@ -214,8 +214,9 @@ std::vector<Text> PlainSplit(const Text& line)
 TEST(SplitReply, FieldsAndElementsOfRandomLinesAsTheRulesRead)
 {
     // Lines made mostly of the characters that shape a reply, at every length
-    // over a few blocks of the split's scan, so each lands at every position.
-    const char16_t alphabet[] = u"|||<<>>??  \tab1/";
+    // over a few blocks of the split's scan, so each lands at every position;
+    // and characters above 255 that share a byte with them, which are none.
+    const char16_t alphabet[] = u"|||<<>>??  \tab1/\u017C\u3C3C\uFF3E\u803F";
     uint32_t seed = 2024;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
     std::vector<Text> lines;
