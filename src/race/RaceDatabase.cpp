@@ -50,6 +50,11 @@ namespace {
 void Empty(Text& text) { text.clear(); }
 void Empty(TimeType& time);
 
+// A field added to either record changes its size and stops the build here
+// until it is emptied below too; a field left out would outlive a resend.
+static_assert(sizeof(TimeType) == 864 && sizeof(QBCompetitorType) == 2360,
+              "a new field of TimeType or QBCompetitorType must be emptied by Empty()");
+
 template <class Value>
     requires std::is_arithmetic_v<Value>
 void Empty(Value& value)
