@@ -8,7 +8,7 @@
 // whole in one turn, where a board paints its first frame in bands.
 //
 // Then the longest turn while the full-screen board follows a course change
-// every 100 ms.
+// every 100 ms, and while the main window is maximised on that screen.
 //
 // Usage: bench_board_stall [WIDTH HEIGHT]   (3840 2160 by default; 3840 2880
 //        puts the board's type past the size Qt keeps glyph images for)
@@ -18,6 +18,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +32,11 @@
 #include "base/Text.h"
 #include "race/Conversions.h"
 #include "race/RaceDatabase.h"
+#include "app/MainWindow.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Settings.h"
+#include "session/RaceSession.h"
+#include "session/TimingClient.h"
 #include "ui/BoardCellDelegate.h"
 #include "ui/BoardWindow.h"
 
@@ -151,6 +157,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_board_stall [WIDTH HEIGHT]\n");
         return 2;
     }
+    // The main window keeps its place in settings: a folder of its own.
+    qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     const QSize screen = QApplication::primaryScreen()->size();
     std::printf("screen %d x %d\n", screen.width(), screen.height());
@@ -208,6 +217,23 @@ int main(int argc, char** argv)
     std::printf("  (an empty window going full screen on this platform: %.1f ms)\n", emptyMs);
     std::printf("stall: longest event-loop turn with the board full screen, a course change every 100 ms: %.1f ms\n",
                 liveMs);
+
+    // The main window maximised on that screen, as an official might at the finish.
+    double mainMs = 0;
+    {
+        RecordingMessageBoxes boxes;
+        Settings settings;
+        TimingClient client;
+        RaceSession session(client, settings.auditKey());
+        MainWindow main(boxes, session, settings);
+        main.show();
+        RunFor(300);
+        TurnWatch watch;
+        QTimer::singleShot(100, &main, [&] { main.showMaximized(); });
+        RunFor(WatchMs);
+        mainMs = watch.longestMs();
+    }
+    std::printf("stall: longest event-loop turn while the main window is maximised: %.1f ms\n", mainMs);
 
     QTableWidget* grid = board.findChild<QTableWidget*>(QStringLiteral("boardGrid"));
     if (!grid)
