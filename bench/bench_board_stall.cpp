@@ -36,9 +36,10 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
 #include "session/RaceSession.h"
+#include "session/RaceViews.h"
 #include "session/TimingClient.h"
-#include "ui/BoardCellDelegate.h"
-#include "ui/BoardWindow.h"
+#include "ui/board/BoardCellDelegate.h"
+#include "ui/board/BoardWindow.h"
 
 namespace {
 
@@ -182,17 +183,26 @@ int main(int argc, char** argv)
         emptyMs = watch.longestMs();
     }
 
-    RaceState state;
+    Settings boardSettings;
+    TimingClient boardClient;
+    RaceSession boardSession(boardClient, boardSettings.auditKey());
+    RaceViews views(boardSession, boardSettings);
+    RaceState& state = boardSession.state();
     FillRace(state);
-    BoardWindow board(state, BoardWindow::Mode::Projector);
+    // What a course message does: the views rebuild the board and every board shows it.
+    const auto showRace = [&] {
+        emit boardSession.courseChanged();
+        views.flush();
+    };
+    BoardWindow board(views, BoardWindow::Mode::Projector);
     board.setAttribute(Qt::WA_DeleteOnClose, false); // it lives on the stack here
-    board.showRace(state);
+    showRace();
     double stallMs = 0;
     {
         TurnWatch watch;
         QTimer::singleShot(100, &board, [&] {
             board.showFullScreen();
-            board.showRace(state);
+            showRace();
         });
         RunFor(WatchMs);
         stallMs = watch.longestMs();
@@ -206,7 +216,7 @@ int main(int argc, char** argv)
         QObject::connect(&ticks, &QTimer::timeout, &board, [&] {
             ++racer;
             StoreTimingLine(state.TimingLines, 3, DecimalText(100 + racer) + u",12." + DecimalText(10 + racer) + u",,,");
-            board.showRace(state);
+            showRace();
         });
         ticks.start(100);
         RunFor(WatchMs);
@@ -225,7 +235,8 @@ int main(int argc, char** argv)
         Settings settings;
         TimingClient client;
         RaceSession session(client, settings.auditKey());
-        MainWindow main(boxes, session, settings);
+        RaceViews mainViews(session, settings);
+        MainWindow main(boxes, mainViews);
         main.show();
         RunFor(300);
         TurnWatch watch;

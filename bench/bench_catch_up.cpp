@@ -47,15 +47,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/BrokerPublishing.h"
+#include "publishing/BrokerPublishing.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
 #include "session/RaceDayRecorder.h"
 #include "session/ConnectWindowLink.h"
 #include "app/MainWindow.h"
 #include "session/RaceSession.h"
-#include "ui/LogView.h"
-#include "ui/RawDataWindow.h"
+#include "session/RaceViews.h"
+#include "ui/log/LogView.h"
+#include "ui/log/RawDataWindow.h"
 #include "session/TimingClient.h"
 #include "stream/Reply.h"
 
@@ -251,7 +252,9 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
         recorder.setEnabled(true);
         QObject::connect(&session, &RaceSession::lineReceived, &recorder, &RaceDayRecorder::appendLine);
     }
-    BrokerPublishing brokerPublishing(session);
+    RaceViews views(session, settings);
+    PublishThrottle throttle(views);
+    BrokerPublishing brokerPublishing(throttle);
     if (options.unreachableBroker) {
         BrokerAddress address;
         address.Host = "127.0.0.1";
@@ -260,7 +263,7 @@ CatchUp ProgramCatchUp(quint16 port, const std::vector<std::string>& expectedLin
         address.Prefix = "bench/catch-up";
         brokerPublishing.start(address);
     }
-    MainWindow form(boxes, session, settings);
+    MainWindow form(boxes, views);
     MainWindow::Partners partners;
     partners.rawDataWindow = &viewData;
     form.setPartners(partners);

@@ -18,7 +18,7 @@
 
 #include "display/CompetitorList.h"
 #include "display/RaceInformation.h"
-#include "ui/CompetitorListView.h"
+#include "ui/list/CompetitorListView.h"
 #include "race/RaceDatabase.h"
 #include "base/Text.h"
 

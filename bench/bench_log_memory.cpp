@@ -40,9 +40,9 @@
 #include "app/GlidepaneApplication.h"
 #include "platform/Browser.h"
 #include "platform/MessageBoxes.h"
-#include "ui/RawDataWindow.h"
-#if __has_include("ui/LogView.h")
-#include "ui/LogView.h"
+#include "ui/log/RawDataWindow.h"
+#if __has_include("ui/log/LogView.h")
+#include "ui/log/LogView.h"
 #endif
 
 namespace {
@@ -263,7 +263,7 @@ int main(int argc, char** argv)
         pages.push_back(static_cast<double>(paint.nsecsElapsed()) / 1e6);
     }
     std::printf("page up and paint at %zu lines: %.3f ms (median of %d)\n", fed, Median(pages), Paints);
-#if __has_include("ui/LogView.h")
+#if __has_include("ui/log/LogView.h")
     // Ctrl+F for a text that is nowhere: every line is read once.
     if (auto* logView = qobject_cast<LogView*>(view)) {
         QElapsedTimer finding;

@@ -119,13 +119,19 @@ BENCHMARK(BM_LineReaderShortLines);
 // The main window's part of a course message: the Timing board rebuilt.
 class BoardHost {
 public:
-    explicit BoardHost(const RaceState& state) : board_(grid_, state) {}
+    explicit BoardHost(const RaceState& state) : state_(state), board_(grid_) {}
     Text AddressText() const { return u"127.0.0.1"; }
     void SetMainCaption(const Text&) {}
-    void UpdateTimingScreen() { benchmark::DoNotOptimize(board_.UpdateTimingScreen()); }
+    void UpdateTimingScreen()
+    {
+        RebuildCourseBoard(state_, course_);
+        benchmark::DoNotOptimize(board_.Show(course_));
+    }
     const MemoryTextGrid& Grid() const { return grid_; }
 
 private:
+    const RaceState& state_;
+    CourseBoard course_;
     MemoryTextGrid grid_;
     TimingBoard board_;
 };

@@ -67,6 +67,7 @@ std::vector<PublishedVersion> MakeVersions()
     RaceState state;
     ResetRaceData(state.RaceData());
     Announcer announcer;
+    CourseBoard board;
     SnapshotFeed feed;
     int64_t last = 0;
     SplitReplyType reply;
@@ -78,11 +79,12 @@ std::vector<PublishedVersion> MakeVersions()
         while (const std::string* line = journal.LineAfter(last)) {
             SplitReply(BytesToText(*line), reply);
             last = TextToInt64(reply.ReplyFields(1));
-            ProcessReply(reply, state);
+            if (ProcessReply(reply, state).courseChanged)
+                RebuildCourseBoard(state, board);
             announcer.Observe(state, TimeOfDay{11, 0, 0});
         }
         const int64_t started = NowNs();
-        auto version = feed.Update(RaceSnapshot(state, announcer.Compute(state), LinkStatus{}),
+        auto version = feed.Update(RaceSnapshot(state, board, announcer.Compute(state), LinkStatus{}),
                                    TimeOfDay{11, 0, static_cast<int>(versions.size())});
         buildMs += static_cast<double>(NowNs() - started) / 1e6;
         if (version)

@@ -1,7 +1,7 @@
 #include "app/BrokerBanner.h"
 
-#include "app/BrokerPublishing.h"
-#include "ui/LinkSign.h"
+#include "publishing/BrokerPublishing.h"
+#include "ui/common/LinkSign.h"
 
 BrokerBanner::BrokerBanner(BrokerPublishing& publishing, QWidget* parent) : QLabel(parent), publishing_(publishing)
 {

@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/BrokerPublishing.h"
+#include "publishing/BrokerPublishing.h"
 #include "broker/BrokerTopics.h"
 #include "platform/SecretStore.h"
 

@@ -19,7 +19,7 @@
 #include "platform/PixelFont.h"
 #include "platform/WindowPlacement.h"
 #include "session/TimingClient.h"
-#include "ui/KeyboardParts.h"
+#include "ui/common/KeyboardParts.h"
 #include "base/Errors.h"
 #include "stream/NumberReaders.h"
 

@@ -7,22 +7,23 @@
 #include "about/UpdateCheck.h"
 #include "app/BrokerBanner.h"
 #include "app/BrokerDialog.h"
-#include "app/BrokerPublishing.h"
-#include "app/BrowserPublishing.h"
+#include "publishing/BrokerPublishing.h"
+#include "publishing/BrowserPublishing.h"
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
 #include "app/PublishDialog.h"
 #include "platform/SecretStore.h"
-#include "ui/CompetitorDialog.h"
-#include "ui/RawDataWindow.h"
+#include "ui/dialogs/CompetitorDialog.h"
+#include "ui/log/RawDataWindow.h"
 
 GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser)
-    : session_(client_, settings_.auditKey()), recorder_(Settings::recordingsFolder())
+    : session_(client_, settings_.auditKey()), views_(session_, settings_), publishThrottle_(views_),
+      recorder_(Settings::recordingsFolder())
 {
     recorder_.setEnabled(settings_.recordEveryRaceDay());
     QObject::connect(&session_, &RaceSession::lineReceived, &recorder_, &RaceDayRecorder::appendLine);
     connectWindow_ = std::make_unique<ConnectWindow>(boxes, client_, settings_);
-    mainWindow_ = std::make_unique<MainWindow>(boxes, session_, settings_);
+    mainWindow_ = std::make_unique<MainWindow>(boxes, views_);
     aboutBox_ = std::make_unique<AboutDialog>(browser, settings_);
     updateOffer_ = std::make_unique<UpdateOfferDialog>(*aboutBox_);
     rawDataWindow_ = std::make_unique<RawDataWindow>();
@@ -44,7 +45,7 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
             connectWindow_->hideConnectWindow();
     });
 
-    publishing_ = std::make_unique<BrowserPublishing>(session_);
+    publishing_ = std::make_unique<BrowserPublishing>(publishThrottle_);
     publishDialog_ = std::make_unique<PublishDialog>(*publishing_, settings_);
     QObject::connect(mainWindow_.get(), &MainWindow::publishToBrowsersRequested, publishDialog_.get(), [this] {
         publishDialog_->show();
@@ -53,7 +54,7 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
     });
 
     secrets_ = std::make_unique<KeyringSecretStore>();
-    brokerPublishing_ = std::make_unique<BrokerPublishing>(session_);
+    brokerPublishing_ = std::make_unique<BrokerPublishing>(publishThrottle_);
     brokerDialog_ = std::make_unique<BrokerDialog>(*brokerPublishing_, settings_, *secrets_);
     mainWindow_->addBanner(new BrokerBanner(*brokerPublishing_));
     QObject::connect(mainWindow_.get(), &MainWindow::publishToBrokerRequested, brokerDialog_.get(), [this] {

@@ -1,6 +1,7 @@
 #pragma once
-// Puts the program together: the settings, the TCP client and the race
-// session first, so they outlive every window, then the windows in their
+// Puts the program together: the settings, the TCP client, the race
+// session, the views every window shows of it and the one publishing
+// throttle first, so they outlive every window, then the windows in their
 // fixed order (connect window, main window, about box, update offer, raw
 // data log, competitor dialog), each wired to the others it works with.
 
@@ -8,7 +9,9 @@
 
 #include "platform/Settings.h"
 #include "session/RaceDayRecorder.h"
+#include "publishing/PublishThrottle.h"
 #include "session/RaceSession.h"
+#include "session/RaceViews.h"
 #include "session/TimingClient.h"
 
 class Browser;
@@ -39,6 +42,8 @@ private:
     Settings settings_;
     TimingClient client_;
     RaceSession session_;
+    RaceViews views_;
+    PublishThrottle publishThrottle_;
     RaceDayRecorder recorder_;
     std::unique_ptr<ConnectWindow> connectWindow_;
     std::unique_ptr<MainWindow> mainWindow_;

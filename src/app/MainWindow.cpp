@@ -21,19 +21,20 @@
 #include "platform/RecoveringRefresh.h"
 #include "platform/WindowPlacement.h"
 #include "session/RaceSession.h"
-#include "ui/BandedFirstPaint.h"
-#include "ui/CompetitorDialog.h"
-#include "ui/CompetitorsPage.h"
-#include "ui/FollowKeeper.h"
-#include "ui/ConnectionBanner.h"
-#include "ui/FinishAnnouncement.h"
-#include "ui/LinkSign.h"
-#include "ui/PageParts.h"
+#include "session/RaceViews.h"
+#include "ui/common/BandedFirstPaint.h"
+#include "ui/dialogs/CompetitorDialog.h"
+#include "ui/list/CompetitorsPage.h"
+#include "session/FollowKeeper.h"
+#include "ui/common/ConnectionBanner.h"
+#include "ui/announcer/FinishAnnouncement.h"
+#include "ui/common/LinkSign.h"
+#include "ui/common/PageParts.h"
 #include "ui/RaceDayWindows.h"
-#include "ui/RaceInformationPage.h"
-#include "ui/RawDataWindow.h"
-#include "ui/StatusPanels.h"
-#include "ui/TimingPage.h"
+#include "ui/information/RaceInformationPage.h"
+#include "ui/log/RawDataWindow.h"
+#include "ui/information/StatusPanels.h"
+#include "ui/board/TimingPage.h"
 
 namespace {
 constexpr int ClientWidth = 781;
@@ -51,8 +52,8 @@ void ShowAndActivate(QWidget& window)
 }
 } // namespace
 
-MainWindow::MainWindow(MessageBoxes& boxes, RaceSession& session, Settings& settings, QWidget* parent)
-    : QMainWindow(parent), boxes_(boxes), session_(session), settings_(settings),
+MainWindow::MainWindow(MessageBoxes& boxes, RaceViews& views, QWidget* parent)
+    : QMainWindow(parent), boxes_(boxes), views_(views), session_(views.session()), settings_(views.settings()),
       terminate_([] { QCoreApplication::exit(0); })
 {
     buildChildren();
@@ -75,7 +76,7 @@ void MainWindow::setPartners(const Partners& partners)
     raceDayFiles_->setRawDataWindow(partners.rawDataWindow);
     raceDayFiles_->setRecorder(partners.recorder);
     if (partners.competitorDialog)
-        partners.competitorDialog->setFollow(followKeeper_);
+        partners.competitorDialog->setFollow(&views_.follow());
 }
 
 void MainWindow::setTerminate(std::function<void()> terminate)
@@ -122,7 +123,7 @@ void MainWindow::buildChildren()
     setCentralWidget(central);
 
     // The pages join the tabs once the menus are built.
-    timingPage_ = new TimingPage(session_.state(), boxes_);
+    timingPage_ = new TimingPage(views_, boxes_);
     raceInformationPage_ = new RaceInformationPage;
 
     statusBar_ = new QStatusBar(this);
@@ -154,12 +155,10 @@ void MainWindow::buildChildren()
     refreshTimer_->setInterval(RefreshIntervalMs);
     refresh_ = new RecoveringRefresh(*refreshTimer_, boxes_, *this, [this] { competitorsPage_->refresh(); });
 
-    raceDayWindows_ = new RaceDayWindows(session_.state(), session_.announcer(), *timingPage_, settings_, *this);
+    raceDayWindows_ = new RaceDayWindows(views_, *this);
     raceDayFiles_ = new RaceDayFiles(*this, boxes_, session_, settings_, *competitorsPage_);
     // Find and follow: Ctrl+F from any tab goes to the list's search box.
-    followKeeper_ = new FollowKeeper(settings_, this);
-    competitorsPage_->setFollow(followKeeper_);
-    raceDayWindows_->setFollow(followKeeper_);
+    competitorsPage_->setFollow(&views_.follow());
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setObjectName(QStringLiteral("findShortcut"));
     connect(find, &QShortcut::activated, this, [this] {
@@ -168,7 +167,7 @@ void MainWindow::buildChildren()
     });
     centralLayout->insertWidget(1, raceDayFiles_->recordingBanner());
 
-    finishAnnouncement_ = new FinishAnnouncement(session_.announcer(), session_.state(), this);
+    finishAnnouncement_ = new FinishAnnouncement(views_, this);
     finishAnnouncement_->addTarget(timingPage_->board(), timingPage_->board().accessibleName());
     finishAnnouncement_->addTarget(competitorsPage_->list(), competitorsPage_->list().accessibleName());
 }
@@ -212,11 +211,11 @@ void MainWindow::buildMenus()
     highContrastAction_ = window->addAction(tr("&High Contrast"));
     highContrastAction_->setObjectName(QStringLiteral("highContrastAction"));
     highContrastAction_->setCheckable(true);
-    highContrastAction_->setChecked(raceDayWindows_->highContrast());
+    highContrastAction_->setChecked(settings_.highContrast());
     runningTimeAction_ = window->addAction(tr("&Running Time on Boards"));
     runningTimeAction_->setObjectName(QStringLiteral("runningTimeAction"));
     runningTimeAction_->setCheckable(true);
-    runningTimeAction_->setChecked(raceDayWindows_->runningTimeOnBoards());
+    runningTimeAction_->setChecked(settings_.runningTimeOnBoard());
 
     pageTabs_->addTab(timingPage_, tr("Timing"));
     pageTabs_->addTab(competitorsPage_, tr("Competitors"));
@@ -251,11 +250,10 @@ void MainWindow::connectHandlers()
     connect(newBoardWindowAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::openBoardWindow));
     connect(announcerViewAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::showAnnouncer));
     connect(resultsBoardAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::openResultsBoard));
-    connect(runningTimeAction_, &QAction::toggled, this, [this](bool on) {
-        RunGuarded(boxes_, this, [this, on] { raceDayWindows_->setRunningTimeOnBoards(on); });
-    });
-    connect(highContrastAction_, &QAction::toggled, this,
-            [this](bool on) { RunGuarded(boxes_, this, [this, on] { raceDayWindows_->setHighContrast(on); }); });
+    connect(runningTimeAction_, &QAction::toggled, &settings_, &Settings::setRunningTimeOnBoard);
+    connect(highContrastAction_, &QAction::toggled, &settings_, &Settings::setHighContrast);
+    connect(&settings_, &Settings::runningTimeOnBoardChanged, runningTimeAction_, &QAction::setChecked);
+    connect(&settings_, &Settings::highContrastChanged, highContrastAction_, &QAction::setChecked);
     connect(banner_, &ConnectionBanner::reconnectClicked, this, guarded(&MainWindow::onReconnectClicked));
     connect(reconnectAction_, &QAction::triggered, this, guarded(&MainWindow::onReconnectClicked));
     connect(autoReconnectAction_, &QAction::toggled, this,
@@ -268,14 +266,9 @@ void MainWindow::connectHandlers()
         connectedCaption_ = caption;
         setWindowTitle(QString::fromStdU16String(LinkCaption(caption.toStdU16String(), session_.linkStatus(), ShownLinkTexts())));
     });
-    // Every board and the announcer: rebuilt once per turn, not per message.
-    raceDayWindows_->setRebuildRules(boxes_, [this] { return session_.isCatchingUp(); });
-    connect(&session_, &RaceSession::courseChanged, raceDayWindows_, &RaceDayWindows::markBoardsOutOfDate);
-    connect(&session_, &RaceSession::replyApplied, raceDayWindows_, &RaceDayWindows::markAnnouncerOutOfDate);
-
-    connect(&session_, &RaceSession::caughtUp, raceDayWindows_, &RaceDayWindows::onCaughtUp);
-    connect(&session_, &RaceSession::replyApplied, finishAnnouncement_, &FinishAnnouncement::refresh);
-    connect(&session_, &RaceSession::caughtUp, finishAnnouncement_, &FinishAnnouncement::refresh);
+    // A board or announcer screen that could not be drawn, once while it fails.
+    connect(&views_, &RaceViews::failed, this,
+            [this](std::exception_ptr error) { RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); }); });
     connect(&session_, &RaceSession::handedOver, this, guarded(&MainWindow::onHandedOver));
     // The new race shows everywhere at once, the list too.
     connect(&session_, &RaceSession::reconnected, this, guarded(&MainWindow::onRefreshTimer));
@@ -403,7 +396,6 @@ void MainWindow::onReconnectFailed(std::exception_ptr error, const QTime& /*lost
 void MainWindow::onLinkStatusChanged(const LinkStatus& status)
 {
     banner_->showStatus(status);
-    raceDayWindows_->showLinkStatus(status);
     if (!connectedCaption_.isEmpty())
         setWindowTitle(QString::fromStdU16String(LinkCaption(connectedCaption_.toStdU16String(), status, ShownLinkTexts())));
 }

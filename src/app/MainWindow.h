@@ -29,6 +29,7 @@ class RaceDayRecorder;
 class RaceDayWindows;
 class RaceInformationPage;
 class RaceSession;
+class RaceViews;
 class RawDataWindow;
 class RecoveringRefresh;
 class Settings;
@@ -38,7 +39,8 @@ class TimingPage;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(MessageBoxes& boxes, RaceSession& session, Settings& settings, QWidget* parent = nullptr);
+    // The session and the settings are the views'.
+    MainWindow(MessageBoxes& boxes, RaceViews& views, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The windows created after this one.
@@ -90,6 +92,7 @@ private:
     void onAutoReconnectToggled(bool on);
 
     MessageBoxes& boxes_;
+    RaceViews& views_;
     RaceSession& session_;
     Settings& settings_;
     Partners partners_;
@@ -108,7 +111,6 @@ private:
     RaceDayWindows* raceDayWindows_ = nullptr;
     FinishAnnouncement* finishAnnouncement_ = nullptr;
     RaceDayFiles* raceDayFiles_ = nullptr;
-    class FollowKeeper* followKeeper_ = nullptr;
 
     QAction* reconnectAction_ = nullptr;
     QAction* autoReconnectAction_ = nullptr;

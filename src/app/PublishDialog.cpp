@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/BrowserPublishing.h"
+#include "publishing/BrowserPublishing.h"
 #include "platform/Settings.h"
 
 #include <qrencode.h>

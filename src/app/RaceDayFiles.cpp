@@ -24,10 +24,10 @@
 #include "session/RaceDayRecorder.h"
 #include "session/RaceSession.h"
 #include "session/RecordingPlayer.h"
-#include "ui/CompetitorsPage.h"
-#include "ui/PageParts.h"
-#include "ui/RawDataWindow.h"
-#include "ui/ResultsPrint.h"
+#include "ui/list/CompetitorsPage.h"
+#include "ui/common/PageParts.h"
+#include "ui/log/RawDataWindow.h"
+#include "ui/results/ResultsPrint.h"
 
 namespace {
 const QString LogFilters = QStringLiteral("Raw data logs (*.log *.txt);;All files (*)");

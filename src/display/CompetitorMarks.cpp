@@ -159,20 +159,22 @@ std::vector<RowMark> ListRowMarks(const RaceState& state, const Text& query, con
     return marks;
 }
 
-std::vector<int> FollowedBoardRows(const TextGrid& grid, const RaceState& state, const FollowList& follow)
+std::vector<int> FollowedBoardRows(const CourseBoard& board, const RaceState& state, const FollowList& follow)
 {
     std::vector<int> rows;
-    const SexType* block = state.CurrentSexData();
-    if (follow.Empty() || !block || grid.RowCount() != TimingRowsPerBoard || grid.ColCount() < 2)
+    if (follow.Empty() || !board.Started())
         return rows;
-    for (int row = 1; row < TimingRowsPerBoard; ++row) {
-        const Text bib = grid.Cell(0, row);
-        if (bib.empty())
-            continue;
-        const BibSearchResult found = FindCompetitorByBib(state, bib);
-        if (found.Found && follow.Follows(block->Competitors[found.Index]))
-            rows.push_back(row);
-    }
+    const auto mark = [&](const CourseBoardRow& row, int gridRow) {
+        if (const QBCompetitorType* competitor = RowCompetitor(state, row); competitor && follow.Follows(*competitor))
+            rows.push_back(gridRow);
+    };
+    mark(board.StartGate, StartGateGridRow);
+    for (int i = 0; i < CourseBoard::OnCourseRows; ++i)
+        mark(board.OnCourse[static_cast<size_t>(i)], OnCourseGridRow + i);
+    for (int i = 0; i < CourseBoard::FinishedRows; ++i)
+        mark(board.Finished[static_cast<size_t>(i)], FinishedGridRow + i);
+    for (int i = 0; i < CourseBoard::LeaderRows; ++i)
+        mark(board.Leaders[static_cast<size_t>(i)], LeadersGridRow + i);
     return rows;
 }
 

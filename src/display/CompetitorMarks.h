@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "display/TextGrid.h"
+#include "display/CourseBoard.h"
 #include "race/RaceDatabase.h"
 
 // A search matches the bib exactly, or any part of the name, team or club,
@@ -71,9 +71,9 @@ struct RowMark {
 // (index 0 unused); empty while no gender is chosen.
 std::vector<RowMark> ListRowMarks(const RaceState& state, const Text& query, const FollowList& follow);
 
-// The rows of a board grid (20 rows: bib in column 0) that show a followed
-// competitor of the current gender, by the bib shown.
-std::vector<int> FollowedBoardRows(const TextGrid& grid, const RaceState& state, const FollowList& follow);
+// The grid rows of the Timing board (as TimingBoard lays it out) whose
+// competitor is followed.
+std::vector<int> FollowedBoardRows(const CourseBoard& board, const RaceState& state, const FollowList& follow);
 
 // Whether the competitor with this CompID in the current gender is followed.
 bool FollowsCompID(const RaceState& state, const FollowList& follow, int32_t compID);

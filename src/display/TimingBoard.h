@@ -1,8 +1,8 @@
 #pragma once
-// The live Timing board: the start gate, on-course and finished rows that the
-// timing program announces, the five leaders computed from the race, and the
-// DNF announcement. Writes cells into a TextGrid and hands back the layout and
-// the panel state as plain values for the widgets to apply.
+// The Timing board's layout: a CourseBoard written into a 20-row text grid
+// (headings, section lines, the rows of each section), the DNF panel's
+// caption, and the column widths, row height and font for a size, handed
+// back as plain values for the widgets to apply. Nothing here reads the race.
 
 #include <array>
 #include <cstdint>
@@ -10,11 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "base/Array1.h"
-#include "race/RaceDatabase.h"
-#include "race/ResultRules.h"
-#include "display/TextGrid.h"
 #include "base/Translatable.h"
+#include "display/CourseBoard.h"
+#include "display/TextGrid.h"
 
 constexpr int TimingRowsPerBoard = 20;
 constexpr int TimingDNFPanelWidth = 273;
@@ -52,13 +50,6 @@ TimingWords TranslateTimingWords(Translate translate)
                                   translate);
 }
 
-struct TimingLeaderType {
-    int Index = 0;    // competitor of the current gender, 0 = empty entry
-    int32_t Time = 0; // milliseconds
-    bool operator==(const TimingLeaderType&) const = default;
-};
-using TimingLeadersType = Array1<TimingLeaderType, 5>;
-
 // Sizes the layout is computed from, in pixels.
 struct TimingGeometry {
     int TabWidth = 0;
@@ -90,45 +81,37 @@ struct TimingUpdate {
     DnfPanelState Panel;
 };
 
+// The panel for the board's DNF notice, in the given words.
+DnfPanelState DnfPanelFor(const CourseBoard& board, const TimingWords& words = EnglishTimingWords());
+
+// The grid row of each section's first row.
+constexpr int StartGateGridRow = 2;
+constexpr int OnCourseGridRow = 5;
+constexpr int FinishedGridRow = 10;
+constexpr int LeadersGridRow = 15;
+
 class TimingBoard {
 public:
     // The words are kept by reference: they must outlive the board.
-    TimingBoard(TextGrid& grid, const RaceState& state, const TimingWords& words = EnglishTimingWords())
-        : grid_(grid), state_(state), words_(words)
+    explicit TimingBoard(TextGrid& grid, const TimingWords& words = EnglishTimingWords())
+        : grid_(grid), words_(words)
     {
     }
 
     // One row, one column, "Timing hasn't started yet".
     static void ShowNotStarted(TextGrid& grid, const TimingWords& words = EnglishTimingWords());
 
-    int TimingRunCount() const;
-    TimingUpdate UpdateTimingScreen();
+    // Every cell from the board; the grid takes the board's shape first.
+    TimingUpdate Show(const CourseBoard& board);
     void SetTimingHeadings(int runs);
-    TimingLayout LayoutTimingScreen(const TimingGeometry& geometry) const;
-    TimingLeadersType ComputeLeaders() const;
-    void ShowTimingRow(const TimingDataLineType& line, int row, int runs);
-    void ShowTimingRow(const TimingLeaderType& leader, int row, int runs);
-    DnfPanelState DnfPanel() const;
+    // For runs (the board's Runs) and the grid's present shape.
+    TimingLayout LayoutTimingScreen(const TimingGeometry& geometry, int runs) const;
 
 private:
-    TimingLeadersType ComputeLeaders(const FieldRanks& field) const;
-    void ShowLeaderRow(const TimingLeaderType& leader, int row, int runs, const FieldRanks& field);
-    // The leader's result of kind in column col, with its rank.
-    void ShowLeaderResult(const QBCompetitorType& competitor, int kind, int col, int row, const FieldRanks& field);
-    // The text of a run column: the timing program's text, moved left on course.
-    void ShowCourseResult(const Text& result, bool onCourse, int col, int row);
-    // Competitor index of the current gender, nullptr when there is none.
-    const QBCompetitorType* CompetitorAt(int index) const;
-    const QBCompetitorType* CompetitorByBib(const Text& bib) const;
+    void ShowRow(const CourseBoardRow& row, int gridRow, int columns);
     void SetCell(int col, int row, const Text& text);
     const Text& Word(TimingWord word) const { return words_[static_cast<size_t>(word)]; }
-    void ClearRow(int row);
 
     TextGrid& grid_;
-    const RaceState& state_;
     const TimingWords& words_;
-    // Kept between rebuilds: the field is read into it on each, and cell
-    // texts are made in cell_ without a new allocation each time.
-    std::unique_ptr<FieldRanks> field_ = std::make_unique<FieldRanks>();
-    Text cell_;
 };

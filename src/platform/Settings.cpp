@@ -151,8 +151,10 @@ bool Settings::highContrast() const
 
 void Settings::setHighContrast(bool on)
 {
-    QSettings store = Store();
-    store.setValue(HighContrastKey, on);
+    const bool was = highContrast();
+    Store().setValue(HighContrastKey, on);
+    if (was != on)
+        emit highContrastChanged(on);
 }
 
 namespace {
@@ -308,8 +310,10 @@ bool Settings::runningTimeOnBoard() const
 
 void Settings::setRunningTimeOnBoard(bool on)
 {
-    QSettings store = Store();
-    store.setValue(QStringLiteral("RunningTimeOnBoard"), on);
+    const bool was = runningTimeOnBoard();
+    Store().setValue(QStringLiteral("RunningTimeOnBoard"), on);
+    if (was != on)
+        emit runningTimeOnBoardChanged(on);
 }
 
 namespace {

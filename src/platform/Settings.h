@@ -1,8 +1,11 @@
 #pragma once
 // The one settings store of the program: QSettings("Skarvin", "Glidepane") in
 // native format. Every key, default and error text lives here. The
-// application creates one and hands it to the windows that read or write it.
+// application creates one and hands it to the windows that read or write it;
+// a window that shows a setting follows its signal, so a change made
+// anywhere shows everywhere.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,8 +20,11 @@ public:
     using GlidepaneError::GlidepaneError;
 };
 
-class Settings {
+class Settings : public QObject {
+    Q_OBJECT
 public:
+    explicit Settings(QObject* parent = nullptr) : QObject(parent) {}
+
     // Defaults of the connect boxes: the TCP client's default host and port.
     static inline const QString DefaultIP = QStringLiteral("0.0.0.0");
     static inline const QString DefaultPort = QStringLiteral("7511");
@@ -108,4 +114,9 @@ public:
     };
     Broker broker() const;
     void setBroker(const Broker& broker);
+
+signals:
+    // Raised by the setters when the stored value changed.
+    void highContrastChanged(bool on);
+    void runningTimeOnBoardChanged(bool on);
 };

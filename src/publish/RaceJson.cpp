@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "display/TextGrid.h"
 #include "display/TimingBoard.h"
 #include "race/ResultRules.h"
 
@@ -67,7 +66,8 @@ json RunResult(const RaceState& state, const QBCompetitorType& c, int kind, int3
     return run;
 }
 
-json GenderBlock(const RaceState& state)
+// leaders: the board's for the gender on show, nullptr for the other.
+json GenderBlock(const RaceState& state, const CourseBoard* board)
 {
     const int runs = CurrentHeader(state).NumRuns;
     const int kinds = runs == 2 ? 3 : 1;
@@ -110,30 +110,38 @@ json GenderBlock(const RaceState& state)
     gender["runs"] = runs;
     gender["competitors"] = std::move(competitors);
 
-    // The board's leaders: first-run times until someone has both runs, then combined.
-    MemoryTextGrid unused;
-    const TimingLeadersType leaders = TimingBoard(unused, state).ComputeLeaders();
+    // The leaders: first-run times until someone has both runs, then combined;
+    // for the gender on show those the board shows.
     json ids = json::array();
-    for (int i = 1; i <= 5; ++i) {
-        if (leaders[i].Index > 0)
-            ids.push_back(CompetitorKey(block.Competitors[leaders[i].Index].CompID));
+    bool combined = false;
+    if (board && board->Started()) {
+        for (const CourseBoardRow& leader : board->Leaders)
+            if (leader.CompID != 0 && RowCompetitor(state, leader))
+                ids.push_back(CompetitorKey(leader.CompID));
+        combined = board->LeaderKind == 3;
+    } else {
+        const TimingLeadersType leaders = ComputeLeaders(state);
+        for (int i = 1; i <= 5; ++i) {
+            if (leaders[i].Index > 0)
+                ids.push_back(CompetitorKey(block.Competitors[leaders[i].Index].CompID));
+        }
+        combined = runs == 2 && CountWithBothRunStatus(state) > 0;
     }
-    const bool combined = runs == 2 && CountWithBothRunStatus(state) > 0;
     gender["leaders"] = json{{"kind", combined ? "comb" : "r1"}, {"ids", std::move(ids)}};
     return gender;
 }
 
 // A row of the board's course sections, as the board shows it.
-json CourseRow(const TextGrid& grid, int row)
+json CourseRow(const CourseBoardRow& row, int columns)
 {
     json line = json::object();
-    PutText(line, "bib", grid.Cell(0, row));
-    PutText(line, "name", grid.Cell(1, row));
-    PutText(line, "team", grid.Cell(2, row));
-    PutText(line, "class", grid.Cell(3, row));
-    PutText(line, "club", grid.Cell(4, row));
-    for (int col = 5; col < std::min(grid.ColCount(), 8); ++col)
-        PutText(line, RunKey(col - 4), grid.Cell(col, row));
+    PutText(line, "bib", row.Bib);
+    PutText(line, "name", row.Name);
+    PutText(line, "team", row.Team);
+    PutText(line, "class", row.Class);
+    PutText(line, "club", row.Club);
+    for (int col = 5; col < std::min(columns, 8); ++col)
+        PutText(line, RunKey(col - 4), row.Results[static_cast<size_t>(col - 5)]);
     return line;
 }
 
@@ -162,7 +170,7 @@ json Result(const AnnouncerResult& result)
     return r;
 }
 
-json Course(const RaceState& state, const AnnouncerScreen& screen)
+json Course(const RaceState& state, const CourseBoard& board, const AnnouncerScreen& screen)
 {
     json course = json::object();
     const char* gender = GenderKey(state.RaceData().CurrentSex);
@@ -171,22 +179,20 @@ json Course(const RaceState& state, const AnnouncerScreen& screen)
     course["gender"] = gender;
     course["run"] = screen.Run;
 
-    MemoryTextGrid grid;
-    TimingBoard board(grid, state);
-    const DnfPanelState dnf = board.UpdateTimingScreen().Panel;
-    if (grid.RowCount() < TimingRowsPerBoard)
+    const DnfPanelState dnf = DnfPanelFor(board);
+    if (!board.Started())
         return course; // the board has not started either
 
-    const auto rows = [&](std::initializer_list<int> numbers) {
+    const auto rows = [&](std::initializer_list<const CourseBoardRow*> section) {
         json list = json::array();
-        for (const int row : numbers) {
-            if (!Trim(grid.Cell(0, row)).empty())
-                list.push_back(CourseRow(grid, row));
+        for (const CourseBoardRow* row : section) {
+            if (!Trim(row->Bib).empty())
+                list.push_back(CourseRow(*row, board.Columns));
         }
         return list;
     };
-    course["startGate"] = rows({2});
-    json onCourse = rows({5, 6, 7});
+    course["startGate"] = rows({&board.StartGate});
+    json onCourse = rows({&board.OnCourse[0], &board.OnCourse[1], &board.OnCourse[2]});
     for (json& line : onCourse) {
         for (const AnnouncerOnCourse& racer : screen.OnCourse) {
             if (line.value("bib", std::string()) == Utf8(Trim(racer.Bib)) && !racer.Splits.empty())
@@ -194,7 +200,7 @@ json Course(const RaceState& state, const AnnouncerScreen& screen)
         }
     }
     course["onCourse"] = std::move(onCourse);
-    course["finished"] = rows({10, 11, 12});
+    course["finished"] = rows({&board.Finished[0], &board.Finished[1], &board.Finished[2]});
     if (dnf.Visible)
         course["dnf"] = Utf8(dnf.Caption);
     if (screen.LastFinisher) {
@@ -226,7 +232,8 @@ const char* GenderKey(int sex)
     }
 }
 
-json RaceSnapshot(const RaceState& state, const AnnouncerScreen& course, const LinkStatus& link)
+json RaceSnapshot(const RaceState& state, const CourseBoard& board, const AnnouncerScreen& course,
+                  const LinkStatus& link)
 {
     json snapshot = json::object();
     const char* current = GenderKey(state.RaceData().CurrentSex);
@@ -248,11 +255,11 @@ json RaceSnapshot(const RaceState& state, const AnnouncerScreen& course, const L
         for (int sex = 1; sex <= 2; ++sex) {
             each.RaceData().CurrentSex = sex;
             if (each.CurrentSexData()->CompetitorCount > 0 || sex == state.RaceData().CurrentSex)
-                genders[GenderKey(sex)] = GenderBlock(each);
+                genders[GenderKey(sex)] = GenderBlock(each, sex == state.RaceData().CurrentSex ? &board : nullptr);
         }
     }
     snapshot["genders"] = std::move(genders);
-    snapshot["course"] = Course(state, course);
+    snapshot["course"] = Course(state, board, course);
     return snapshot;
 }
 

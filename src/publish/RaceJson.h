@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "display/Announcer.h"
+#include "display/CourseBoard.h"
 #include "display/LinkStatus.h"
 #include "race/RaceDatabase.h"
 
@@ -18,9 +19,11 @@ constexpr int PublishFormatVersion = 1;
 const char* GenderKey(int sex);
 
 // The whole race: both genders' competitors with results, ranks and gaps,
-// their leaders, the course of the gender on show (start gate, on course
-// with splits, finished, last finisher, DNF) and the link to the timing program.
-nlohmann::json RaceSnapshot(const RaceState& state, const AnnouncerScreen& course, const LinkStatus& link);
+// their leaders (the board's for the gender on show), the course of the
+// gender on show as the board shows it (start gate, on course with splits,
+// finished, DNF), its last finisher and the link to the timing program.
+nlohmann::json RaceSnapshot(const RaceState& state, const CourseBoard& board, const AnnouncerScreen& course,
+                            const LinkStatus& link);
 
 // Text as JSON text (UTF-8); never throws for odd characters.
 std::string JsonText(const nlohmann::json& value);

@@ -10,6 +10,7 @@
 #include "session/ConnectWindowLink.h"
 #include "session/PollSession.h"
 #include "session/TimingClient.h"
+#include "display/WindowCaption.h"
 #include "stream/MessageProcessor.h"
 
 namespace {
@@ -126,7 +127,7 @@ void RaceSession::applyReply(const SplitReplyType& reply)
     if (effects.captionChanged)
         emit captionChanged(QString::fromStdU16String(ConnectedCaption(
             addressText().toStdU16String(), QCoreApplication::translate("Caption", ConnectedToEnglish).toStdU16String())));
-    if (effects.courseChanged && !pending_)
+    if (effects.courseChanged)
         emit courseChanged();
     // The first poll's catch-up is taken in one go once it is done.
     if (firstPoll_)
@@ -237,8 +238,6 @@ void RaceSession::onPollFinished()
     }
     // The catch-up is history, not news.
     announcer_.Rebaseline(state_);
-    if (replacing)
-        emit courseChanged();
     emit caughtUp();
     if (reconnecting_) {
         reconnecting_ = false;

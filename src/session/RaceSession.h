@@ -49,6 +49,10 @@ public:
 
     RaceState& state() { return state_; }
     const RaceState& state() const { return state_; }
+    // The race the reply being applied goes into: a Reconnect's catch-up
+    // fills a race of its own, which replaces state() once it is done.
+    const RaceState& applyingState() const { return pending_ ? *pending_ : state_; }
+    bool isReplacing() const { return pending_ != nullptr; }
     const Announcer& announcer() const { return announcer_; }
     int64_t lastSequence() const { return lastSequence_; }
     // A poll has been sent and not ended yet.
@@ -88,7 +92,7 @@ signals:
     void lineReceived(const QString& line);
     // The timing program named itself: the main window's new caption.
     void captionChanged(const QString& caption);
-    // The course status was replaced: the boards are redrawn.
+    // A course message was applied to applyingState(): the board is rebuilt.
     void courseChanged();
     // After each reply applied once caught up, when the announcer has taken
     // it in. The catch-up's replies are history: they end in caughtUp().

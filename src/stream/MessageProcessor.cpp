@@ -135,19 +135,6 @@ bool BeginsWith(std::u16string_view text, std::u16string_view prefix)
 
 } // namespace
 
-const char* const ConnectedToEnglish = GP_TRANSLATE_NOOP("Caption", "connected to Quenby Software on %1");
-
-Text ConnectedCaption(const Text& address, const Text& connectedTo)
-{
-    Text caption = u"Skarvin Glidepane     Version ";
-    caption += ProgramVersion;
-    caption += u" rev ";
-    caption += ProgramRevision;
-    caption += u"     ";
-    caption += FillTemplate(connectedTo, {address});
-    return caption;
-}
-
 ReplyEffects ProcessReply(const SplitReplyType& reply, RaceState& state)
 {
     ReplyEffects effects;

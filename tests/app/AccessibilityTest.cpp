@@ -23,6 +23,7 @@
 #include <memory>
 #include <ostream>
 
+#include "session/RaceViews.h"
 #include "about/AboutDialog.h"
 #include "about/ChangeListDialog.h"
 #include "about/UpdateOfferDialog.h"
@@ -39,11 +40,11 @@
 #include "support/FakeTimingProgram.h"
 #include "support/TableText.h"
 #include "support/TestSettings.h"
-#include "ui/AnnouncerWindow.h"
-#include "ui/BoardWindow.h"
-#include "ui/CompetitorDialog.h"
+#include "ui/announcer/AnnouncerWindow.h"
+#include "ui/board/BoardWindow.h"
+#include "ui/dialogs/CompetitorDialog.h"
 #include "ui/RaceDayWindows.h"
-#include "ui/RawDataWindow.h"
+#include "ui/log/RawDataWindow.h"
 
 // Failures say the texts.
 static void PrintTo(const QString& text, std::ostream* out)
@@ -117,7 +118,7 @@ protected:
         connectForm->setTerminate([] {});
         session.setConnectWindow(connectForm.get());
         QObject::connect(&session, &RaceSession::lineReceived, &viewData, &RawDataWindow::appendLine);
-        mainForm = std::make_unique<MainWindow>(boxes, session, settings);
+        mainForm = std::make_unique<MainWindow>(boxes, views);
         mainForm->setTerminate([] {});
         MainWindow::Partners partners;
         partners.rawDataWindow = &viewData;
@@ -193,6 +194,7 @@ protected:
     Settings settings;
     TimingClient client;
     RaceSession session{client, settings.auditKey()};
+    RaceViews views{session, settings};
     FakeTimingProgram fake;
     RawDataWindow viewData;
     RecordingBrowser browser;
@@ -269,13 +271,13 @@ TEST_F(EveryWindow, NewFinisherIsAnnouncedWhereTheFocusIsWithoutMovingIt)
     auto& list = Child<QTableView>(*mainForm, "competitorList");
     mainForm->activateWindow();
     list.setFocus();
-    // The names the list had after each reply; the offscreen platform
-    // passes no accessibility events on, so the names themselves are watched.
+    // The names the list had after each new announcer's screen; the offscreen
+    // platform passes no accessibility events on, so the names themselves are watched.
     QStringList names;
-    QObject::connect(&session, &RaceSession::replyApplied, &list, [&] { names << list.accessibleName(); });
+    QObject::connect(&views, &RaceViews::announcerChanged, &list, [&] { names << list.accessibleName(); });
     const QString caughtUp = list.accessibleName();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.lastSequence() == 8; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.lastSequence() == 8 && !names.isEmpty(); }, 5000));
     const QString expected = QStringLiteral("Last finisher: bib 12 SECOND, Per, run 1: 49.00, rank 1, -1.12");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&list)->text(QAccessible::Name),
               QStringLiteral("Competitors list. ") + expected);

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <memory>
 
+#include "session/RaceViews.h"
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
 #include "platform/MessageBoxes.h"
@@ -26,8 +27,8 @@
 #include "support/FakeTimingProgram.h"
 #include "support/MainWindowHarness.h"
 #include "support/TestSettings.h"
-#include "ui/ConnectionBanner.h"
-#include "ui/RawDataWindow.h"
+#include "ui/common/ConnectionBanner.h"
+#include "ui/log/RawDataWindow.h"
 
 namespace {
 // The connect window with the main window behind it, on one race session,
@@ -41,7 +42,7 @@ protected:
         connectForm->setTerminate([this] { ++terminations; });
         session.setConnectWindow(connectForm.get());
         QObject::connect(&session, &RaceSession::lineReceived, &viewData, &RawDataWindow::appendLine);
-        mainForm = std::make_unique<MainWindow>(boxes, session, settings);
+        mainForm = std::make_unique<MainWindow>(boxes, views);
         mainForm->setTerminate([this] { ++terminations; });
         MainWindow::Partners partners;
         partners.rawDataWindow = &viewData;
@@ -65,6 +66,7 @@ protected:
     Settings settings;
     TimingClient client;
     RaceSession session{client, settings.auditKey()};
+    RaceViews views{session, settings};
     int terminations = 0;
     FakeTimingProgram fake;
     RawDataWindow viewData;

@@ -24,11 +24,13 @@
 #include <memory>
 #include <ostream>
 
+#include "publishing/PublishThrottle.h"
+#include "session/RaceViews.h"
 #include "about/AboutDialog.h"
 #include "about/ChangeListDialog.h"
 #include "about/UpdateOfferDialog.h"
 #include "app/BrokerDialog.h"
-#include "app/BrokerPublishing.h"
+#include "publishing/BrokerPublishing.h"
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
 #include "display/Announcer.h"
@@ -47,12 +49,12 @@
 #include "support/MemorySecretStore.h"
 #include "support/TableText.h"
 #include "support/TestSettings.h"
-#include "ui/AnnouncerWindow.h"
-#include "ui/BoardWindow.h"
-#include "ui/CompetitorDialog.h"
-#include "ui/LinkSign.h"
+#include "ui/announcer/AnnouncerWindow.h"
+#include "ui/board/BoardWindow.h"
+#include "ui/dialogs/CompetitorDialog.h"
+#include "ui/common/LinkSign.h"
 #include "ui/RaceDayWindows.h"
-#include "ui/RawDataWindow.h"
+#include "ui/log/RawDataWindow.h"
 
 static void PrintTo(const QString& text, std::ostream* out)
 {
@@ -120,15 +122,17 @@ struct Windows {
     Settings settings;
     TimingClient client;
     RaceSession session{client, settings.auditKey()};
+    RaceViews views{session, settings};
+    PublishThrottle throttle{views};
     RecordingBrowser browser;
     ConnectWindow connect{boxes, client, settings};
-    MainWindow main{boxes, session, settings};
+    MainWindow main{boxes, views};
     RawDataWindow rawData;
     AboutDialog about{browser, settings};
     UpdateOfferDialog offer{about};
     ChangeListDialog changes;
     CompetitorDialog dialog{boxes};
-    BrokerPublishing brokerPublishing{session};
+    BrokerPublishing brokerPublishing{throttle};
     MemorySecretStore secrets;
     BrokerDialog brokerDialog{brokerPublishing, settings, secrets};
     QList<QWidget*> all;

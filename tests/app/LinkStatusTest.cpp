@@ -20,15 +20,16 @@
 #include <QTest>
 #include <vector>
 
+#include "session/RaceViews.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 #include "stream/MessageWriter.h"
 #include "support/MainWindowHarness.h"
 #include "support/TableText.h"
 #include "support/TestSettings.h"
-#include "ui/AnnouncerWindow.h"
-#include "ui/BoardWindow.h"
-#include "ui/ConnectionBanner.h"
+#include "ui/announcer/AnnouncerWindow.h"
+#include "ui/board/BoardWindow.h"
+#include "ui/common/ConnectionBanner.h"
 #include "ui/RaceDayWindows.h"
 
 namespace {
@@ -339,7 +340,8 @@ TEST(LinkSettings, StaleThresholdIsWholeSecondsWithinAnHour)
     RecordingMessageBoxes boxes;
     TimingClient client;
     RaceSession session(client, settings.auditKey());
-    MainWindow window(boxes, session, settings);
+    RaceViews views(session, settings);
+    MainWindow window(boxes, views);
     EXPECT_EQ(Child<QTimer>(session, "staleTimer").interval(), 12000);
     ClearTestSettings();
 }
@@ -360,11 +362,11 @@ TEST_F(LinkStatusWindows, FileMenuHasReconnectAndRemembersReconnectingAutomatica
     EXPECT_TRUE(automatic.isChecked()); // on by default
 
     automatic.setChecked(false);
-    MainWindow next(boxes, session, settings);
+    MainWindow next(boxes, views);
     EXPECT_FALSE(Child<QAction>(next, "autoReconnectAction").isChecked());
     EXPECT_FALSE(session.autoReconnect());
     Child<QAction>(next, "autoReconnectAction").setChecked(true);
-    MainWindow third(boxes, session, settings);
+    MainWindow third(boxes, views);
     EXPECT_TRUE(Child<QAction>(third, "autoReconnectAction").isChecked());
     EXPECT_TRUE(session.autoReconnect());
 }

@@ -14,7 +14,8 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
-#include "app/BrowserPublishing.h"
+#include "session/RaceViews.h"
+#include "publishing/BrowserPublishing.h"
 #include "app/MainWindow.h"
 #include "app/PublishDialog.h"
 #include "platform/MessageBoxes.h"
@@ -76,13 +77,15 @@ protected:
     Settings settings;
     TimingClient client;
     RaceSession session{client, Text(DefaultAuditKey)};
-    BrowserPublishing publishing{session};
+    RaceViews views{session, settings};
+    PublishThrottle throttle{views};
+    BrowserPublishing publishing{throttle};
 };
 
 TEST_F(PublishToBrowsers, WindowMenuAsksForTheDialog)
 {
     RecordingMessageBoxes boxes;
-    MainWindow window(boxes, session, settings);
+    MainWindow window(boxes, views);
     QAction* action = &Child<QAction>(window, "publishToBrowsersAction");
     EXPECT_EQ(action->text(), QStringLiteral("&Publish to Browsers..."));
     QSignalSpy asked(&window, &MainWindow::publishToBrowsersRequested);

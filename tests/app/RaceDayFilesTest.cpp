@@ -31,8 +31,8 @@
 #include "support/SameRace.h"
 #include "support/TableText.h"
 #include "support/TestSettings.h"
-#include "ui/PageParts.h"
-#include "ui/ResultsPrint.h"
+#include "ui/common/PageParts.h"
+#include "ui/results/ResultsPrint.h"
 
 namespace {
 

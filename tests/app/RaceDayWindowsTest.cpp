@@ -27,21 +27,23 @@
 #include "app/MainWindow.h"
 #include "base/Text.h"
 #include "display/Announcer.h"
+#include "display/TimingBoard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 #include "session/ConnectWindowLink.h"
 #include "session/RaceSession.h"
+#include "session/RaceViews.h"
 #include "session/TimingClient.h"
 #include "stream/MessageProcessor.h"
 #include "stream/MessageWriter.h"
 #include "support/FakeTimingProgram.h"
 #include "support/MainWindowHarness.h"
 #include "support/TestSettings.h"
-#include "ui/AnnouncerWindow.h"
-#include "ui/BoardWindow.h"
-#include "ui/ConnectionBanner.h"
+#include "ui/announcer/AnnouncerWindow.h"
+#include "ui/board/BoardWindow.h"
+#include "ui/common/ConnectionBanner.h"
 #include "ui/RaceDayWindows.h"
 
 namespace {
@@ -90,6 +92,31 @@ QList<FakeTimingProgram::Answer> RaceOpening()
             FakeTimingProgram::Reply("6")};
 }
 
+// The board a rebuild at each course message gives, for comparison.
+class ReferenceBoard {
+public:
+    void Rebuild(const RaceState& state) { RebuildCourseBoard(state, board_); }
+    QStringList Cells() const
+    {
+        MemoryTextGrid grid;
+        TimingBoard(grid).Show(board_);
+        QStringList cells;
+        for (int row = 0; row < grid.RowCount(); ++row)
+            for (int col = 0; col < grid.ColCount(); ++col)
+                cells << QString::fromStdU16String(grid.Cell(col, row));
+        return cells;
+    }
+    // The DNF panel's text, empty while it is hidden.
+    QString Dnf() const
+    {
+        const DnfPanelState panel = DnfPanelFor(board_);
+        return panel.Visible ? QString::fromStdU16String(panel.Caption) : QString();
+    }
+
+private:
+    CourseBoard board_;
+};
+
 class RaceDay : public ::testing::Test {
 protected:
     RaceDay()
@@ -106,7 +133,7 @@ protected:
 
     std::unique_ptr<MainWindow> NewForm()
     {
-        auto made = std::make_unique<MainWindow>(boxes, session, settings);
+        auto made = std::make_unique<MainWindow>(boxes, views);
         made->setTerminate([] {});
         return made;
     }
@@ -125,8 +152,8 @@ protected:
         auto reply = std::make_unique<SplitReplyType>();
         SplitReply(StampedLine(++sequence, SCourseMessage(lines, dnfBib)), *reply);
         session.applyReply(*reply);
-        // The boards are rebuilt once this turn of the event loop is over.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Windows().rebuildPending(); }, 2000));
+        // The boards show it once this turn of the event loop is over.
+        views.flush();
     }
 
     void ShowBoardRace()
@@ -178,6 +205,7 @@ protected:
     FakeTimingProgram fake;
     QuietConnectWindow connectWindow;
     RaceSession session{client, settings.auditKey()};
+    RaceViews views{session, settings};
     std::unique_ptr<MainWindow> form;
     int64_t sequence = 100;
 };
@@ -287,14 +315,14 @@ TEST_F(RaceDay, CatchUpEndsWithEveryBoardAsARebuildAfterEachReplyLeavesIt)
     // rebuilt after every course message.
     RaceState reference;
     reference.AuditKey = session.state().AuditKey;
-    BoardWindow oneByOne(reference, BoardWindow::Mode::Window);
+    ReferenceBoard oneByOne;
     auto reply = std::make_unique<SplitReplyType>();
     QList<FakeTimingProgram::Answer> script;
     int courseMessages = 0;
     for (const std::string& line : journal.Lines()) {
         SplitReply(BytesToText(line), *reply);
         if (ProcessReply(*reply, reference).courseChanged) {
-            oneByOne.showRace(reference);
+            oneByOne.Rebuild(reference);
             ++courseMessages;
         }
         script << FakeTimingProgram::Reply(QByteArray::fromStdString(line));
@@ -320,21 +348,20 @@ TEST_F(RaceDay, CatchUpEndsWithEveryBoardAsARebuildAfterEachReplyLeavesIt)
 
     // What a panel shows: a hidden one keeps whatever text it had.
     const auto shows = [](const QLabel& panel) { return panel.isHidden() ? QString() : panel.text(); };
-    const QStringList expected = Cells(Grid(oneByOne));
-    ASSERT_EQ(Grid(oneByOne).rowCount(), 20);
+    const QStringList expected = oneByOne.Cells();
+    ASSERT_EQ(expected.size(), 20 * 8);
     EXPECT_EQ(Cells(Board()), expected);
-    EXPECT_EQ(shows(Widget<QLabel>("dnfPanel")), shows(DnfPanel(oneByOne)));
+    EXPECT_EQ(shows(Widget<QLabel>("dnfPanel")), oneByOne.Dnf());
     ASSERT_EQ(Windows().boardWindows().size(), 2);
     for (BoardWindow* board : Windows().boardWindows()) {
         EXPECT_EQ(Cells(Grid(*board)), expected);
-        EXPECT_EQ(shows(DnfPanel(*board)), shows(DnfPanel(oneByOne)));
+        EXPECT_EQ(shows(DnfPanel(*board)), oneByOne.Dnf());
     }
 }
 
 TEST_F(RaceDay, BoardOutOfSightDuringACatchUpIsRightTheMomentItShows)
 {
-    bool catchingUp = true;
-    Windows().setRebuildRules(boxes, [&] { return catchingUp; });
+    views.setCatchUpRule([] { return true; });
     ShowBoardRace();
     Action(*form, "newBoardWindowAction").trigger();
     BoardWindow* inSight = Windows().boardWindows().value(0);
@@ -342,10 +369,10 @@ TEST_F(RaceDay, BoardOutOfSightDuringACatchUpIsRightTheMomentItShows)
     TimingLinesType lines;
     StoreTimingLine(lines, 6, u"4,1:01.23,,,");
     ApplyCourse(lines, u"4");
-    BoardWindow rebuilt(session.state(), BoardWindow::Mode::Window);
-    rebuilt.showRace(session.state());
-    const QStringList expected = Cells(Grid(rebuilt));
-    ASSERT_EQ(Grid(rebuilt).rowCount(), 20);
+    ReferenceBoard rebuilt;
+    rebuilt.Rebuild(session.state());
+    const QStringList expected = rebuilt.Cells();
+    ASSERT_EQ(expected.size(), 20 * 6);
 
     // The board window in sight has it; the hidden main window's board waits.
     EXPECT_EQ(Cells(Grid(*inSight)), expected);
@@ -357,10 +384,10 @@ TEST_F(RaceDay, BoardOutOfSightDuringACatchUpIsRightTheMomentItShows)
 
     StoreTimingLine(lines, 3, u"7,12.50,,,");
     ApplyCourse(lines, u"");
-    rebuilt.showRace(session.state());
+    rebuilt.Rebuild(session.state());
     form->show();
     Tabs().setCurrentWidget(&TimingPage());
-    EXPECT_EQ(Cells(Board()), Cells(Grid(rebuilt)));
+    EXPECT_EQ(Cells(Board()), rebuilt.Cells());
 }
 
 // Counts pixels of a colour inside a cell of a rendered grid.

@@ -14,9 +14,10 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "session/RaceViews.h"
 #include "app/BrokerBanner.h"
 #include "app/BrokerDialog.h"
-#include "app/BrokerPublishing.h"
+#include "publishing/BrokerPublishing.h"
 #include "broker/BrokerSupport.h"
 #include "platform/Settings.h"
 #include "session/RaceSession.h"
@@ -46,7 +47,9 @@ protected:
     Settings settings;
     TimingClient client;
     RaceSession session{client, u"abcdefghijklmnopqrst"};
-    BrokerPublishing publishing{session};
+    RaceViews views{session, settings};
+    PublishThrottle throttle{views};
+    BrokerPublishing publishing{throttle};
     MemorySecretStore secrets;
 };
 

@@ -12,7 +12,9 @@
 #include <QTest>
 #include <memory>
 
-#include "app/BrokerPublishing.h"
+#include "platform/Settings.h"
+#include "session/RaceViews.h"
+#include "publishing/BrokerPublishing.h"
 #include "broker/BrokerFeeds.h"
 #include "broker/BrokerPublisher.h"
 #include "broker/BrokerTopics.h"
@@ -38,7 +40,7 @@ struct Program {
     // The race as a viewer of gender must hold it.
     json expected(const std::string& gender) const
     {
-        json race = RaceSnapshot(session.state(), session.announcer().Compute(session.state()), session.linkStatus());
+        json race = RaceSnapshot(session.state(), views.board(), views.announcerScreen(), session.linkStatus());
         json only = json::object();
         if (race["genders"].contains(gender))
             only[gender] = race["genders"][gender];
@@ -46,9 +48,12 @@ struct Program {
         return race;
     }
 
+    Settings settings;
     TimingClient client;
     RaceSession session{client, u"abcdefghijklmnopqrst"};
-    BrokerPublishing publishing{session};
+    RaceViews views{session, settings};
+    PublishThrottle throttle{views};
+    BrokerPublishing publishing{throttle};
 };
 
 const std::string Prefix = "glidepane/test-race";

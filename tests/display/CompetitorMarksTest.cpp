@@ -133,17 +133,17 @@ TEST_F(Marks, FollowListSavesAndLoadsSkippingWhatItDoesNotKnow)
 
 TEST_F(Marks, BoardRowsOfFollowedRacersAndTheAnnouncersOwnLine)
 {
-    MemoryTextGrid grid;
+    CourseBoard board;
     StoreTimingLine(state.TimingLines, 1, u"7,,,,");
     StoreTimingLine(state.TimingLines, 3, u"112,,,,");
     StoreTimingLine(state.TimingLines, 6, u"8,,,,");
     StoreTimingLine(state.TimingLines, 7, u"99,,,,"); // no such competitor
-    TimingBoard(grid, state).UpdateTimingScreen();
+    RebuildCourseBoard(state, board);
     FollowList follow;
-    EXPECT_TRUE(FollowedBoardRows(grid, state, follow).empty());
+    EXPECT_TRUE(FollowedBoardRows(board, state, follow).empty());
     follow.Toggle({FollowKind::Team, u"Valley"});
     follow.Toggle({FollowKind::Club, u"Nordic SC"});
-    EXPECT_EQ(FollowedBoardRows(grid, state, follow), (std::vector<int>{5, 10}));
+    EXPECT_EQ(FollowedBoardRows(board, state, follow), (std::vector<int>{5, 10}));
 
     Men().Competitors[2].Time[1].MicroStart = 36'000'000'000;
     Men().Competitors[2].Time[1].MicroInterval[1] = 36'000'000'000 + 21'456'000;

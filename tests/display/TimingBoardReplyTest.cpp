@@ -16,7 +16,8 @@ public:
     void SetMainCaption(const Text&) {}
     void UpdateTimingScreen()
     {
-        Panel = TimingBoard(grid_, state_).UpdateTimingScreen().Panel;
+        RebuildCourseBoard(state_, board_);
+        Panel = TimingBoard(grid_).Show(board_).Panel;
         ++Updates;
     }
 
@@ -26,6 +27,7 @@ public:
 private:
     TextGrid& grid_;
     RaceState& state_;
+    CourseBoard board_;
 };
 
 } // namespace

@@ -32,6 +32,7 @@ protected:
         state.TimingLines = TimingLinesType{};
         state.DNFBib.clear();
         grid = MemoryTextGrid();
+        board = CourseBoard();
     }
 
     int Add(const char* bib, const char* name, const char* team = "", const char* cls = "", const char* club = "")
@@ -57,7 +58,12 @@ protected:
 
     void Line(int n, const char* text) { StoreTimingLine(state.TimingLines, n, AsciiText(text)); }
 
-    TimingUpdate Update() { return TimingBoard(grid, state).UpdateTimingScreen(); }
+    // A course message: the board rebuilt from the race, then shown in the grid.
+    TimingUpdate Update()
+    {
+        RebuildCourseBoard(state, board);
+        return TimingBoard(grid).Show(board);
+    }
 
     Row CellsOf(int row) const
     {
@@ -71,6 +77,7 @@ protected:
 
     RaceState state;
     MemoryTextGrid grid;
+    CourseBoard board;
 };
 
 Row Texts(std::initializer_list<const char*> texts)
@@ -164,9 +171,8 @@ TEST_F(Board, NoRunsYetKeepsTheNotStartedCell)
         Line(1, "7,0:45.12,,,");
         state.DNFBib = u"7";
 
-        TimingBoard timing(grid, state);
         TimingUpdate update;
-        ASSERT_NO_THROW(update = timing.UpdateTimingScreen());
+        ASSERT_NO_THROW(update = Update());
 
         EXPECT_FALSE(update.HeadingsSet);
         EXPECT_EQ(grid.ColCount(), 1);
@@ -175,7 +181,7 @@ TEST_F(Board, NoRunsYetKeepsTheNotStartedCell)
         // The bib is only looked up in the current gender's block.
         const bool lookedUp = c.currentSex == 1;
         EXPECT_EQ(update.Panel, (DnfPanelState{true, lookedUp ? u"Bib 7, Anna Berg  --->  DNF" : u"Bib 7  --->  DNF"}));
-        EXPECT_EQ(timing.ComputeLeaders()[1].Index, lookedUp ? 1 : 0);
+        EXPECT_EQ(ComputeLeaders(state)[1].Index, lookedUp ? 1 : 0);
     }
 }
 
@@ -358,17 +364,23 @@ TEST_F(Board, LeadersSwitchToCombinedTimesOnceASecondRunHasAStatus)
 
 TEST_F(Board, AnotherTimingProgramLeavesTheLeaderRowsUntouched)
 {
-    Race(1, "XY");
+    Race(2);
     Add("7", "Anna Berg");
     Run(1, 1, 50'000);
     Line(1, "7,0:45.12,,,");
     Update();
-    grid.SetCell(0, 15, u"left over");
+    ASSERT_EQ(Col0(15), u"7");
+    // Another program takes over: its leaders are nobody's, the old rows stand.
+    Race(2, "XY");
+    Add("9", "Bo Lind");
+    Run(2, 1, 40'000);
+    Line(1, "9,0:40.00,,,");
     Update();
     EXPECT_EQ(grid.ColCount(), 8);
-    EXPECT_EQ(Col0(2), u"7");
-    EXPECT_EQ(Col0(15), u"left over");
-    EXPECT_EQ(TimingBoard(grid, state).ComputeLeaders(), TimingLeadersType{});
+    EXPECT_EQ(Col0(2), u"9");
+    EXPECT_EQ(Col0(15), u"7");
+    EXPECT_EQ(Col0(16), u"");
+    EXPECT_EQ(ComputeLeaders(state), TimingLeadersType{});
 }
 
 // ---------------------------------------------------------------- DNF panel
@@ -425,11 +437,13 @@ TEST(TimingLayout, FollowsTheTabAndTheGrid)
         state.RaceData().CurrentSex = 2;
         state.RaceData().SexData[2].NonComp.Header.NumRuns = c.numRuns;
         MemoryTextGrid grid;
-        TimingBoard board(grid, state);
+        CourseBoard course;
+        RebuildCourseBoard(state, course);
+        TimingBoard board(grid);
         TimingBoard::ShowNotStarted(grid);
-        board.UpdateTimingScreen();
+        board.Show(course);
 
-        const TimingLayout layout = board.LayoutTimingScreen(c.geometry);
+        const TimingLayout layout = board.LayoutTimingScreen(c.geometry, course.Runs);
         EXPECT_EQ(layout.ColumnWidths, c.widths);
         EXPECT_EQ(layout.RowHeight, c.rowHeight);
         EXPECT_EQ(layout.FontPoints, c.fontPoints);
@@ -445,10 +459,10 @@ TEST(TimingLayout, WidthsStayWhileTheShapeDoesNotMatchTheRuns)
     state.RaceData().CurrentSex = 1;
     state.RaceData().SexData[1].NonComp.Header.NumRuns = 2;
     MemoryTextGrid grid;
-    TimingBoard board(grid, state);
+    TimingBoard board(grid);
     board.SetTimingHeadings(1);
 
-    const TimingLayout layout = board.LayoutTimingScreen({800, 430, 800, 430});
+    const TimingLayout layout = board.LayoutTimingScreen({800, 430, 800, 430}, TimingRunCount(state));
     EXPECT_TRUE(layout.ColumnWidths.empty());
     EXPECT_EQ(layout.FontPoints, 9);
 }

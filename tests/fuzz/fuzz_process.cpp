@@ -22,19 +22,22 @@ namespace {
 
 class BoardHost {
 public:
-    BoardHost(RaceState& state) : board_(grid_, state) {}
+    BoardHost(RaceState& state) : state_(state), board_(grid_) {}
     Text AddressText() const { return u"127.0.0.1"; }
     void SetMainCaption(const Text& caption) { caption_ = caption; }
     void UpdateTimingScreen()
     {
-        const TimingUpdate update = board_.UpdateTimingScreen();
+        RebuildCourseBoard(state_, course_);
+        const TimingUpdate update = board_.Show(course_);
         if (update.Panel.Visible && update.Panel.Caption.empty())
             std::abort();
-        board_.LayoutTimingScreen(TimingGeometry{800, 430, 800, 430});
-        board_.LayoutTimingScreen(TimingGeometry{5, 3, 0, 0});
+        board_.LayoutTimingScreen(TimingGeometry{800, 430, 800, 430}, course_.Runs);
+        board_.LayoutTimingScreen(TimingGeometry{5, 3, 0, 0}, course_.Runs);
     }
 
 private:
+    RaceState& state_;
+    CourseBoard course_;
     MemoryTextGrid grid_;
     TimingBoard board_;
     Text caption_;

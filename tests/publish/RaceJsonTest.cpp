@@ -36,9 +36,12 @@ void SetRun(QBCompetitorType& competitor, int run, int32_t status, int64_t ms = 
     time.MicroFinish = ms != 0 ? 36'000'000'000 + ms * 1000 : 0;
 }
 
+// As published just after a course message: the board is the race's now.
 json Snapshot(const RaceState& state, const LinkStatus& link = {})
 {
-    return RaceSnapshot(state, Announcer().Compute(state), link);
+    CourseBoard board;
+    RebuildCourseBoard(state, board);
+    return RaceSnapshot(state, board, Announcer().Compute(state), link);
 }
 
 TEST(RaceJson, ResultsRanksAndGapsOfBothGenders)

@@ -76,6 +76,7 @@ TEST(SnapshotFeed, DeltasRebuildEverySnapshotOfAWholeRace)
     RaceState state;
     ResetRaceData(state.RaceData());
     Announcer announcer;
+    CourseBoard board;
     SnapshotFeed feed;
     json page;
     int64_t last = 0;
@@ -88,10 +89,11 @@ TEST(SnapshotFeed, DeltasRebuildEverySnapshotOfAWholeRace)
         while (const std::string* line = journal.LineAfter(last)) {
             SplitReply(BytesToText(*line), reply);
             last = TextToInt64(reply.ReplyFields(1));
-            ProcessReply(reply, state);
+            if (ProcessReply(reply, state).courseChanged)
+                RebuildCourseBoard(state, board);
             announcer.Observe(state, TimeOfDay{10, 0, 0});
         }
-        const auto version = feed.Update(RaceSnapshot(state, announcer.Compute(state), LinkStatus{}), TimeOfDay{});
+        const auto version = feed.Update(RaceSnapshot(state, board, announcer.Compute(state), LinkStatus{}), TimeOfDay{});
         if (!version)
             continue;
         ++versions;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "session/RaceViews.h"
 #include "app/MainWindow.h"
 #include "base/Errors.h"
 #include "platform/MessageBoxes.h"
@@ -18,12 +19,13 @@
 #include "session/ConnectWindowLink.h"
 #include "session/RaceSession.h"
 #include "session/TimingClient.h"
+#include "display/WindowCaption.h"
 #include "stream/MessageProcessor.h"
 #include "stream/MessageWriter.h"
 #include "support/FakeTimingProgram.h"
 #include "support/MainWindowHarness.h"
 #include "support/TestSettings.h"
-#include "ui/BoardWindow.h"
+#include "ui/board/BoardWindow.h"
 #include "ui/RaceDayWindows.h"
 
 namespace {
@@ -123,8 +125,9 @@ TEST_F(RaceSessionTest, TellsTheWindowsInTheOrderTheyRelyOn)
                            "link lost", "lost Connection Closed Gracefully.",
                            // Reconnect: the old connection closes, the catch-up starts over
                            // into a race of its own, which is shown once it is complete.
+                           // Only its own course messages change the board: none came here.
                            "link reconnecting", "reconnecting", "line disconnected", "line connected",
-                           "status Connected, requesting data...", "line 7|x", "line 7", "course", "caught up",
+                           "status Connected, requesting data...", "line 7|x", "line 7", "caught up",
                            "link live", "reconnected"}))
         << events.events.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(fake.requests.mid(6), QList<QByteArray>({"0\r\n", "7\r\n"}));
@@ -222,6 +225,7 @@ TEST(RaceSessionLifetime, GoesOnAfterTheMainWindowAndItsBoardWindowsAreGone)
     Settings settings;
     TimingClient client;
     RaceSession session(client, settings.auditKey());
+    RaceViews views(session, settings);
     const auto apply = [&](int64_t sequence, const Text& body) {
         SplitReplyType reply;
         SplitReply(StampedLine(sequence, body), reply);
@@ -230,7 +234,7 @@ TEST(RaceSessionLifetime, GoesOnAfterTheMainWindowAndItsBoardWindowsAreGone)
     TimingLinesType lines;
     StoreTimingLine(lines, 1, u"7,,,,");
     {
-        auto window = std::make_unique<MainWindow>(boxes, session, settings);
+        auto window = std::make_unique<MainWindow>(boxes, views);
         window->setTerminate([] {});
         window->show();
         for (const char* action : {"newBoardWindowAction", "newBoardWindowAction", "fullScreenBoardAction",

@@ -25,7 +25,8 @@ public:
     void SetMainCaption(const Text&) {}
     void UpdateTimingScreen()
     {
-        panel_ = TimingBoard(grid_, state_).UpdateTimingScreen().Panel;
+        RebuildCourseBoard(state_, board_);
+        panel_ = TimingBoard(grid_).Show(board_).Panel;
         ++Updates;
     }
     const MemoryTextGrid& Grid() const { return grid_; }
@@ -35,6 +36,7 @@ public:
 
 private:
     const RaceState& state_;
+    CourseBoard board_;
     MemoryTextGrid grid_;
     DnfPanelState panel_;
 };
@@ -47,8 +49,7 @@ void ExpectLeaderRanks(const RaceState& state, const MemoryTextGrid& grid)
     if (!sex || grid.ColCount() < 6)
         return;
     const int runs = sex->NonComp.Header.NumRuns;
-    MemoryTextGrid scratch;
-    const TimingLeadersType leaders = TimingBoard(scratch, state).ComputeLeaders();
+    const TimingLeadersType leaders = ComputeLeaders(state);
     for (int i = 1; i <= 5; ++i) {
         if (leaders[i].Index == 0)
             continue;

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/LogView.h"
+#include "ui/log/LogView.h"
 
 QStringList LoggedLines(RawDataWindow& log)
 {
@@ -28,11 +28,11 @@ void HarnessConnectWindow::showConnectError(std::exception_ptr error)
     }
 }
 
-MainWindowHarness::MainWindowHarness() : session(client, settings.auditKey())
+MainWindowHarness::MainWindowHarness() : session(client, settings.auditKey()), views(session, settings)
 {
     session.setConnectWindow(&connectWindow);
     QObject::connect(&session, &RaceSession::lineReceived, &viewData, &RawDataWindow::appendLine);
-    form = std::make_unique<MainWindow>(boxes, session, settings);
+    form = std::make_unique<MainWindow>(boxes, views);
     MainWindow::Partners partners;
     partners.rawDataWindow = &viewData;
     form->setPartners(partners);

@@ -18,10 +18,11 @@
 #include "platform/Settings.h"
 #include "session/ConnectWindowLink.h"
 #include "session/RaceSession.h"
+#include "session/RaceViews.h"
 #include "session/TimingClient.h"
 #include "support/Child.h"
 #include "support/FakeTimingProgram.h"
-#include "ui/RawDataWindow.h"
+#include "ui/log/RawDataWindow.h"
 
 class QTimer;
 
@@ -74,6 +75,7 @@ public:
     RawDataWindow viewData;
     HarnessConnectWindow connectWindow;
     RaceSession session;
+    RaceViews views;
     int terminations = 0;
     std::unique_ptr<MainWindow> form;
 };

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "display/WindowCaption.h"
 #include "stream/MessageProcessor.h"
 
 template <typename Host>

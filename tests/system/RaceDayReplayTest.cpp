@@ -19,7 +19,7 @@
 #include "session/TimingClient.h"
 #include "support/SameRace.h"
 #include "support/SimulatorProcess.h"
-#include "ui/RawDataWindow.h"
+#include "ui/log/RawDataWindow.h"
 
 namespace {
 

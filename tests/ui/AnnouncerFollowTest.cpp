@@ -12,9 +12,9 @@
 #include "display/CourseClock.h"
 #include "race/Conversions.h"
 #include "support/Child.h"
-#include "ui/AnnouncerWindow.h"
-#include "ui/BoardCellDelegate.h"
-#include "ui/TimingBoardView.h"
+#include "ui/announcer/AnnouncerWindow.h"
+#include "ui/board/BoardCellDelegate.h"
+#include "ui/board/TimingBoardView.h"
 
 #include <QTableWidget>
 

@@ -10,8 +10,8 @@
 
 #include "race/RaceDatabase.h"
 #include "support/Child.h"
-#include "ui/BandedFirstPaint.h"
-#include "ui/BoardWindow.h"
+#include "ui/common/BandedFirstPaint.h"
+#include "ui/board/BoardWindow.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "race/Conversions.h"
 #include "support/Child.h"
-#include "ui/BoardCellDelegate.h"
-#include "ui/BoardWindow.h"
+#include "ui/board/BoardCellDelegate.h"
+#include "ui/board/BoardWindow.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "ui/CompetitorListView.h"
-#include "ui/CompetitorDialog.h"
+#include "ui/list/CompetitorListView.h"
+#include "ui/dialogs/CompetitorDialog.h"
 #include "platform/MessageBoxes.h"
 #include "race/RaceDatabase.h"
 #include "base/Errors.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/Language.h"
-#include "ui/CompetitorListView.h"
+#include "ui/list/CompetitorListView.h"
 #include "display/ListRace.h"
 #include "support/TableText.h"
 

@@ -12,8 +12,8 @@
 
 #include "display/ListRace.h"
 #include "support/TableText.h"
-#include "ui/CompetitorListView.h"
-#include "ui/CompetitorTableModel.h"
+#include "ui/list/CompetitorListView.h"
+#include "ui/list/CompetitorTableModel.h"
 
 using namespace listtest;
 

@@ -20,9 +20,9 @@
 #include "support/TableText.h"
 #include "support/TestSettings.h"
 #include "platform/MessageBoxes.h"
-#include "ui/CompetitorDialog.h"
-#include "ui/CompetitorsPage.h"
-#include "ui/FollowKeeper.h"
+#include "ui/dialogs/CompetitorDialog.h"
+#include "ui/list/CompetitorsPage.h"
+#include "session/FollowKeeper.h"
 #include "display/ListFilter.h"
 
 namespace {

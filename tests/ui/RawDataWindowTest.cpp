@@ -22,8 +22,8 @@
 #include <string>
 
 #include "support/Child.h"
-#include "ui/LogView.h"
-#include "ui/RawDataWindow.h"
+#include "ui/log/LogView.h"
+#include "ui/log/RawDataWindow.h"
 
 namespace {
 LogView& View(const RawDataWindow& form)

@@ -11,7 +11,7 @@
 
 #include "race/Conversions.h"
 #include "support/Child.h"
-#include "ui/ResultsBoardWindow.h"
+#include "ui/results/ResultsBoardWindow.h"
 
 TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
 {

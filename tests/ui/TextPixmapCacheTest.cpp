@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <cstdlib>
 
-#include "ui/LargeTypeLabel.h"
-#include "ui/TextPixmapCache.h"
+#include "ui/common/LargeTypeLabel.h"
+#include "ui/common/TextPixmapCache.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "ui/TimingBoardView.h"
+#include "ui/board/TimingBoardView.h"
 #include "race/Conversions.h"
 
 namespace {

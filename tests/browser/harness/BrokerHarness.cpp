@@ -20,8 +20,10 @@
 #include <unistd.h>
 
 #include "HarnessSession.h"
-#include "app/BrokerPublishing.h"
+#include "publishing/BrokerPublishing.h"
+#include "platform/Settings.h"
 #include "session/RaceSession.h"
+#include "session/RaceViews.h"
 #include "session/TimingClient.h"
 
 int main(int argc, char** argv)
@@ -59,7 +61,10 @@ int main(int argc, char** argv)
     client.setHost(QStringLiteral("127.0.0.1"));
     client.setPort(simPort);
     RaceSession session(client, Text(DefaultAuditKey));
-    BrokerPublishing publishing(session);
+    Settings settings;
+    RaceViews views(session, settings);
+    PublishThrottle throttle(views);
+    BrokerPublishing publishing(throttle);
     bool announced = false;
     QObject::connect(&publishing, &BrokerPublishing::statusChanged, &app, [&](const BrokerStatus& status) {
         std::cerr << BrokerPublishing::statusText(status).toStdString() << std::endl;

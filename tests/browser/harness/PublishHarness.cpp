@@ -19,9 +19,11 @@
 #include <unistd.h>
 
 #include "HarnessSession.h"
-#include "app/BrowserPublishing.h"
+#include "publishing/BrowserPublishing.h"
 #include "race/Conversions.h"
+#include "platform/Settings.h"
 #include "session/RaceSession.h"
+#include "session/RaceViews.h"
 #include "session/TimingClient.h"
 #include "stream/MessageWriter.h"
 
@@ -84,7 +86,10 @@ int main(int argc, char** argv)
     client.setHost(QStringLiteral("127.0.0.1"));
     client.setPort(std::stoi(argv[2]));
     RaceSession session(client, Text(DefaultAuditKey));
-    BrowserPublishing publishing(session);
+    Settings settings;
+    RaceViews views(session, settings);
+    PublishThrottle throttle(views);
+    BrowserPublishing publishing(throttle);
     QString error;
     if (!publishing.start(QStringLiteral("127.0.0.1"), 0, 100, error)) {
         std::cerr << error.toStdString() << "\n";

@@ -1,0 +1,72 @@
+#pragma once
+// The speaker's window at the finish, in large type: the last finisher with
+// rank and gap (red behind, green ahead), the split times of everyone on
+// course, the time to beat and a ticker of the latest events. Reads the
+// announcer and the race state it is given; the main window calls refresh
+// after each applied reply. The connection's sign and corner line tell the
+// speaker when the figures stopped being live.
+
+#include <QWidget>
+#include <cstdint>
+
+#include <vector>
+
+#include "display/Announcer.h"
+#include "display/LinkStatus.h"
+
+class QGroupBox;
+class LinkCorner;
+class LinkSign;
+class QLabel;
+class QListWidget;
+class QTableWidget;
+class QTimer;
+class RaceViews;
+
+class AnnouncerWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnnouncerWindow(RaceViews& views, QWidget* parent = nullptr);
+
+    // The screen as the views hold it. Followed racers get their own lines
+    // and stand out in the ticker.
+    void refresh();
+    // The running time of those on course, ticking while the clock is steady.
+    void showRunningTimes();
+
+    // Red for a gap behind, green ahead, the text colour for none.
+    static QColor gapColour(int32_t ms, const QColor& neutral);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyTypeSizes();
+    void onAnnouncerChanged();
+    void showLinkStatus(const LinkStatus& status);
+
+    RaceViews& views_;
+
+    LinkSign* linkSign_ = nullptr;
+    LinkCorner* linkCorner_ = nullptr;
+    QGroupBox* finisherBox_ = nullptr;
+    QLabel* finisherName_ = nullptr; // bib and name
+    QLabel* finisherTeam_ = nullptr;
+    QLabel* runResult_ = nullptr; // run, time, rank
+    QLabel* runGap_ = nullptr;
+    QLabel* combinedResult_ = nullptr;
+    QLabel* combinedGap_ = nullptr;
+    QGroupBox* leaderBox_ = nullptr;
+    QLabel* timeToBeat_ = nullptr;
+    QLabel* combinedToBeat_ = nullptr;
+    QGroupBox* onCourseBox_ = nullptr;
+    QTableWidget* onCourseGrid_ = nullptr; // bib, name, split, time, rank, gap
+    QGroupBox* tickerBox_ = nullptr;
+    QListWidget* tickerList_ = nullptr;
+    QLabel* followedOnCourse_ = nullptr;
+    QLabel* runningTimes_ = nullptr;
+    QTimer* runningTimer_ = nullptr;
+    std::vector<AnnouncerOnCourse> onCourse_; // as the last refresh found them
+    AnnouncerWords words_; // in the language chosen at start-up
+};

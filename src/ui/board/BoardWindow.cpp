@@ -1,0 +1,313 @@
+#include "ui/common/KeyboardParts.h"
+#include "ui/board/BoardWindow.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTime>
+#include <QTimer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVariant>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "display/BoardTitle.h"
+#include "platform/Settings.h"
+#include "session/RaceSession.h"
+#include "session/RaceViews.h"
+#include "ui/common/BandedFirstPaint.h"
+#include "ui/board/BoardCellDelegate.h"
+#include "ui/common/LargeTypeLabel.h"
+#include "ui/common/LinkSign.h"
+#include "ui/board/TimingBoardView.h"
+
+namespace {
+
+const QColor ContrastBackground(Qt::black);
+const QColor ContrastText(Qt::white);
+const QColor ContrastResult(255, 221, 0); // a yellow that stays yellow on cheap projectors
+const QColor ContrastLine(80, 80, 80);
+const QColor ContrastSelection(48, 48, 48);
+const QColor ContrastPanel(48, 48, 48);
+
+const char NormalPaletteProperty[] = "glidepaneNormalPalette";
+
+constexpr int FirstResultColumn = 5;
+constexpr int SectionLabelRows[] = {1, 4, 9, 14};
+
+// Bibs and names white; headings, section labels and results yellow; the
+// lines between rows dark grey. Keeps the grid's own delegate to give back.
+class ContrastDelegate : public BoardCellDelegate {
+public:
+    ContrastDelegate(QAbstractItemDelegate* normal, QObject* parent)
+        : BoardCellDelegate(parent), normal_(normal)
+    {
+    }
+    QAbstractItemDelegate* normalDelegate() const { return normal_; }
+
+protected:
+    QColor lineColour(const QStyleOptionViewItem&) const override { return ContrastLine; }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        BoardCellDelegate::initStyleOption(option, index);
+        const QColor colour = isYellow(index) ? ContrastResult : ContrastText;
+        option->palette.setColor(QPalette::Text, colour);
+        option->palette.setColor(QPalette::HighlightedText, colour);
+        option->palette.setColor(QPalette::Highlight, ContrastSelection);
+        option->palette.setColor(QPalette::Base, ContrastBackground);
+    }
+
+private:
+    static bool isYellow(const QModelIndex& index)
+    {
+        if (index.model()->rowCount() != TimingRowsPerBoard)
+            return false; // the "not started" cell
+        if (index.row() == 0 || index.column() >= FirstResultColumn)
+            return true;
+        return index.column() == 0
+            && std::find(std::begin(SectionLabelRows), std::end(SectionLabelRows), index.row())
+                   != std::end(SectionLabelRows);
+    }
+
+    QPointer<QAbstractItemDelegate> normal_;
+};
+
+// The palette a widget had before high contrast, so switching off restores
+// exactly that.
+void keepNormalPalette(QWidget& widget)
+{
+    if (!widget.property(NormalPaletteProperty).isValid())
+        widget.setProperty(NormalPaletteProperty, QVariant::fromValue(widget.palette()));
+}
+
+void restoreNormalPalette(QWidget& widget)
+{
+    const QVariant normal = widget.property(NormalPaletteProperty);
+    if (!normal.isValid())
+        return;
+    widget.setPalette(normal.value<QPalette>());
+    widget.setProperty(NormalPaletteProperty, QVariant());
+}
+
+} // namespace
+
+void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast)
+{
+    auto* contrast = dynamic_cast<ContrastDelegate*>(grid.itemDelegate());
+    if (highContrast) {
+        keepNormalPalette(grid);
+        QPalette palette = grid.palette();
+        palette.setColor(QPalette::Base, ContrastBackground);
+        palette.setColor(QPalette::Window, ContrastBackground);
+        palette.setColor(QPalette::Text, ContrastText);
+        palette.setColor(QPalette::Highlight, ContrastSelection);
+        palette.setColor(QPalette::HighlightedText, ContrastResult);
+        grid.setPalette(palette);
+        if (!contrast)
+            grid.setItemDelegate(new ContrastDelegate(grid.itemDelegate(), &grid));
+
+        keepNormalPalette(dnfPanel);
+        QPalette panel = dnfPanel.palette();
+        panel.setColor(QPalette::Window, ContrastPanel);
+        panel.setColor(QPalette::WindowText, ContrastResult);
+        dnfPanel.setPalette(panel);
+    } else {
+        restoreNormalPalette(grid);
+        if (contrast) {
+            grid.setItemDelegate(contrast->normalDelegate());
+            contrast->deleteLater();
+        }
+        restoreNormalPalette(dnfPanel);
+    }
+    grid.viewport()->update();
+}
+
+BoardWindow::BoardWindow(RaceViews& views, Mode mode, QWidget* parent)
+    : QWidget(parent, Qt::Window), views_(views), mode_(mode)
+{
+    setObjectName(QStringLiteral("boardWindow"));
+    setWindowTitle(tr("Timing"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    AddCloseKeys(*this, false);
+    resize(800, 450);
+    QWidget* content = BandedFirstPaint::makeContent(*this);
+
+    linkSign_ = new LinkSign(content);
+    QFont signFont = linkSign_->font();
+    signFont.setPixelSize(22);
+    linkSign_->setFont(signFont);
+    titleRow_ = new QWidget(content);
+    titleRow_->setObjectName(QStringLiteral("boardTitleRow"));
+    titleRow_->setAutoFillBackground(true);
+    title_ = new LargeTypeLabel(titleRow_);
+    title_->setObjectName(QStringLiteral("boardTitle"));
+    title_->setTextFormat(Qt::PlainText);
+    clock_ = new LargeTypeLabel(titleRow_);
+    clock_->setObjectName(QStringLiteral("boardClock"));
+    clock_->setTextFormat(Qt::PlainText);
+    auto* titleLayout = new QHBoxLayout(titleRow_);
+    titleLayout->setContentsMargins(8, 2, 8, 2);
+    titleLayout->addWidget(title_, 1);
+    titleLayout->addWidget(clock_);
+    titleClock_ = new QTimer(this);
+    titleClock_->setObjectName(QStringLiteral("boardTitleClock"));
+    titleClock_->setInterval(1000);
+    boardArea_ = new QWidget(content);
+    boardArea_->setObjectName(QStringLiteral("boardArea"));
+    linkCorner_ = new LinkCorner(content);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(linkSign_);
+    layout->addWidget(titleRow_);
+    layout->addWidget(boardArea_, 1);
+    layout->addWidget(linkCorner_);
+
+    grid_ = new QTableWidget(boardArea_);
+    grid_->setObjectName(QStringLiteral("boardGrid"));
+    grid_->setAccessibleName(tr("Timing board"));
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dnfPanel_ = new QLabel(boardArea_);
+    dnfPanel_->setObjectName(QStringLiteral("boardDnfPanel"));
+    view_ = new TimingBoardView(views_, *grid_, *dnfPanel_, *boardArea_);
+    setHighContrast(views_.settings().highContrast());
+    showLinkStatus(views_.session().linkStatus());
+
+    connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (grid_->currentRow() > 0)
+            view_->selectHeadingRow();
+    });
+    // The grid has the focus; its keys reach the window through this.
+    grid_->installEventFilter(this);
+    // The sign comes and goes: the board follows the room it leaves.
+    boardArea_->installEventFilter(this);
+    connect(titleClock_, &QTimer::timeout, this, &BoardWindow::showTitle);
+    connect(view_, &TimingBoardView::shown, this, &BoardWindow::onBoardShown);
+    connect(&views_.settings(), &Settings::highContrastChanged, this, &BoardWindow::setHighContrast);
+    connect(&views_.session(), &RaceSession::linkStatusChanged, this, &BoardWindow::showLinkStatus);
+    titleClock_->start();
+    sizeTitle();
+    showTitle();
+}
+
+BoardWindow::~BoardWindow() = default;
+
+void BoardWindow::showTitle()
+{
+    const QTime now = QTime::currentTime();
+    const QString clock = QString::fromStdU16String(TimeOfDayText(TimeOfDay{now.hour(), now.minute(), now.second()}));
+    if (clock_->text() != clock)
+        clock_->setText(clock);
+    const Text title = BoardTitleText(views_.state(), tr("Run").toStdU16String());
+    // One line whatever the window's width: a long race name gives way first.
+    const QString shown = title_->fontMetrics().elidedText(QString::fromStdU16String(title), Qt::ElideMiddle,
+                                                           std::max(0, title_->contentsRect().width()));
+    if (title_->text() != shown)
+        title_->setText(shown);
+    title_->setToolTip(QString::fromStdU16String(title));
+}
+
+void BoardWindow::sizeTitle()
+{
+    // As large as the board's own rows are high, near enough.
+    QFont font = grid_->font();
+    font.setBold(true);
+    font.setPixelSize(std::max(12, std::min(width() / 40, height() / 24)));
+    if (title_->font() != font) {
+        title_->setFont(font);
+        clock_->setFont(font);
+    }
+}
+
+void BoardWindow::onBoardShown()
+{
+    showTitle();
+    if (dnfPanel_->isVisible())
+        dnfPanel_->raise();
+}
+
+void BoardWindow::showLinkStatus(const LinkStatus& status)
+{
+    linkSign_->showStatus(status);
+    linkCorner_->showStatus(status);
+}
+
+void BoardWindow::setHighContrast(bool on)
+{
+    highContrast_ = on;
+    ApplyBoardContrast(*grid_, *dnfPanel_, on);
+    QPalette palette = grid_->palette();
+    palette.setColor(QPalette::Window, palette.color(on ? QPalette::Base : QPalette::Window));
+    palette.setColor(QPalette::WindowText, on ? ContrastResult : palette.color(QPalette::Text));
+    titleRow_->setPalette(palette);
+    view_->markFollowed();
+}
+
+bool BoardWindow::handleKey(int key)
+{
+    if (key == Qt::Key_F11) {
+        if (mode_ == Mode::Projector)
+            close();
+        else if (isFullScreen())
+            showNormal();
+        else
+            showFullScreen();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (mode_ == Mode::Projector)
+            close();
+        else if (isFullScreen())
+            showNormal();
+        else
+            close();
+        return true;
+    }
+    return false;
+}
+
+bool BoardWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == boardArea_ && event->type() == QEvent::Resize)
+        relayout();
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && handleKey(key->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier && handleKey(event->key()))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void BoardWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    sizeTitle();
+    showTitle();
+    relayout();
+}
+
+void BoardWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    relayout();
+}
+
+void BoardWindow::relayout()
+{
+    grid_->setGeometry(boardArea_->rect());
+    if (grid_->columnCount() == 1)
+        grid_->setColumnWidth(0, std::max(0, boardArea_->width() - 10));
+    view_->relayout();
+}
