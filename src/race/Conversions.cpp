@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if !defined(GLIDEPANE_SCALAR) && (defined(__SSE2__) || defined(_M_X64))
 #include <emmintrin.h>
 #define GLIDEPANE_WIDE_HEX 1
 #endif

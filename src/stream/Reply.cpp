@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstddef>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if !defined(GLIDEPANE_SCALAR) && (defined(__SSE2__) || defined(_M_X64))
 #include <emmintrin.h>
 #endif
 
@@ -19,7 +19,7 @@ constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The scans below look at every character of every reply, so they take
 // eight characters per step where the processor has SSE2 (every x86-64 one).
-#if defined(__SSE2__) || defined(_M_X64)
+#if !defined(GLIDEPANE_SCALAR) && (defined(__SSE2__) || defined(_M_X64))
 #define GLIDEPANE_WIDE_SCAN 1
 constexpr std::ptrdiff_t Step = 8;
 __m128i Load(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }

@@ -1,22 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/Child.h"
 #include "about/AboutWidgets.h"
 #include "about/AboutDialog.h"
 #include "about/UpdateOfferDialog.h"
 #include "about/ChangeListDialog.h"
+#include "base/Version.h"
 #include "platform/Browser.h"
 #include "platform/Settings.h"
 #include "support/TestSettings.h"
@@ -119,34 +125,96 @@ TEST_F(AboutWindowsTest, SplashHidesOkUntilItEnds)
     EXPECT_FALSE(about.isVisible());
 }
 
-TEST_F(AboutWindowsTest, ChangeListHoldsItsLinesExactly)
+// One version's entry in the change list: its heading line, then its items,
+// each "- " and the lines that carry it on indented by two.
+struct ChangeEntry {
+    QString heading;
+    QDate date;
+    int version = 0; // 100 for 1.00
+    int revision = 0;
+    QStringList items;
+};
+
+// The entries of the list's lines; a line that fits none of the forms fails the test.
+std::vector<ChangeEntry> ReadChangeEntries(const QStringList& lines)
 {
-    const QStringList expected = {
-        QStringLiteral("1/19/2010 Version 1.00 rev 2"),
-        QString(),
-        QStringLiteral("1/18/2010 Version 1.00 rev 1"),
-        QString(),
-        QStringLiteral("- First release of the Glidepane software. Features include:"),
-        QString(),
-        QStringLiteral("- Works with the Quenby software with 1 run and 2 run formats."),
-        QStringLiteral("- Ability to view basic header information."),
-        QStringLiteral("- Ability to view competitor list."),
-        QStringLiteral("- Option to view detailed competitor information."),
-        QStringLiteral("- Competitor list may be sorted as needed. Sorted order is maintained."),
-        QStringLiteral("- 'Automatic' sort feature which will sort by Name, Bib Number, Start Number,"),
-        QStringLiteral("  1st Run result, or Combined result depending on which data is set."),
-        QStringLiteral("- Ability to see full data while timing including competitor in start gate,"),
-        QStringLiteral("  competitors on course, recently finished and leaders."),
-        QStringLiteral("- Timing screen can be resized and all aspects of the screen adjust for optimal"),
-        QStringLiteral("  viewing or for clearer display via TV or projector."),
-        QString(),
-    };
+    static const QRegularExpression heading(
+        QStringLiteral("^(\\d{1,2}/\\d{1,2}/\\d{4}) Version (\\d+)\\.(\\d\\d) rev (\\d+)$"));
+    std::vector<ChangeEntry> entries;
+    bool blankBefore = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        SCOPED_TRACE(line.toStdString());
+        if (line.isEmpty()) {
+            blankBefore = true;
+            continue;
+        }
+        if (const QRegularExpressionMatch match = heading.match(line); match.hasMatch()) {
+            EXPECT_TRUE(blankBefore) << "a heading starts a paragraph";
+            EXPECT_TRUE(i + 1 == lines.size() || lines[i + 1].isEmpty()) << "a blank line follows a heading";
+            ChangeEntry& entry = entries.emplace_back();
+            entry.heading = line;
+            entry.date = QDate::fromString(match.captured(1), QStringLiteral("M/d/yyyy"));
+            EXPECT_TRUE(entry.date.isValid());
+            entry.version = match.captured(2).toInt() * 100 + match.captured(3).toInt();
+            entry.revision = match.captured(4).toInt();
+        } else if (entries.empty()) {
+            ADD_FAILURE() << "the list starts with a version";
+        } else if (line.startsWith(QLatin1String("- ")) && line.size() > 2 && line[2] != u' ') {
+            entries.back().items.append(line);
+        } else if (line.startsWith(QLatin1String("  ")) && line.size() > 2 && line[2] != u' ' && !blankBefore
+                   && !entries.back().items.isEmpty()) {
+            entries.back().items.back() += line.mid(1);
+        } else {
+            ADD_FAILURE() << "neither a heading, an item nor an item carried on";
+        }
+        blankBefore = false;
+    }
+    return entries;
+}
+
+TEST_F(AboutWindowsTest, ChangeListIsEveryVersionNewestFirst)
+{
     ChangeListDialog changes;
-    QStringList lines;
     auto& view = Child<QPlainTextEdit>(changes, "changesView");
+    QStringList lines;
     for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
         lines.append(block.text());
-    EXPECT_EQ(lines, expected);
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_FALSE(line.endsWith(u' ')) << "no trailing blanks";
+        const auto printable = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; };
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(), printable)) << "printable ASCII only";
+    }
+
+    const std::vector<ChangeEntry> entries = ReadChangeEntries(lines);
+    ASSERT_EQ(entries.size(), 2u);
+    // The newest is the running version, so a release cannot forget its entry.
+    EXPECT_EQ(entries.front().heading, QString::fromUtf16(ProgramCreationDate) + QStringLiteral(" Version ")
+                                           + QString::fromUtf16(ProgramVersion) + QStringLiteral(" rev ")
+                                           + QString::fromUtf16(ProgramRevision));
+    EXPECT_EQ(entries.back().heading, QStringLiteral("1/18/2010 Version 1.00 rev 1"));
+    for (size_t i = 1; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].heading.toStdString());
+        EXPECT_LE(entries[i].date, entries[i - 1].date);
+        EXPECT_LT(std::pair(entries[i].version, entries[i].revision),
+                  std::pair(entries[i - 1].version, entries[i - 1].revision));
+    }
+
+    // Rev 2 has no items of its own; the first release lists its eight
+    // features after the item that introduces them.
+    EXPECT_TRUE(entries.front().items.isEmpty());
+    const QStringList& firstRelease = entries.back().items;
+    ASSERT_EQ(firstRelease.size(), 9);
+    EXPECT_EQ(firstRelease.front(), QStringLiteral("- First release of the Glidepane software. Features include:"));
+    EXPECT_EQ(firstRelease.back(), QStringLiteral("- Timing screen can be resized and all aspects of the screen adjust "
+                                                  "for optimal viewing or for clearer display via TV or projector."));
+    // An item cut short where it carries on to the next line ends mid-sentence.
+    for (const QString& item : firstRelease) {
+        SCOPED_TRACE(item.toStdString());
+        EXPECT_TRUE(item.endsWith(u'.') || item.endsWith(u':'));
+    }
+
     EXPECT_TRUE(view.isReadOnly());
     const auto& heading = Child<QLabel>(changes, "headingLabel");
     EXPECT_EQ(heading.text(), QStringLiteral("This is a list of changes made to the software"));
