@@ -17,8 +17,8 @@
 
 #include "display/ListFilter.h"
 #include "display/ListRace.h"
-#include "ui/CompetitorListView.h"
-#include "ui/CompetitorTableModel.h"
+#include "ui/list/CompetitorListView.h"
+#include "ui/list/CompetitorTableModel.h"
 
 using namespace listtest;
 
