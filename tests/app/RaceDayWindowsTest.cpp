@@ -34,6 +34,8 @@
 #include "race/ResultRules.h"
 #include "session/ConnectWindowLink.h"
 #include "session/RaceSession.h"
+#include "publishing/BrowserPublishing.h"
+#include "publishing/PublishThrottle.h"
 #include "session/RaceViews.h"
 #include "session/TimingClient.h"
 #include "stream/MessageProcessor.h"
@@ -305,6 +307,50 @@ TEST_F(RaceDay, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
     ApplyCourse(lines, u"");
     EXPECT_EQ(Cells(Grid(*boards[1])), Cells(Board()));
     EXPECT_FALSE(DnfPanel(*boards[1]).isVisible());
+}
+
+TEST_F(RaceDay, OneBoardPerCourseMessageForEveryWindowAndBothPublishers)
+{
+    ShowBoardRace();
+    form->show();
+    Tabs().setCurrentWidget(&TimingPage());
+    for (const char* name : {"newBoardWindowAction", "newBoardWindowAction"})
+        Action(*form, name).trigger();
+    ASSERT_EQ(Windows().boardWindows().size(), 2);
+    PublishThrottle throttle(views);
+    BrowserPublishing browsers(throttle);
+    QString error;
+    ASSERT_TRUE(browsers.start(QStringLiteral("127.0.0.1"), 0, 10, error)) << error.toStdString();
+    // A second target that keeps what it is handed, as the broker's feed does.
+    struct Kept : SnapshotTarget {
+        bool wantsSnapshots() const override { return true; }
+        void publishSnapshot(const nlohmann::json& snapshot, const TimeOfDay&) override { last = snapshot; }
+        nlohmann::json last;
+    } kept;
+    throttle.addTarget(kept);
+
+    const int before = views.boardComputations();
+    ReferenceBoard reference;
+    TimingLinesType lines;
+    const char16_t* const finishers[] = {u"4,1:01.23,,,", u"9,1:02.00,,,", u"4,1:01.23,,,"};
+    for (const char16_t* finisher : finishers) {
+        StoreTimingLine(lines, 6, finisher);
+        ApplyCourse(lines, u"");
+        reference.Rebuild(session.state());
+    }
+    throttle.publishNow();
+    throttle.removeTarget(kept);
+
+    EXPECT_EQ(views.boardComputations() - before, 3);
+    const QStringList expected = reference.Cells();
+    EXPECT_EQ(Cells(Board()), expected);
+    for (BoardWindow* board : Windows().boardWindows())
+        EXPECT_EQ(Cells(Grid(*board)), expected);
+    // The page's course rows are the board's rows.
+    const nlohmann::json finished = kept.last["course"]["finished"];
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0]["bib"], "4");
+    EXPECT_EQ(finished[0]["name"], "BERG, Anna");
 }
 
 TEST_F(RaceDay, CatchUpEndsWithEveryBoardAsARebuildAfterEachReplyLeavesIt)
