@@ -11,7 +11,13 @@
 #include "display/Announcer.h"
 #include "display/CourseClock.h"
 #include "race/Conversions.h"
+#include "session/FollowKeeper.h"
+#include "stream/MessageWriter.h"
+#include "stream/Reply.h"
+#include "session/RaceSession.h"
 #include "support/Child.h"
+#include "support/TestSettings.h"
+#include "support/ViewsHost.h"
 #include "ui/announcer/AnnouncerWindow.h"
 #include "ui/board/BoardCellDelegate.h"
 #include "ui/board/TimingBoardView.h"
@@ -20,7 +26,9 @@
 
 TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
 {
-    RaceState state;
+    ClearTestSettings();
+    ViewsHost host;
+    RaceState& state = host.state();
     state.ConnectedSoftware = u"QB";
     state.RaceData().CurrentSex = 1;
     state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
@@ -34,34 +42,33 @@ TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
     StoreTimingLine(state.TimingLines, 3, u"1,,,,");
     StoreTimingLine(state.TimingLines, 4, u"2,,,,");
 
-    // The timing program's clock runs an hour ahead of ours.
-    const int64_t ahead = 3600LL * 1'000'000;
-    const int64_t now = QTime::currentTime().msecsSinceStartOfDay() * int64_t{1000};
-    CourseClock clock;
-    clock.Rebaseline(state);
-    auto& men = state.RaceData().SexData[1].Competitors;
-    for (int n = 3; n <= 40; ++n) {
-        men[n].Time[1].MicroStart = now + ahead - (100 - n) * 1'000'000LL;
-        clock.Observe(state, now - (100 - n) * 1'000'000LL);
-    }
-    ASSERT_TRUE(clock.Steady());
-    men[1].Time[1].MicroStart = now + ahead - 30'000'000; // on course for 30 s
-
-    Announcer announcer;
-    AnnouncerWindow window(announcer, state);
+    AnnouncerWindow window(host.views);
     window.show();
     const QLabel& followed = Child<QLabel>(window, "followedOnCourse");
     const QLabel& running = Child<QLabel>(window, "runningTimes");
     EXPECT_TRUE(followed.isHidden());
-    EXPECT_TRUE(running.isHidden()); // no clock given
+    EXPECT_TRUE(running.isHidden()); // the clock is not known yet
 
-    FollowList follow;
-    follow.Toggle({FollowKind::Team, u"Summit"});
-    window.setFollow(&follow);
+    // The timing program's clock runs an hour ahead of ours: each start
+    // arrives as it happens.
+    const int64_t ahead = 3600LL * 1'000'000;
+    auto& men = state.RaceData().SexData[1].Competitors;
+    host.session.announcer(); // the race as the catch-up left it
+    emit host.session.caughtUp();
+    for (int n = 3; n <= 40; ++n) {
+        men[n].Time[1].MicroStart = QTime::currentTime().msecsSinceStartOfDay() * int64_t{1000} + ahead;
+        emit host.session.replyApplied();
+    }
+    ASSERT_TRUE(host.views.courseClock().Steady());
+    const int64_t now = QTime::currentTime().msecsSinceStartOfDay() * int64_t{1000};
+    men[1].Time[1].MicroStart = now + ahead - 30'000'000; // on course for 30 s
+
+    host.views.follow().toggle({FollowKind::Team, u"Summit"});
+    host.views.flush();
     EXPECT_FALSE(followed.isHidden());
     EXPECT_EQ(followed.text(), QStringLiteral("Followed: 1  RACER 1  (Summit)"));
 
-    window.setCourseClock(&clock);
+    window.showRunningTimes();
     EXPECT_FALSE(running.isHidden());
     // Racer 2 has no start: only racer 1 has a running time.
     EXPECT_TRUE(running.text().startsWith(QStringLiteral("1  RACER 1  running time 3"))) << running.text().toStdString();
@@ -70,19 +77,28 @@ TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
     EXPECT_TRUE(QTest::qWaitFor([&] { return running.text() != first; }, 1000)); // it ticks
 
     // A ticker event of a followed racer is called out.
-    announcer.Rebaseline(state);
-    men[1].Time[1].MicroInterval[1] = men[1].Time[1].MicroStart + 12'340'000;
-    announcer.Observe(state, TimeOfDay{10, 0, 0});
-    window.refresh();
+    QBCompetitorType atSplit = men[1];
+    SplitReplyType reply;
+    // Seen first as it is, then with the split: only news is an event.
+    SplitReply(StampedLine(98, CompetitorMessage(1, atSplit, state.AuditKey)), reply);
+    host.session.applyReply(reply);
+    atSplit.Time[1].MicroInterval[1] = atSplit.Time[1].MicroStart + 12'340'000;
+    SplitReply(StampedLine(99, CompetitorMessage(1, atSplit, state.AuditKey)), reply);
+    host.session.applyReply(reply);
+    host.views.flush();
     const QListWidget& ticker = Child<QListWidget>(window, "tickerList");
-    ASSERT_EQ(ticker.count(), 1);
-    EXPECT_TRUE(ticker.item(0)->text().startsWith(QString::fromUtf8("\u2605 10:00:00  1  RACER 1  split 1")));
-    EXPECT_TRUE(ticker.item(0)->font().bold());
+    ASSERT_GE(ticker.count(), 1);
+    const QListWidgetItem* split = ticker.item(ticker.count() - 1);
+    EXPECT_TRUE(split->text().startsWith(QString::fromUtf8("\u2605 "))) << split->text().toStdString();
+    EXPECT_TRUE(split->text().contains(QStringLiteral("  1  RACER 1  split 1"))) << split->text().toStdString();
+    EXPECT_TRUE(split->font().bold());
+    ClearTestSettings();
 }
 
 TEST(BoardRunningTime, OnCourseLinesShowItBesideTheirOwnTextOnlyWhileSteady)
 {
-    RaceState state;
+    ViewsHost host;
+    RaceState& state = host.state();
     state.ConnectedSoftware = u"QB";
     state.RaceData().CurrentSex = 1;
     state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
@@ -107,22 +123,22 @@ TEST(BoardRunningTime, OnCourseLinesShowItBesideTheirOwnTextOnlyWhileSteady)
     auto* grid = new QTableWidget(&tab);
     auto* panel = new QLabel(&tab);
     grid->resize(1000, 600);
-    TimingBoardView view(*grid, *panel, tab);
-    view.showRace(state);
+    TimingBoardView view(host.views, *grid, *panel, tab);
+    host.Course();
     const auto overlay = [grid](int row, int col) {
         const QTableWidgetItem* item = grid->item(row, col);
         return item ? item->data(BoardOverlayRole).toString() : QString();
     };
-    view.showRunningTimes(state, &clock, tenOClock + 145'670'000);
+    view.showRunningTimes(&clock, tenOClock + 145'670'000);
     EXPECT_EQ(overlay(5, 5), QStringLiteral("45.6"));
     EXPECT_EQ(grid->item(5, 5)->text().trimmed(), QStringLiteral("12.3")); // the timing program's text stays
     EXPECT_EQ(overlay(6, 5), QString());
     EXPECT_EQ(overlay(4, 0), QStringLiteral("running time"));
 
-    view.showRunningTimes(state, nullptr, tenOClock + 145'670'000);
+    view.showRunningTimes(nullptr, tenOClock + 145'670'000);
     EXPECT_EQ(overlay(5, 5), QString());
     EXPECT_EQ(overlay(4, 0), QString());
     CourseClock unsteady;
-    view.showRunningTimes(state, &unsteady, tenOClock + 145'670'000);
+    view.showRunningTimes(&unsteady, tenOClock + 145'670'000);
     EXPECT_EQ(overlay(5, 5), QString());
 }

@@ -10,14 +10,16 @@
 
 #include "race/RaceDatabase.h"
 #include "support/Child.h"
+#include "support/ViewsHost.h"
 #include "ui/common/BandedFirstPaint.h"
 #include "ui/board/BoardWindow.h"
 
 namespace {
 
 struct Board {
-    RaceState state;
-    BoardWindow window{state, BoardWindow::Mode::Window};
+    ViewsHost host;
+    RaceState& state = host.state();
+    BoardWindow window{host.views, BoardWindow::Mode::Window};
     BandedFirstPaint& bands = Child<BandedFirstPaint>(window, "bandedFirstPaint");
     QWidget& content = Child<QWidget>(window, "windowContent");
 

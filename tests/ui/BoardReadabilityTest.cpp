@@ -12,6 +12,7 @@
 
 #include "race/Conversions.h"
 #include "support/Child.h"
+#include "support/ViewsHost.h"
 #include "ui/board/BoardCellDelegate.h"
 #include "ui/board/BoardWindow.h"
 
@@ -20,9 +21,8 @@ namespace {
 constexpr int64_t TenOClock = 36'000'000'000;
 
 // Every text as long as race day gives them, in every section.
-RaceState CrowdedRace(int runs)
+void CrowdedRace(RaceState& state, int runs)
 {
-    RaceState state;
     state.ConnectedSoftware = u"QB";
     state.RaceData().CurrentSex = 1;
     SexType& men = state.RaceData().SexData[1];
@@ -45,7 +45,6 @@ RaceState CrowdedRace(int runs)
     for (int line = 1; line <= 8; ++line)
         StoreTimingLine(state.TimingLines, line,
                         AsciiText(std::to_string(100 + line) + ",1:00.12 (1),1:00.34 (2),2:00.46 (1),"));
-    return state;
 }
 
 } // namespace
@@ -59,13 +58,14 @@ TEST(BoardReadability, TextStopsShortOfTheNextColumnAtScreenSizes)
     };
     for (const Case c : {Case{1024, 768, 1}, Case{1024, 768, 2}, Case{1920, 1080, 1}, Case{1920, 1080, 2}}) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", " << c.runs << " run(s)");
-        const RaceState state = CrowdedRace(c.runs);
-        BoardWindow window(state, BoardWindow::Mode::Window);
+        ViewsHost host;
+        CrowdedRace(host.state(), c.runs);
+        BoardWindow window(host.views, BoardWindow::Mode::Window);
         window.setAttribute(Qt::WA_DeleteOnClose, false);
         window.resize(c.width, c.height);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.showRace(state);
+        host.Course();
         QTableWidget& grid = Child<QTableWidget>(window, "boardGrid");
         grid.clearSelection();
         grid.clearFocus();

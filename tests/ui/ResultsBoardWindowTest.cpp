@@ -5,17 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "race/Conversions.h"
+#include "session/FollowKeeper.h"
 #include "support/Child.h"
+#include "support/TestSettings.h"
+#include "support/ViewsHost.h"
 #include "ui/results/ResultsBoardWindow.h"
 
 TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
 {
-    RaceState state;
+    ClearTestSettings();
+    QSettings(QStringLiteral("Skarvin"), QStringLiteral("Glidepane")).setValue(QStringLiteral("ResultsPageSeconds"), 7);
+    ViewsHost host;
+    RaceState& state = host.state();
     state.ConnectedSoftware = u"QB";
     state.RaceData().CurrentSex = 2;
     SexType& ladies = state.RaceData().SexData[2];
@@ -30,7 +37,7 @@ TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
         c.Time[1].MicroStart = 1'000'000;
         c.Time[1].MicroFinish = 1'000'000 + (90'000 - n * 10) * 1000LL; // the last bib is fastest
     }
-    ResultsBoardWindow window(state, 7);
+    ResultsBoardWindow window(host.views);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.resize(1024, 768);
     window.show();
@@ -59,12 +66,10 @@ TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
     EXPECT_EQ(page.text(), QStringLiteral("page 1 of 3"));
 
     // Followed racers stand out, by the bib shown.
-    FollowList follow;
-    follow.Toggle({FollowKind::Competitor, u"44"});
-    window.setFollow(&follow);
+    host.views.follow().toggle({FollowKind::Competitor, u"44"});
     EXPECT_TRUE(grid.item(2, 2)->data(Qt::BackgroundRole).isValid()); // bib 44, second fastest
     EXPECT_FALSE(grid.item(1, 2)->data(Qt::BackgroundRole).isValid());
-    window.setFollow(nullptr);
+    host.views.follow().toggle({FollowKind::Competitor, u"44"});
     EXPECT_FALSE(grid.item(2, 2)->data(Qt::BackgroundRole).isValid());
 
     // The type grows with the window and every row of the page still fits,

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "support/ViewsHost.h"
 #include "ui/board/TimingBoardView.h"
 #include "race/Conversions.h"
 
@@ -47,7 +48,8 @@ TEST(TimingBoardView, AppliesTheBoardToRealWidgets)
 {
     TimingTab t(800, 430);
     ASSERT_EQ(t.grid->size(), QSize(800, 430));
-    TimingBoardView view(*t.grid, *t.panel, t.tab);
+    ViewsHost host;
+    TimingBoardView view(host.views, *t.grid, *t.panel, t.tab);
 
     EXPECT_EQ(t.grid->rowCount(), 1);
     EXPECT_EQ(t.grid->columnCount(), 1);
@@ -55,13 +57,13 @@ TEST(TimingBoardView, AppliesTheBoardToRealWidgets)
     EXPECT_EQ(t.Cell(0, 0), QStringLiteral("Timing hasn't started yet"));
     EXPECT_FALSE(t.panel->isVisible());
 
-    RaceState state;
+    RaceState& state = host.state();
     state.ConnectedSoftware = u"QB";
     state.RaceData().CurrentSex = 1;
     state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
     StoreTimingLine(state.TimingLines, 6, u"31,1:02.34,,,Anna Berg");
     state.DNFBib = u"31";
-    view.showRace(state);
+    host.Course();
 
     ASSERT_EQ(t.grid->columnCount(), 6);
     const int widths[] = {78, 312, 78, 78, 78, 156};
@@ -80,7 +82,7 @@ TEST(TimingBoardView, AppliesTheBoardToRealWidgets)
     EXPECT_FALSE(t.grid->verticalScrollBar()->isVisible());
 
     t.Resize(1000, 630);
-    view.relayout(state);
+    view.relayout();
     EXPECT_EQ(t.grid->columnWidth(1), 392);
     EXPECT_EQ(t.grid->rowHeight(19), 30);
     EXPECT_EQ(t.grid->font().pointSize(), 14);
@@ -98,6 +100,6 @@ TEST(TimingBoardView, AppliesTheBoardToRealWidgets)
     }
 
     state.DNFBib.clear();
-    view.showRace(state);
+    host.Course();
     EXPECT_FALSE(t.panel->isVisible());
 }

@@ -63,7 +63,7 @@ TimingBoardView::TimingBoardView(RaceViews& views, QTableWidget& grid, QLabel& d
     showBoard();
 
     connect(&views_, &RaceViews::boardChanged, this, &TimingBoardView::onBoardChanged);
-    connect(&views_, &RaceViews::runningTimesTick, this, &TimingBoardView::showRunningTimes);
+    connect(&views_, &RaceViews::runningTimesTick, this, qOverload<>(&TimingBoardView::showRunningTimes));
     connect(&views_.follow(), &FollowKeeper::changed, this, &TimingBoardView::markFollowed);
     container_.installEventFilter(this);
 }
@@ -203,6 +203,11 @@ void TimingBoardView::applyPanel(const DnfPanelState& panel)
 
 void TimingBoardView::showRunningTimes()
 {
+    showRunningTimes(views_.boardClock(), QTime::currentTime().msecsSinceStartOfDay() * int64_t{1000});
+}
+
+void TimingBoardView::showRunningTimes(const CourseClock* clock, int64_t now)
+{
     constexpr int OnCourseLabelRow = 4;
     auto overlay = [this](int row, int col, const QString& text) {
         if (row >= grid_.rowCount() || col < 0 || col >= grid_.columnCount())
@@ -220,9 +225,7 @@ void TimingBoardView::showRunningTimes()
     const bool board = grid_.rowCount() == TimingRowsPerBoard && grid_.columnCount() > 1;
     if (!board)
         return;
-    const CourseClock* clock = views_.boardClock();
     const RaceState& state = views_.state();
-    const int64_t now = QTime::currentTime().msecsSinceStartOfDay() * int64_t{1000};
     const int last = grid_.columnCount() - 1;
     bool any = false;
     for (int i = 0; i < CourseBoard::OnCourseRows; ++i) {

@@ -12,6 +12,7 @@
 #include "display/TimingBoard.h"
 #include "ui/common/QtTextGrid.h"
 
+class CourseClock;
 class QLabel;
 class QTableWidget;
 class QWidget;
@@ -39,6 +40,8 @@ public:
     // The running time of each racer on the On Course lines, or none (while
     // the boards show none, or while the clock is not steady).
     void showRunningTimes();
+    // The same for a given clock (nullptr: none) at a given local time of day.
+    void showRunningTimes(const CourseClock* clock, int64_t localMicros);
 
     TimingGeometry geometry() const;
     void applyLayout(const TimingLayout& layout);
