@@ -10,6 +10,7 @@
 
 #include "display/Announcer.h"
 #include "display/CourseClock.h"
+#include "display/TimeOfDay.h"
 #include "race/Conversions.h"
 #include "session/FollowKeeper.h"
 #include "stream/MessageWriter.h"
@@ -53,7 +54,7 @@ TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
     // arrives as it happens.
     const int64_t ahead = 3600LL * 1'000'000;
     auto& men = state.RaceData().SexData[1].Competitors;
-    host.session.announcer(); // the race as the catch-up left it
+    // The clock takes the race as it stands, so only the starts below count as arrivals.
     emit host.session.caughtUp();
     for (int n = 3; n <= 40; ++n) {
         men[n].Time[1].MicroStart = QTime::currentTime().msecsSinceStartOfDay() * int64_t{1000} + ahead;
@@ -84,14 +85,21 @@ TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
     host.session.applyReply(reply);
     atSplit.Time[1].MicroInterval[1] = atSplit.Time[1].MicroStart + 12'340'000;
     SplitReply(StampedLine(99, CompetitorMessage(1, atSplit, state.AuditKey)), reply);
+    // The event is stamped with our clock as it arrives; the second may turn meanwhile.
+    const auto calledOut = [](const QTime& at) {
+        return QString::fromUtf8("\u2605 ") +
+               QString::fromStdU16String(TimeOfDayText({at.hour(), at.minute(), at.second()})) +
+               QStringLiteral("  1  RACER 1  split 1");
+    };
+    const QString before = calledOut(QTime::currentTime());
     host.session.applyReply(reply);
+    const QString after = calledOut(QTime::currentTime());
     host.views.flush();
     const QListWidget& ticker = Child<QListWidget>(window, "tickerList");
-    ASSERT_GE(ticker.count(), 1);
-    const QListWidgetItem* split = ticker.item(ticker.count() - 1);
-    EXPECT_TRUE(split->text().startsWith(QString::fromUtf8("\u2605 "))) << split->text().toStdString();
-    EXPECT_TRUE(split->text().contains(QStringLiteral("  1  RACER 1  split 1"))) << split->text().toStdString();
-    EXPECT_TRUE(split->font().bold());
+    ASSERT_EQ(ticker.count(), 1);
+    const QString line = ticker.item(0)->text();
+    EXPECT_TRUE(line.startsWith(before) || line.startsWith(after)) << line.toStdString();
+    EXPECT_TRUE(ticker.item(0)->font().bold());
     ClearTestSettings();
 }
 

@@ -18,7 +18,6 @@ namespace {
 
 struct Board {
     ViewsHost host;
-    RaceState& state = host.state();
     BoardWindow window{host.views, BoardWindow::Mode::Window};
     BandedFirstPaint& bands = Child<BandedFirstPaint>(window, "bandedFirstPaint");
     QWidget& content = Child<QWidget>(window, "windowContent");

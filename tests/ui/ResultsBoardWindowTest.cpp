@@ -84,4 +84,5 @@ TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
         EXPECT_EQ(grid.rowHeight(20), grid.rowHeight(0));
         EXPECT_LE(grid.rowHeight(0) * 21, grid.height());
     }
+    ClearTestSettings();
 }

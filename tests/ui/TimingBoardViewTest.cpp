@@ -99,7 +99,16 @@ TEST(TimingBoardView, AppliesTheBoardToRealWidgets)
         EXPECT_EQ(selected.first().row(), 0);
     }
 
+    // The board stays as the last course message left it, however the race
+    // moves on and the board is laid out again, until the next one.
     state.DNFBib.clear();
+    StoreTimingLine(state.TimingLines, 6, u"32,1:03.45,,,Berit Dahl");
+    view.relayout();
+    host.views.flush();
+    EXPECT_TRUE(t.panel->isVisible());
+    EXPECT_EQ(t.panel->text(), QStringLiteral("Bib 31  --->  DNF"));
+    EXPECT_EQ(t.Cell(1, FinishedGridRow), QStringLiteral("Anna Berg"));
     host.Course();
     EXPECT_FALSE(t.panel->isVisible());
+    EXPECT_EQ(t.Cell(1, FinishedGridRow), QStringLiteral("Berit Dahl"));
 }

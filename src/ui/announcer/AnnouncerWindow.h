@@ -1,10 +1,10 @@
 #pragma once
 // The speaker's window at the finish, in large type: the last finisher with
 // rank and gap (red behind, green ahead), the split times of everyone on
-// course, the time to beat and a ticker of the latest events. Reads the
-// announcer and the race state it is given; the main window calls refresh
-// after each applied reply. The connection's sign and corner line tell the
-// speaker when the figures stopped being live.
+// course, the time to beat and a ticker of the latest events. It shows the
+// announcer's screen of the race views whenever they have a new one. The
+// connection's sign and corner line tell the speaker when the figures
+// stopped being live.
 
 #include <QWidget>
 #include <cstdint>
