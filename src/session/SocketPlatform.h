@@ -4,9 +4,15 @@
 // over here; everything it does with the connection after that goes through
 // this class, so the client itself holds no call of the operating system.
 //
-// SocketPlatformPosix.cpp keeps a descriptor of its own and reads it with a
-// notifier that stays enabled: a send, a wait and a read per exchange, and on
-// Linux it tells a reset from a close in good order.
+// Two builds of it, chosen by GLIDEPANE_PORTABLE_SOCKET:
+//  - SocketPlatformPosix.cpp keeps a descriptor of its own and reads it with
+//    a notifier that stays enabled: a send, a wait and a read per exchange,
+//    and on Linux it tells a reset from a close in good order.
+//  - SocketPlatformQt.cpp goes on with Qt's socket, unbuffered (Windows, or
+//    any system Qt runs on). Qt reports a reset and a close in good order
+//    alike (RemoteHostClosedError, on Linux and on Windows), so there every
+//    end the peer makes reads as a close in good order; a failure of the
+//    network itself still carries Qt's error.
 
 #include <QAbstractSocket>
 #include <QByteArray>
