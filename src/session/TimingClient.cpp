@@ -2,15 +2,9 @@
 
 #include <QHostAddress>
 #include <QNetworkProxy>
-#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "base/Errors.h"
 
@@ -25,9 +19,11 @@ constexpr size_t IncomingLimit = 1024 * 1024;
 static_assert(IncomingLimit > LineReader::MaxLineLength, "an over-long line must still be seen whole");
 } // namespace
 
-TimingClient::TimingClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
+TimingClient::TimingClient(QObject* parent)
+    : QObject(parent), socket_(new QTcpSocket(this)),
+      link_(this, [this] { onReadable(); }, [this] { onWritable(); })
 {
-    // The descriptor is taken over once open, so it must lead to the peer itself.
+    // The connection is taken over once open, so it must lead to the peer itself.
     socket_->setProxy(QNetworkProxy::NoProxy);
     connectTimer_.setSingleShot(true);
     connectTimer_.setInterval(ConnectTimeoutMs);
@@ -42,7 +38,7 @@ TimingClient::~TimingClient()
 {
     // Signals of the socket's own teardown must find nothing to report.
     state_ = State::Idle;
-    closeDescriptor();
+    closeConnection();
     socket_->abort();
 }
 
@@ -50,17 +46,15 @@ void TimingClient::connectToHost()
 {
     if (host_.isEmpty() || port_ == 0)
         throw EmptyError();
-    resetWatch_.release();
-    closeDescriptor();
+    closeConnection();
     socket_->abort();
     reader_.Clear();
     overlong_ = false;
     discardLines_ = 0;
     brokenBy_ = nullptr;
-    peerReset_ = false;
     ++attempt_;
     state_ = State::Connecting;
-    socket_->connectToHost(host_, static_cast<quint16>(port_), QIODevice::ReadWrite,
+    socket_->connectToHost(host_, static_cast<quint16>(port_), PlatformSocket::openMode(),
                            QAbstractSocket::IPv4Protocol);
 }
 
@@ -71,8 +65,7 @@ void TimingClient::disconnectFromHost()
     if (wasOpen)
         emit disconnected();
     state_ = State::Idle;
-    resetWatch_.release();
-    closeDescriptor();
+    closeConnection();
     // Calls off a connect under way.
     socket_->disconnectFromHost();
 }
@@ -95,8 +88,8 @@ void TimingClient::writeLine(const std::string& bytes)
 std::optional<std::string> TimingClient::takeLine()
 {
     while (std::optional<std::string> line = reader_.TakeLine()) {
-        if (readNotifier_ && !readNotifier_->isEnabled() && reader_.PendingBytes() <= IncomingLimit / 2)
-            readNotifier_->setEnabled(true);
+        if (link_.isOpen() && !link_.isReading() && reader_.PendingBytes() <= IncomingLimit / 2)
+            link_.setReading(true);
         if (discardLines_ > 0) {
             --discardLines_;
             continue;
@@ -155,23 +148,15 @@ void TimingClient::onConnected()
         return;
     connectTimer_.stop();
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const int descriptor = ::fcntl(static_cast<int>(socket_->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-    if (descriptor < 0) {
-        failConnect(std::make_exception_ptr(SocketError(socketErrorNumber(QAbstractSocket::SocketResourceError),
-                                                        qt_error_string(errno).toStdString())));
+    QByteArray early;
+    if (const std::optional<PlatformSocket::End> failure = link_.takeOver(*socket_, early)) {
+        failConnect(errorFor(*failure));
         return;
     }
-    // Whatever Qt took in already comes first. Its own descriptor closes
-    // without a shutdown, so the connection lives on in ours.
-    const QByteArray early = socket_->readAll();
-    socket_->abort();
-    descriptor_ = descriptor;
     if (!chunk_)
         chunk_ = std::make_unique<char[]>(ChunkSize);
-    readNotifier_ = new QSocketNotifier(descriptor_, QSocketNotifier::Read, this);
-    connect(readNotifier_, &QSocketNotifier::activated, this, &TimingClient::onReadable);
     state_ = State::Open;
-    resetWatch_.watch(descriptor_);
+    // Whatever Qt took in before the hand-over comes first.
     feed(early.constData(), static_cast<size_t>(early.size()));
     emit connected();
 }
@@ -191,7 +176,7 @@ void TimingClient::onSocketError(QAbstractSocket::SocketError error)
 
 void TimingClient::onReadable()
 {
-    if (state_ != State::Open || descriptor_ < 0)
+    if (state_ != State::Open || !link_.isOpen())
         return;
     if (readOnce(false) != Read::Nothing)
         emit readable();
@@ -199,7 +184,7 @@ void TimingClient::onReadable()
 
 void TimingClient::onWritable()
 {
-    if (state_ != State::Open || descriptor_ < 0)
+    if (state_ != State::Open || !link_.isOpen())
         return;
     if (!sendOutgoing())
         emit readable();
@@ -211,25 +196,18 @@ TimingClient::Read TimingClient::readOnce(bool keepAll)
     if (!keepAll) {
         const size_t pending = reader_.PendingBytes();
         if (pending >= IncomingLimit) {
-            readNotifier_->setEnabled(false);
+            link_.setReading(false);
             return Read::Nothing;
         }
         room = std::min(room, IncomingLimit - pending);
     }
-    for (;;) {
-        const ssize_t n = ::read(descriptor_, chunk_.get(), room);
-        if (n > 0) {
-            feed(chunk_.get(), static_cast<size_t>(n));
-            return Read::Bytes;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return Read::Nothing;
-        if (!keepAll)
-            endConnection(n == 0 ? 0 : errno, false);
-        return Read::Ended;
-    }
+    size_t got = 0;
+    const Read read = link_.read(chunk_.get(), room, got);
+    if (read == Read::Bytes)
+        feed(chunk_.get(), got);
+    else if (read == Read::Ended && !keepAll)
+        endConnection(false);
+    return read;
 }
 
 void TimingClient::feed(const char* bytes, size_t size)
@@ -262,71 +240,37 @@ void TimingClient::feed(const char* bytes, size_t size)
 bool TimingClient::sendOutgoing()
 {
     size_t sent = 0;
-    while (sent < outgoing_.size()) {
-        const ssize_t n = ::send(descriptor_, outgoing_.data() + sent, outgoing_.size() - sent, MSG_NOSIGNAL);
-        if (n >= 0) {
-            sent += static_cast<size_t>(n);
-            continue;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            endConnection(errno, true);
-            return false;
-        }
+    switch (link_.write(outgoing_.data(), outgoing_.size(), sent)) {
+    case PlatformSocket::Write::Sent:
+        outgoing_.clear();
+        return true;
+    case PlatformSocket::Write::Waiting:
         // The peer is not reading: the rest goes once there is room.
-        if (!writeNotifier_) {
-            writeNotifier_ = new QSocketNotifier(descriptor_, QSocketNotifier::Write, this);
-            connect(writeNotifier_, &QSocketNotifier::activated, this, &TimingClient::onWritable);
-        }
-        writeNotifier_->setEnabled(true);
         outgoing_.erase(0, sent);
         return true;
+    case PlatformSocket::Write::Ended:
+        break;
     }
-    outgoing_.clear();
-    if (writeNotifier_)
-        writeNotifier_->setEnabled(false);
-    return true;
+    endConnection(true);
+    return false;
 }
 
-void TimingClient::endConnection(int error, bool writing)
+void TimingClient::endConnection(bool writing)
 {
     if (brokenBy_)
         return;
-    if (error == 0) {
-        brokenBy_ = remoteCloseError();
-    } else if (error == ECONNRESET || error == EPIPE) {
-        // A failed call has taken the pending error the verdict reads, so its
-        // own errno decides: EPIPE is a reset that answered after the peer's
-        // FIN, a connection closed in good order.
-        resetWatch_.release();
-        peerReset_ = error == ECONNRESET;
-        brokenBy_ = remoteCloseError();
-    } else {
-        brokenBy_ = std::make_exception_ptr(
-            SocketError(socketErrorNumber(QAbstractSocket::NetworkError), qt_error_string(error).toStdString()));
-    }
+    brokenBy_ = errorFor(link_.end());
     // Once the connection has ended what the socket holds is all there is.
     if (writing)
         while (readOnce(true) == Read::Bytes) {
         }
-    closeDescriptor();
+    closeConnection();
 }
 
-void TimingClient::closeDescriptor()
+void TimingClient::closeConnection()
 {
-    // A notifier may be the one whose signal is running: it goes later.
-    for (QSocketNotifier** notifier : {&readNotifier_, &writeNotifier_}) {
-        if (*notifier) {
-            (*notifier)->setEnabled(false);
-            (*notifier)->deleteLater();
-            *notifier = nullptr;
-        }
-    }
     outgoing_.clear();
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    descriptor_ = -1;
+    link_.release();
 }
 
 void TimingClient::failConnect(std::exception_ptr error)
@@ -348,18 +292,23 @@ void TimingClient::failConnect(std::exception_ptr error)
 
 std::exception_ptr TimingClient::errorFor(QAbstractSocket::SocketError error)
 {
+    // Before the connection is open nothing tells a reset from a close.
     if (error == QAbstractSocket::RemoteHostClosedError)
-        return remoteCloseError();
+        return std::make_exception_ptr(ConnectionClosedError());
     return std::make_exception_ptr(
         SocketError(socketErrorNumber(error), socket_->errorString().toStdString()));
 }
 
-std::exception_ptr TimingClient::remoteCloseError()
+std::exception_ptr TimingClient::errorFor(const PlatformSocket::End& end)
 {
-    if (resetWatch_.isWatching())
-        peerReset_ = resetWatch_.endedByReset();
-    if (peerReset_)
+    switch (end.kind) {
+    case PlatformSocket::End::Kind::Closed:
+        return std::make_exception_ptr(ConnectionClosedError());
+    case PlatformSocket::End::Kind::Reset:
         return std::make_exception_ptr(SocketError(socketErrorNumber(QAbstractSocket::RemoteHostClosedError),
                                                    "Connection reset by peer."));
-    return std::make_exception_ptr(ConnectionClosedError());
+    case PlatformSocket::End::Kind::Failed:
+        break;
+    }
+    return std::make_exception_ptr(SocketError(socketErrorNumber(end.error), end.text));
 }

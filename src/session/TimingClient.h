@@ -4,9 +4,9 @@
 // reply lines handed out as they arrive. Nothing here blocks: the outcome of
 // a connect and every arrival of bytes are signals.
 //
-// Qt's socket makes the connection; once it is open the client keeps the
-// descriptor for itself and reads it with a notifier that stays enabled,
-// straight into the line reader: a send, a wait and a read per exchange.
+// Qt's socket makes the connection; once it is open the platform's way of
+// reading and writing it takes over (session/SocketPlatform.h), and what it
+// reads goes straight into the line reader.
 
 #include <QAbstractSocket>
 #include <QObject>
@@ -17,10 +17,9 @@
 #include <optional>
 #include <string>
 
-#include "session/PeerReset.h"
+#include "session/SocketPlatform.h"
 #include "stream/LineReader.h"
 
-class QSocketNotifier;
 class QTcpSocket;
 
 class TimingClient : public QObject {
@@ -83,38 +82,32 @@ private:
     void onSocketError(QAbstractSocket::SocketError error);
     void onReadable();
     void onWritable();
-    enum class Read { Bytes, Nothing, Ended };
-    // One read from the descriptor into the line reader: as much as may be
+    using Read = PlatformSocket::Read;
+    // One read from the connection into the line reader: as much as may be
     // kept, or with keepAll whatever there is.
     Read readOnce(bool keepAll);
     void feed(const char* bytes, size_t size);
     bool sendOutgoing();
-    // The connection has ended: error is the errno of the failed call, 0 for
-    // the peer's close. After a failed write what the descriptor still holds
-    // is read first; then it is closed.
-    void endConnection(int error, bool writing);
-    void closeDescriptor();
+    // The connection has ended as link_.end() says. After a failed write
+    // what the connection still holds is read first; then it is let go.
+    void endConnection(bool writing);
+    void closeConnection();
     void failConnect(std::exception_ptr error);
     std::exception_ptr errorFor(QAbstractSocket::SocketError error);
-    // The peer's end of the open connection: a reset, or closed in good order.
-    std::exception_ptr remoteCloseError();
+    std::exception_ptr errorFor(const PlatformSocket::End& end);
 
     QString host_ = DefaultHost;
     int port_ = DefaultPort;
     State state_ = State::Idle;
     unsigned attempt_ = 0;
-    QTcpSocket* socket_ = nullptr; // connects; hands its descriptor over once open
+    QTcpSocket* socket_ = nullptr; // connects; hands the connection over once open
     QTimer connectTimer_;
 
-    int descriptor_ = -1;
-    QSocketNotifier* readNotifier_ = nullptr;
-    QSocketNotifier* writeNotifier_ = nullptr; // only while a request waits for room
+    PlatformSocket link_;
     std::string outgoing_;
     std::unique_ptr<char[]> chunk_;
     LineReader reader_;
     bool overlong_ = false; // a line beyond the limit came after the ones the reader holds
     unsigned discardLines_ = 0;
     std::exception_ptr brokenBy_; // set once the open connection has ended
-    PeerResetWatch resetWatch_;
-    bool peerReset_ = false;
 };
