@@ -134,30 +134,6 @@ AnnouncerFinisher FinisherOf(const RaceState& state, const QBCompetitorType& c, 
 
 } // namespace
 
-Text TimeOfDayText(const TimeOfDay& time)
-{
-    // Every field is exactly two characters, whatever the value.
-    const auto field = [](int value) { return Copy(TwoDigits(value), 1, 2); };
-    return field(time.Hour) + u":" + field(time.Minute) + u":" + field(time.Second);
-}
-
-Text FormatDifference(int32_t ms)
-{
-    const int64_t hundredths = std::llabs(static_cast<int64_t>(ms)) / 10;
-    const int64_t seconds = hundredths / 100;
-    Text text = ms < 0 ? u"-" : u"+";
-    if (seconds >= 60)
-        text += DecimalText(seconds / 60) + u":" + TwoDigits(seconds % 60);
-    else
-        text += DecimalText(seconds);
-    return text + u"." + TwoDigits(hundredths % 100);
-}
-
-Text FormatAnnouncerTime(int32_t ms)
-{
-    return Trim(FormatRaceTime(ms, 8));
-}
-
 int32_t IntermediateTime(const TimeType& run, int i)
 {
     if (i < 1 || i > AnnouncerIntermediates)

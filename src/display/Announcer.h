@@ -17,16 +17,11 @@
 
 #include "base/Translatable.h"
 #include "display/CompetitorMarks.h"
-#include "display/TimeOfDay.h"
+#include "race/TimeTexts.h"
 #include "race/RaceDatabase.h"
 
 constexpr int AnnouncerIntermediates = 6;
 
-// A gap as the speaker reads it: sign, then seconds and hundredths, with
-// minutes from 60 seconds on: "+0.43", "-0.12", "+0.00", "+1:02.30".
-Text FormatDifference(int32_t ms);
-// A time without the padding of the grids: "58.12", "1:02.34"; empty for 0.
-Text FormatAnnouncerTime(int32_t ms);
 // The time at intermediate i (1..6) of a run, cut to hundredths like every
 // run time, in ms; 0 when the run has no start or no time at that point.
 int32_t IntermediateTime(const TimeType& run, int i);

@@ -3,7 +3,7 @@
 // progress and the clock, so a screen seen from across the finish area says
 // what it shows.
 
-#include "display/TimeOfDay.h"
+#include "race/TimeTexts.h"
 #include "race/RaceDatabase.h"
 
 // 1, or 2 once any competitor of the current gender has a second-run start

@@ -9,6 +9,7 @@
 #include "base/Errors.h"
 #include "base/Translatable.h"
 #include "race/Conversions.h"
+#include "race/TimeTexts.h"
 #include "race/ResultRules.h"
 #include "stream/NumberReaders.h"
 

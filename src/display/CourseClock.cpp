@@ -94,21 +94,6 @@ std::optional<int32_t> CourseClock::RunningTime(int64_t microStart, int64_t loca
     return static_cast<int32_t>(elapsed / 100'000 * 100);
 }
 
-Text RunningTimeText(int32_t ms)
-{
-    const int32_t tenths = ms / 100;
-    const int32_t seconds = tenths / 10;
-    Text text = u"running time ";
-    if (seconds >= 60) {
-        text += DecimalText(seconds / 60) + u":";
-        const int32_t s = seconds % 60;
-        text += (s < 10 ? u"0" : u"") + DecimalText(s);
-    } else {
-        text += DecimalText(seconds);
-    }
-    return text + u"." + DecimalText(tenths % 10);
-}
-
 Text RunningTimeLine(const AnnouncerOnCourse& racer, const CourseClock& clock, int64_t localMicros)
 {
     const std::optional<int32_t> running = clock.RunningTime(racer.MicroStart, localMicros);

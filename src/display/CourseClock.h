@@ -17,6 +17,7 @@
 
 #include "display/Announcer.h"
 #include "race/RaceDatabase.h"
+#include "race/TimeTexts.h"
 
 class CourseClock {
 public:
@@ -55,8 +56,6 @@ private:
     bool wasSteady_ = false;
 };
 
-// "running time 1:02.3": minutes from 60 s on, tenths.
-Text RunningTimeText(int32_t ms);
 // "104  BERG, Anna  running time 45.3" for a racer on course; empty while
 // the clock is unsteady or the racer's start is unknown.
 Text RunningTimeLine(const AnnouncerOnCourse& racer, const CourseClock& clock, int64_t localMicros);

@@ -4,7 +4,7 @@
 // or waiting to reconnect.
 
 #include "base/Text.h"
-#include "display/TimeOfDay.h"
+#include "race/TimeTexts.h"
 
 enum class LinkState {
     Live,          // replies arrive as asked for

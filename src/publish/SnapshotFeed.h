@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "display/TimeOfDay.h"
+#include "race/TimeTexts.h"
 
 struct PublishedVersion {
     uint64_t Id = 0;

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "display/LinkStatus.h"
-#include "display/TimeOfDay.h"
+#include "race/TimeTexts.h"
 
 class QTimer;
 class RaceViews;

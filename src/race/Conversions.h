@@ -1,6 +1,6 @@
 #pragma once
-// Fixed-width texts for the grids, amounts in hundredths, race times, audit
-// texts and the comma lists of the course status.
+// Fixed-width texts for the grids, amounts in hundredths, audit texts and
+// the comma lists of the course status. Time texts: race/TimeTexts.h.
 
 #include <array>
 #include <cstdint>
@@ -17,9 +17,6 @@ Text IntToTextOrBlank(int64_t value, int width);
 Text IntToZeroPadded(int64_t value, int width);
 Text FixedPointToText(int32_t value, int decimals);
 Text CapitalizeWords(const Text& text);
-Text FormatRaceTime(int32_t ms, int width);
-// FormatRaceTime into text, its buffer reused.
-void AssignRaceTime(int32_t ms, int width, Text& text);
 
 // Decodes the hexadecimal audit text of element n (1..20) and unscrambles it
 // with key (20 characters). Throws ConvertError for a pair that is not hex

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "race/Conversions.h"
+#include "race/TimeTexts.h"
 
 namespace {
 

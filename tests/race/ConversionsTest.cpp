@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "race/Conversions.h"
+#include "race/TimeTexts.h"
 #include "race/RaceDatabase.h"
 
 namespace {

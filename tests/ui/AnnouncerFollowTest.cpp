@@ -10,7 +10,7 @@
 
 #include "display/Announcer.h"
 #include "display/CourseClock.h"
-#include "display/TimeOfDay.h"
+#include "race/TimeTexts.h"
 #include "race/Conversions.h"
 #include "session/FollowKeeper.h"
 #include "stream/MessageWriter.h"
