@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QMetaObject>
 #include <QPointer>
-#include <QTime>
-#include <QTimer>
 
 #include "broker/BrokerFeeds.h"
 #include "broker/BrokerTopics.h"

@@ -34,15 +34,21 @@ void RaceDayWindows::present(QWidget& window)
     window.activateWindow();
 }
 
+BoardWindow* RaceDayWindows::newBoard(BoardWindow::Mode mode)
+{
+    auto* board = new BoardWindow(views_, mode, &host_);
+    boards_.removeAll(nullptr);
+    boards_.append(board);
+    return board;
+}
+
 void RaceDayWindows::toggleFullScreenBoard()
 {
     if (projector_) {
         projector_->close();
         return;
     }
-    auto* board = new BoardWindow(views_, BoardWindow::Mode::Projector, &host_);
-    boards_.removeAll(nullptr);
-    boards_.append(board);
+    BoardWindow* board = newBoard(BoardWindow::Mode::Projector);
     projector_ = board;
     // Over the host, on its screen; the host itself is left alone.
     if (const QScreen* here = host_.screen())
@@ -54,10 +60,7 @@ void RaceDayWindows::toggleFullScreenBoard()
 
 void RaceDayWindows::openBoardWindow()
 {
-    auto* board = new BoardWindow(views_, BoardWindow::Mode::Window, &host_);
-    boards_.removeAll(nullptr);
-    boards_.append(board);
-    present(*board);
+    present(*newBoard(BoardWindow::Mode::Window));
 }
 
 void RaceDayWindows::showAnnouncer()

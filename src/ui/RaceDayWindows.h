@@ -9,9 +9,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include "ui/board/BoardWindow.h"
+
 class QWidget;
 class AnnouncerWindow;
-class BoardWindow;
 class RaceViews;
 class ResultsBoardWindow;
 
@@ -37,6 +38,8 @@ public:
 private:
     // Shown, raised and given the focus.
     static void present(QWidget& window);
+    // A board window of that mode, kept among the open ones.
+    BoardWindow* newBoard(BoardWindow::Mode mode);
 
     RaceViews& views_;
     QWidget& host_;
