@@ -101,7 +101,9 @@ ResultsPageView ResultsPage(const RaceState& state, ResultsChoice choice, const 
     const SexType* block = state.CurrentSexData();
     const int first = (view.Page - 1) * perPage;
     for (int at = first; at < std::min(total, first + perPage); ++at) {
-        const QBCompetitorType& c = block->Competitors[order[static_cast<size_t>(at)]];
+        const int slot = order[static_cast<size_t>(at)];
+        const QBCompetitorType& c = block->Competitors[slot];
+        view.Slots.push_back(slot);
         const int32_t rank = ResultTime(state, c, kind) > 0 ? ResultRank(state, c, kind) : 0;
         view.Rows.push_back({rank > 0 ? DecimalText(rank) : Text(), c.Bib, c.Name, c.Team, c.CompClass, c.ClubQuota,
                              Trim(ResultText(state, c, kind))});

@@ -33,6 +33,7 @@ struct ResultsPageView {
     Text Heading;      // "Run 1", "Run 2" or "Combined", with the classes shown
     Text PageText;     // "page 2 of 7"
     std::vector<std::vector<Text>> Rows; // ResultsColumns texts per row, at most rowsPerPage
+    std::vector<int> Slots;              // the competitor of each row, a slot of the current gender
 };
 
 // The words of the board: the headings, then "Run %1" and "page %1 of %2".

@@ -71,6 +71,10 @@ TEST(ResultsPages, FiveHundredRacersPageInResultOrder)
     const ResultsPageView second = ResultsPage(state, ResultsChoice::CurrentRun, {}, 2);
     EXPECT_EQ(second.Rows[0][0], u"21");
     EXPECT_EQ(second.Rows[0][1], DecimalText(BibAt(state, order[20])));
+    // Each row names its competitor by slot, so no one looks it up again by the bib shown.
+    ASSERT_EQ(second.Slots.size(), second.Rows.size());
+    for (size_t i = 0; i < second.Rows.size(); ++i)
+        EXPECT_EQ(state.RaceData().SexData[state.RaceData().CurrentSex].Competitors[second.Slots[i]].Bib, second.Rows[i][1]);
     const ResultsPageView last = ResultsPage(state, ResultsChoice::CurrentRun, {}, 25);
     ASSERT_EQ(last.Rows.size(), 16u);
     EXPECT_EQ(last.Rows.back()[6], u"DSQ");

@@ -162,16 +162,14 @@ void ResultsBoardWindow::refresh()
             if (QTableWidgetItem* item = grid_->item(row, col))
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    // Followed competitors by the bib shown, as on the Timing board.
+    // Followed competitors stand out, as on the Timing board.
     const bool dark = grid_->palette().color(QPalette::Base).lightness() < 128;
     const QBrush followed(dark ? QColor(20, 60, 140) : QColor(190, 220, 255));
     const SexType* block = state_.CurrentSexData();
     for (int row = 1; row <= ResultsRowsPerPage; ++row) {
-        bool marked = false;
-        if (block && !follow_.Empty()) {
-            const BibSearchResult found = FindCompetitorByBib(state_, grid.Cell(1, row));
-            marked = found.Found && follow_.Follows(block->Competitors[found.Index]);
-        }
+        const auto at = static_cast<size_t>(row - 1);
+        const bool marked = block && !follow_.Empty() && at < view.Slots.size()
+            && follow_.Follows(block->Competitors[view.Slots[at]]);
         const QVariant brush = marked ? QVariant(followed) : QVariant();
         for (int col = 0; col < ResultsColumns; ++col) {
             QTableWidgetItem* item = grid_->item(row, col);
