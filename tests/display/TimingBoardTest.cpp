@@ -274,7 +274,7 @@ TEST_F(Board, UnchangedCellsAreNotWrittenAgain)
     Line(1, "7,0:45.12,,,");
     Line(6, "9,1:02.34,,,Bo Lind");
     Update();
-    const long writes = grid.Writes();
+    const int64_t writes = grid.Writes();
     Update();
     EXPECT_EQ(grid.Writes(), writes);
 }
