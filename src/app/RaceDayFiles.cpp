@@ -221,7 +221,7 @@ ResultsTable RaceDayFiles::shownResults()
 {
     // The list brought up to date first: what is exported is what shows now.
     competitors_.refresh();
-    return ShownResults(session_.state(), competitors_.filter());
+    return ShownResults(session_.state(), competitors_.filter(), competitors_.sortedBy().toStdU16String());
 }
 
 void RaceDayFiles::exportResults()

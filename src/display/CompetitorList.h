@@ -194,10 +194,11 @@ public:
     // One more column after the layout's (a filter's class rank), not a sort
     // choice; nullptr for none.
     void SetExtraColumn(const ListColumn* column) { extra_ = column; }
+    // The layout's columns and the extra one, as the list shows them.
+    std::vector<LayoutColumn> ShownColumns(int layout) const;
 
 private:
     const std::vector<LayoutColumn>& Layout(int layout) const;
-    std::vector<LayoutColumn> ShownColumns(int layout) const;
 
     RaceState& state_;
     SortChoiceBox& sortBox_;
