@@ -45,6 +45,8 @@ const char* LinkStateKey(LinkState state)
         return "lost";
     case LinkState::Reconnecting:
         return "reconnecting";
+    case LinkState::Recording:
+        return "recording";
     }
     return "live";
 }
@@ -244,7 +246,7 @@ json RaceSnapshot(const RaceState& state, const CourseBoard& board, const Announ
         snapshot["current"] = current;
 
     json linkJson = {{"state", LinkStateKey(link.State)}};
-    if (link.State != LinkState::Live)
+    if (link.State != LinkState::Live && link.State != LinkState::Recording)
         linkJson["since"] = Utf8(TimeOfDayText(link.Since));
     snapshot["link"] = std::move(linkJson);
 
