@@ -151,6 +151,7 @@ TEST_F(LinkStatusWindows, SilentPeerRaisesTheSignOnEveryDataWindowAndTheReplyCle
 
     QTest::qWait(ThresholdMs / 3);
     EXPECT_FALSE(Banner().isVisible()); // a slow answer is not yet a missing one
+    EXPECT_EQ(views.runningClock(), &views.courseClock());
     const auto signEverywhere = [&] {
         if (!Banner().isVisible())
             return false;
@@ -168,6 +169,8 @@ TEST_F(LinkStatusWindows, SilentPeerRaisesTheSignOnEveryDataWindowAndTheReplyCle
     const QString sign = BannerMessage().text();
     const QRegularExpressionMatch match = noAnswer.match(sign);
     ASSERT_TRUE(match.hasMatch()) << sign.toStdString();
+    // No running time counts on past the data shown.
+    EXPECT_EQ(views.runningClock(), nullptr);
     for (QWidget* window : RaceDayWindowList()) {
         SCOPED_TRACE(window->objectName().toStdString());
         EXPECT_EQ(Child<QLabel>(*window, "linkSign").text(), sign);
@@ -182,6 +185,7 @@ TEST_F(LinkStatusWindows, SilentPeerRaisesTheSignOnEveryDataWindowAndTheReplyCle
 
     fake.SendRaw("5\r\n"); // the answer, late
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Banner().isVisible(); }, 2000));
+    EXPECT_EQ(views.runningClock(), &views.courseClock());
     for (QWidget* window : RaceDayWindowList()) {
         EXPECT_FALSE(Child<QLabel>(*window, "linkSign").isVisible());
         EXPECT_EQ(Child<QLabel>(*window, "linkCorner").text(), QStringLiteral("Live"));
@@ -390,6 +394,7 @@ TEST_F(LinkStatusWindows, ARecordingOpenedDuringTheCountdownIsNeverShownOrPublis
         EXPECT_NE(state, "live");
     EXPECT_EQ(kept.states.back(), "recording");
     EXPECT_FALSE(corners.contains(QStringLiteral("Live")));
+    EXPECT_EQ(views.runningClock(), nullptr);
     const auto status = nlohmann::json::parse(StatusPayload(session.linkStatus()));
     EXPECT_EQ(status["link"], "recording");
     EXPECT_NE(status["state"], "live");

@@ -151,7 +151,7 @@ TEST_F(RaceDayFilesTest, ExportedCsvIsTheListAsShownReadBackByPython)
                                  path("results.csv")});
     const QJsonArray rows = QJsonDocument::fromJson(json).array();
     // Row by row what the list shows now (headings in its column header),
-    // a formula's text kept from running.
+    // without the screen's padding, a formula's text kept from running.
     const QTableView& list = harness->Widget<QTableView>("competitorList");
     ASSERT_EQ(rows.size(), RowCount(list) + 1);
     for (int r = 0; r < rows.size(); ++r) {
@@ -159,7 +159,7 @@ TEST_F(RaceDayFilesTest, ExportedCsvIsTheListAsShownReadBackByPython)
         const QJsonArray row = rows[r].toArray();
         ASSERT_EQ(row.size(), ColumnCount(list));
         for (int c = 0; c < ColumnCount(list); ++c) {
-            QString shown = r == 0 ? HeadingText(list, c) : CellText(list, r - 1, c);
+            QString shown = (r == 0 ? HeadingText(list, c) : CellText(list, r - 1, c)).trimmed();
             if (shown.startsWith(QLatin1Char('=')))
                 shown.prepend(QLatin1Char('\''));
             EXPECT_EQ(row[c].toString(), shown) << "column " << c;
