@@ -5,7 +5,9 @@
 // a window that shows a setting follows its signal, so a change made
 // anywhere shows everywhere.
 
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -97,6 +99,24 @@ public:
     // The running time on the boards' On Course lines (off by default).
     bool runningTimeOnBoard() const;
     void setRunningTimeOnBoard(bool on);
+
+    // The race-day windows open at the end, to reopen them after a restart
+    // (on unless turned off): which kind ("board", "announcer",
+    // "results"), the screen's name, the geometry it has when not full
+    // screen, and a board's layout and type-size step.
+    struct WindowPlace {
+        QString kind;
+        QString screen;
+        QRect geometry;
+        bool fullScreen = false;
+        int layout = 0;
+        int sizeStep = 0;
+        bool operator==(const WindowPlace&) const = default;
+    };
+    bool reopenWindows() const;
+    void setReopenWindows(bool on);
+    QList<WindowPlace> openWindows() const;
+    void setOpenWindows(const QList<WindowPlace>& windows);
 
     // Publish to a broker: off by default; the broker's host and port
     // (8883 with TLS, 1883 without), TLS on unless turned off, the

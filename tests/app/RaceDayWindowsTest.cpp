@@ -44,6 +44,7 @@
 #include "support/MainWindowHarness.h"
 #include "support/TestSettings.h"
 #include "ui/announcer/AnnouncerWindow.h"
+#include "display/BoardLayout.h"
 #include "ui/board/BoardWindow.h"
 #include "ui/common/ConnectionBanner.h"
 #include "ui/RaceDayWindows.h"
@@ -298,15 +299,76 @@ TEST_F(RaceDay, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
     QTest::keyClick(boards[0], Qt::Key_Escape);
     EXPECT_FALSE(boards[0]->isFullScreen());
     EXPECT_TRUE(boards[0]->isVisible());
+    // Esc again, out of full screen, leaves a public board where it is.
+    QTest::keyClick(boards[0], Qt::Key_Escape);
+    EXPECT_TRUE(boards[0]->isVisible());
 
+    // Closing it asks; the answer no keeps it up.
     QPointer<BoardWindow> closed = boards[0];
+    boxes.shown.clear();
+    boxes.answer = false;
     closed->close();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, MessageBoxes::Kind::Question);
+    EXPECT_TRUE(closed->isVisible());
+    // Ctrl+W closes it without asking.
+    QTest::keyClick(closed, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 2000));
+    EXPECT_EQ(boxes.shown.size(), 1u);
     ASSERT_EQ(Windows().boardWindows(), QList<BoardWindow*>{boards[1]});
     StoreTimingLine(lines, 3, u"8,13.00,,,");
     ApplyCourse(lines, u"");
     EXPECT_EQ(Cells(Grid(*boards[1])), Cells(Board()));
     EXPECT_FALSE(DnfPanel(*boards[1]).isVisible());
+}
+
+TEST_F(RaceDay, BoardWindowsComeBackAfterARestartAsTheyWereLeft)
+{
+    ShowBoardRace();
+    form->show();
+    TimingLinesType lines;
+    ApplyCourse(lines, u"");
+    Action(*form, "newBoardWindowAction").trigger();
+    Action(*form, "newBoardWindowAction").trigger();
+    Action(*form, "announcerViewAction").trigger();
+    QList<BoardWindow*> boards = Windows().boardWindows();
+    ASSERT_EQ(boards.size(), 2);
+    boards[0]->setGeometry(100, 120, 900, 500);
+    boards[0]->setLook({BoardLayoutKind::FinishArea, 2});
+    boards[1]->setLook({BoardLayoutKind::LargeType, -1});
+    boards[1]->showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boards[1]->isFullScreen(); }, 2000));
+    const QRect kept = boards[0]->geometry();
+    const QStringList finishHeadings = {QStringLiteral("Bib"),    QStringLiteral("Name"), QStringLiteral("Team"),
+                                        QStringLiteral("Result"), QStringLiteral("Rank"), QStringLiteral("Gap")};
+
+    form->close();
+    form.reset();
+    form = NewForm();
+    form->show();
+
+    boards = Windows().boardWindows();
+    ASSERT_EQ(boards.size(), 2);
+    EXPECT_FALSE(boards[0]->isFullScreen());
+    EXPECT_EQ(boards[0]->geometry(), kept);
+    EXPECT_EQ(boards[0]->look(), (BoardLook{BoardLayoutKind::FinishArea, 2}));
+    QStringList headings;
+    for (int col = 0; col < Grid(*boards[0]).columnCount(); ++col)
+        headings.append(Grid(*boards[0]).item(0, col)->text());
+    EXPECT_EQ(headings, finishHeadings);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boards[1]->isFullScreen(); }, 2000));
+    EXPECT_EQ(boards[1]->look(), (BoardLook{BoardLayoutKind::LargeType, -1}));
+    ASSERT_NE(Windows().announcerWindow(), nullptr);
+    EXPECT_TRUE(Windows().announcerWindow()->isVisible());
+
+    // With the setting off, the next start opens none of them.
+    Action(*form, "reopenWindowsAction").trigger();
+    form->close();
+    form.reset();
+    form = NewForm();
+    form->show();
+    EXPECT_TRUE(Windows().boardWindows().isEmpty());
+    EXPECT_EQ(Windows().announcerWindow(), nullptr);
 }
 
 TEST_F(RaceDay, OneBoardPerCourseMessageForEveryWindowAndBothPublishers)
