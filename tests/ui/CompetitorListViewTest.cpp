@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QTableView>
@@ -182,4 +183,74 @@ TEST_F(CompetitorListViewTest, ClockFollowsAnotherLanguagesConventionsOnlyOnceIt
     // Back in English the clock has its own form again.
     view->updateTitleLine();
     EXPECT_TRUE(clock.text().endsWith(Q(u", 2026  7:05:09 am      "))) << clock.text().toStdString();
+}
+
+TEST_F(CompetitorListViewTest, AClickOnAHeadingSortsAsPickingThatColumnInTheBoxDoes)
+{
+    // Four racers whose every field gives another order than the one they
+    // were added in, and than "Automatic".
+    auto fill = [this](int runs) {
+        state = RaceState();
+        MakeQBRace(state, runs);
+        const struct {
+            const char16_t *bib, *start, *name, *team, *club, *cls;
+            int64_t run1, run2;
+        } racers[] = {
+            {u"30", u"2", u"Cy", u"SWE", u"Are", u"U16", 51'000, 50'000},
+            {u"4", u"4", u"Bo", u"AUT", u"Kitz", u"U18", 49'000, 53'000},
+            {u"12", u"1", u"Di", u"NOR", u"Geilo", u"U14", 50'000, 0},
+            {u"7", u"3", u"Amy", u"FIN", u"Bad", u"M21", 0, 0},
+        };
+        int32_t id = 1;
+        for (const auto& r : racers) {
+            QBCompetitorType& c = AddCompetitor(state, id++);
+            c.Bib = r.bib;
+            c.StartNumber = r.start;
+            c.Name = r.name;
+            c.Team = r.team;
+            c.ClubQuota = r.club;
+            c.CompClass = r.cls;
+            SetRun(c, 1, r.run1 ? 1 : 2, r.run1);
+            if (runs == 2 && r.run1)
+                SetRun(c, 2, r.run2 ? 1 : 0, r.run2);
+        }
+    };
+    grid.show();
+    QHeaderView& header = *grid.horizontalHeader();
+    for (const int runs : {1, 2}) {
+        fill(runs);
+        Refresh();
+        const int columns = ColumnCount(grid);
+        ASSERT_EQ(columns, runs == 1 ? 8 : 12);
+        for (int col = 0; col < columns; ++col) {
+            const QString title = HeadingText(grid, col);
+            SCOPED_TRACE(QStringLiteral("%1 run(s), column %2 %3").arg(runs).arg(col).arg(title).toStdString());
+            // By the box.
+            fill(runs);
+            combo.setCurrentIndex(0);
+            Refresh();
+            combo.setCurrentIndex(col + 1);
+            Refresh();
+            const std::vector<int32_t> picked = StorageOrder(state);
+
+            // By the heading, clicked once and then again.
+            fill(runs);
+            combo.setCurrentIndex(0);
+            Refresh();
+            const QPoint at(header.sectionViewportPosition(col) + header.sectionSize(col) / 2, header.height() / 2);
+            for (int click = 1; click <= 2; ++click) {
+                SCOPED_TRACE(click);
+                QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+                EXPECT_EQ(combo.currentIndex(), col + 1);
+                EXPECT_EQ(StorageOrder(state), picked);
+                // The arrow on the column the choice sorts by: the first of that title.
+                EXPECT_EQ(header.sortIndicatorSection(), combo.findText(title) - 1);
+                EXPECT_EQ(header.sortIndicatorOrder(), Qt::AscendingOrder);
+                // The rows show the new order at once, before the next refresh.
+                EXPECT_EQ(CellText(grid, 0, 2), QString::fromStdU16String(state.CurrentSexData()->Competitors[1].Name));
+            }
+        }
+        combo.setCurrentIndex(0);
+        EXPECT_EQ(header.sortIndicatorSection(), -1);
+    }
 }
