@@ -140,6 +140,26 @@
         <source>Run</source>
         <translation>Lauf</translation>
     </message>
+    <message>
+        <source>&amp;Larger Type</source>
+        <translation>&amp;Größere Schrift</translation>
+    </message>
+    <message>
+        <source>&amp;Smaller Type</source>
+        <translation>&amp;Kleinere Schrift</translation>
+    </message>
+    <message>
+        <source>&amp;Close Board</source>
+        <translation>Tafel &amp;schließen</translation>
+    </message>
+    <message>
+        <source>Close Board</source>
+        <translation>Tafel schließen</translation>
+    </message>
+    <message>
+        <source>Close this board? The people watching it will no longer see the race.</source>
+        <translation>Diese Tafel schließen? Wer sie ansieht, sieht das Rennen dann nicht mehr.</translation>
+    </message>
 </context>
 <context>
     <name>BrokerDialog</name>
@@ -820,6 +840,10 @@
         <source>Publish to a &amp;Broker...</source>
         <translation>An einen &amp;Broker veröffentlichen...</translation>
     </message>
+    <message>
+        <source>Re&amp;open Boards After Restart</source>
+        <translation>Tafeln nach Neustart wieder ö&amp;ffnen</translation>
+    </message>
 </context>
 <context>
     <name>PublishDialog</name>
@@ -1225,6 +1249,14 @@
         <source>Timing hasn&apos;t started yet</source>
         <translation>Die Zeitnahme hat noch nicht begonnen</translation>
     </message>
+    <message>
+        <source>Rank</source>
+        <translation>Rang</translation>
+    </message>
+    <message>
+        <source>Gap</source>
+        <translation>Abstand</translation>
+    </message>
 </context>
 <context>
     <name>TimingPage</name>
@@ -1285,6 +1317,21 @@
     <message>
         <source>This does not include a Version change so you may not need the update, please read the changes and decide...</source>
         <translation>Die Versionsnummer bleibt gleich, das Update ist vielleicht nicht nötig. Bitte die Änderungen lesen und dann entscheiden...</translation>
+    </message>
+</context>
+<context>
+    <name>BoardLayout</name>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Finish Area</source>
+        <translation>Zielraum</translation>
+    </message>
+    <message>
+        <source>Large Type</source>
+        <translation>Große Schrift</translation>
     </message>
 </context>
 </TS>

@@ -216,7 +216,7 @@ void MainWindow::buildMenus()
     runningTimeAction_->setObjectName(QStringLiteral("runningTimeAction"));
     runningTimeAction_->setCheckable(true);
     runningTimeAction_->setChecked(settings_.runningTimeOnBoard());
-    reopenWindowsAction_ = window->addAction(tr("Reopen &Boards After Restart"));
+    reopenWindowsAction_ = window->addAction(tr("Re&open Boards After Restart"));
     reopenWindowsAction_->setObjectName(QStringLiteral("reopenWindowsAction"));
     reopenWindowsAction_->setCheckable(true);
     reopenWindowsAction_->setChecked(settings_.reopenWindows());
