@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
@@ -242,6 +243,16 @@ void Settings::setPublishing(const Publishing& publishing)
     store.setValue(PublishAddressKey, publishing.address);
     store.setValue(PublishPortKey, publishing.port);
     store.setValue(PublishMaxBrowsersKey, publishing.maxBrowsers);
+}
+
+int Settings::streamDelaySeconds() const
+{
+    return ReadBounded(Store(), QStringLiteral("StreamDelaySeconds"), 0, 0, 600);
+}
+
+void Settings::setStreamDelaySeconds(int seconds)
+{
+    Store().setValue(QStringLiteral("StreamDelaySeconds"), std::clamp(seconds, 0, 600));
 }
 
 QString Settings::language() const

@@ -80,6 +80,10 @@ public:
     };
     Publishing publishing() const;
     void setPublishing(const Publishing& publishing);
+    // Seconds the stream overlays hold the race back, to match a video
+    // that reaches its viewers late (0 to 600, default 0).
+    int streamDelaySeconds() const;
+    void setStreamDelaySeconds(int seconds);
 
     // The language of the windows, as a code ("de", "en"); empty: the
     // system's. Read once at start-up.
