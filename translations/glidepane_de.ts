@@ -899,6 +899,14 @@
         <source>Not published: %1</source>
         <translation>Nicht veröffentlicht: %1</translation>
     </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Stream &amp;delay of the overlays:</source>
+        <translation>Stream-&amp;Verzögerung der Einblendungen:</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

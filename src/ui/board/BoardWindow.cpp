@@ -427,7 +427,7 @@ void BoardWindow::sizeNotices()
         dnfPanel_->setFont(panelFont);
     QFont cornerFont = linkCorner_->font();
     cornerFont.setBold(true);
-    cornerFont.setPixelSize(std::max(12, height() / 45));
+    cornerFont.setPixelSize(std::max(12, height() / 32));
     if (linkCorner_->font() != cornerFont)
         linkCorner_->setFont(cornerFont);
 }
