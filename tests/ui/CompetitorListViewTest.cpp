@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QTableView>
@@ -253,4 +254,60 @@ TEST_F(CompetitorListViewTest, AClickOnAHeadingSortsAsPickingThatColumnInTheBoxD
         combo.setCurrentIndex(0);
         EXPECT_EQ(header.sortIndicatorSection(), -1);
     }
+}
+
+TEST_F(CompetitorListViewTest, TheCurrentCellIsFramedWhileTheListHasTheFocus)
+{
+    MakeQBRace(state, 1);
+    AddRacers();
+    Refresh();
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setCurrentIndex(grid.model()->index(0, 2));
+    const QRect cell = grid.visualRect(grid.currentIndex());
+    const QRect other = grid.visualRect(grid.model()->index(0, 3));
+    auto shot = [&](bool focused) {
+        if (focused)
+            grid.setFocus();
+        else
+            grid.clearFocus();
+        EXPECT_EQ(grid.hasFocus(), focused);
+        return grid.viewport()->grab().toImage();
+    };
+    const QImage plain = shot(false);
+    const QImage focused = shot(true);
+    auto differs = [&](int x, int y) { return plain.pixel(x, y) != focused.pixel(x, y); };
+    // A frame in the selected text's colour inside all four edges of the
+    // current cell, not a shade the eye has to look for.
+    const QRgb mark = grid.palette().color(QPalette::Active, QPalette::HighlightedText).rgb();
+    auto marked = [&](const QImage& image, QPoint from, QPoint step, int count) {
+        int found = 0;
+        for (int i = 0; i < count; ++i, from += step)
+            found += image.pixel(from) == mark ? 1 : 0;
+        return found;
+    };
+    const int across = cell.width() - 6;
+    const int down = cell.height() - 6;
+    const QPoint right(1, 0), below(0, 1);
+    for (const QImage* image : {&plain, &focused}) {
+        const bool on = image == &focused;
+        SCOPED_TRACE(on ? "focused" : "not focused");
+        const int top = marked(*image, cell.topLeft() + QPoint(3, 1), right, across);
+        const int bottom = marked(*image, cell.bottomLeft() + QPoint(3, -1), right, across);
+        const int left = marked(*image, cell.topLeft() + QPoint(1, 3), below, down);
+        const int rightEdge = marked(*image, cell.topRight() + QPoint(-1, 3), below, down);
+        if (on) {
+            EXPECT_EQ(top, across);
+            EXPECT_EQ(bottom, across);
+            EXPECT_EQ(left, down);
+            EXPECT_EQ(rightEdge, down);
+        } else {
+            EXPECT_EQ(top + bottom + left + rightEdge, 0);
+        }
+    }
+    // The other cells of the row look the same either way.
+    for (int y = other.top(); y <= other.bottom(); ++y)
+        for (int x = other.left() + 3; x <= other.right(); ++x)
+            ASSERT_FALSE(differs(x, y)) << x << "," << y;
 }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QLabel>
@@ -328,6 +329,9 @@ void BoardWindow::sizeTitle()
 void BoardWindow::onBoardShown()
 {
     showTitle();
+    // A new notice may need another size, and with it another place.
+    if (dnfPanel_->isVisible() && sizeNotices())
+        view_->relayout();
     if (dnfPanel_->isVisible())
         dnfPanel_->raise();
 }
@@ -411,25 +415,34 @@ void BoardWindow::showEvent(QShowEvent* event)
     relayout();
 }
 
-void BoardWindow::sizeNotices()
+bool BoardWindow::sizeNotices()
 {
     // Sized from the board's own rows: a notice as high as two of them, in
-    // type a little larger than theirs; the corner line in type of half a row.
+    // type a little larger than theirs, across most of the board; a long
+    // name makes it wider, up to the board's width, and then its type smaller.
     const int rowHeight = std::max(0, (boardArea_->height() - 30) / TimingRowsPerBoard);
-    const QSize panel(std::max(TimingDNFPanelWidth, boardArea_->width() * 3 / 5),
-                      std::max(TimingDNFPanelHeight, rowHeight * 2));
-    if (dnfPanel_->size() != panel)
-        dnfPanel_->setFixedSize(panel);
     QFont panelFont = dnfPanel_->font();
     panelFont.setBold(true);
     panelFont.setPixelSize(std::max(13, rowHeight * 9 / 10));
+    const int widest = std::max(TimingDNFPanelWidth, boardArea_->width() - 20);
+    const int padding = 2 * std::max(8, rowHeight / 2);
+    const int text = QFontMetrics(panelFont).horizontalAdvance(dnfPanel_->text());
+    if (text + padding > widest && text > 0)
+        panelFont.setPixelSize(std::max(8, panelFont.pixelSize() * (widest - padding) / text));
+    const int needed = QFontMetrics(panelFont).horizontalAdvance(dnfPanel_->text()) + padding;
+    const QSize panel(std::clamp(std::max(boardArea_->width() * 3 / 5, needed), TimingDNFPanelWidth, widest),
+                      std::max(TimingDNFPanelHeight, rowHeight * 2));
+    const bool changed = dnfPanel_->size() != panel || dnfPanel_->font() != panelFont;
     if (dnfPanel_->font() != panelFont)
         dnfPanel_->setFont(panelFont);
+    if (dnfPanel_->size() != panel)
+        dnfPanel_->setFixedSize(panel);
     QFont cornerFont = linkCorner_->font();
     cornerFont.setBold(true);
     cornerFont.setPixelSize(std::max(12, height() / 32));
     if (linkCorner_->font() != cornerFont)
         linkCorner_->setFont(cornerFont);
+    return changed;
 }
 
 void BoardWindow::relayout()

@@ -77,8 +77,9 @@ private:
     void onBoardShown();
     void buildActions();
     void stepSize(int by);
-    // The DNF notice and the corner line in type to read from a distance.
-    void sizeNotices();
+    // The DNF notice and the corner line in type to read from a distance;
+    // true when the notice changed.
+    bool sizeNotices();
 
     RaceViews& views_;
     Mode mode_;

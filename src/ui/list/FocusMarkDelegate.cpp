@@ -7,12 +7,11 @@ void FocusMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QStyledItemDelegate::paint(painter, option, index);
     if (!(option.state & QStyle::State_HasFocus))
         return;
-    // Two pixels inside the cell, in the text's colour over the selection,
+    // Two pixels inside the cell, light on the selection and dark off it,
     // so it shows on every palette, high contrast included.
     painter->save();
-    QPen pen(option.palette.color(QPalette::HighlightedText), 2);
-    pen.setStyle(Qt::DotLine);
-    painter->setPen(pen);
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->setPen(QPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text), 2));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
     painter->restore();
