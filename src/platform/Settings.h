@@ -107,7 +107,8 @@ public:
     // The race-day windows open at the end, to reopen them after a restart
     // (on unless turned off): which kind ("board", "announcer",
     // "results"), the screen's name, the geometry it has when not full
-    // screen, and a board's layout and type-size step.
+    // screen, and a board's layout and type-size step (for a results board:
+    // 1 the combined, 0 the current run).
     struct WindowPlace {
         QString kind;
         QString screen;

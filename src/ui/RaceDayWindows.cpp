@@ -160,9 +160,13 @@ QList<Settings::WindowPlace> RaceDayWindows::places() const
     }
     if (announcerWindow_ && announcerWindow_->isVisible())
         places.append(PlaceOf(*announcerWindow_, AnnouncerKind));
-    for (ResultsBoardWindow* board : resultsBoards())
-        if (board->isVisible())
-            places.append(PlaceOf(*board, ResultsBoardKind));
+    for (ResultsBoardWindow* board : resultsBoards()) {
+        if (!board->isVisible())
+            continue;
+        Settings::WindowPlace place = PlaceOf(*board, ResultsBoardKind);
+        place.layout = board->choice() == ResultsChoice::Combined ? 1 : 0;
+        places.append(place);
+    }
     return places;
 }
 
@@ -187,6 +191,7 @@ void RaceDayWindows::reopen(const QList<Settings::WindowPlace>& places)
             auto* board = new ResultsBoardWindow(views_, &host_);
             resultsBoards_.removeAll(nullptr);
             resultsBoards_.append(board);
+            board->setChoice(place.layout == 1 ? ResultsChoice::Combined : ResultsChoice::CurrentRun);
             Place(*board, place);
         }
     }

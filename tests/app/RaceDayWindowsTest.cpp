@@ -48,6 +48,7 @@
 #include "ui/board/BoardWindow.h"
 #include "ui/common/ConnectionBanner.h"
 #include "ui/RaceDayWindows.h"
+#include "ui/results/ResultsBoardWindow.h"
 
 namespace {
 
@@ -331,6 +332,8 @@ TEST_F(RaceDay, BoardWindowsComeBackAfterARestartAsTheyWereLeft)
     Action(*form, "newBoardWindowAction").trigger();
     Action(*form, "newBoardWindowAction").trigger();
     Action(*form, "announcerViewAction").trigger();
+    Action(*form, "resultsBoardAction").trigger();
+    Windows().resultsBoards().first()->setChoice(ResultsChoice::Combined);
     QList<BoardWindow*> boards = Windows().boardWindows();
     ASSERT_EQ(boards.size(), 2);
     boards[0]->setGeometry(100, 120, 900, 500);
@@ -360,6 +363,8 @@ TEST_F(RaceDay, BoardWindowsComeBackAfterARestartAsTheyWereLeft)
     EXPECT_EQ(boards[1]->look(), (BoardLook{BoardLayoutKind::LargeType, -1}));
     ASSERT_NE(Windows().announcerWindow(), nullptr);
     EXPECT_TRUE(Windows().announcerWindow()->isVisible());
+    ASSERT_EQ(Windows().resultsBoards().size(), 1);
+    EXPECT_EQ(Windows().resultsBoards().first()->choice(), ResultsChoice::Combined);
 
     // With the setting off, the next start opens none of them.
     Action(*form, "reopenWindowsAction").trigger();
@@ -369,6 +374,7 @@ TEST_F(RaceDay, BoardWindowsComeBackAfterARestartAsTheyWereLeft)
     form->show();
     EXPECT_TRUE(Windows().boardWindows().isEmpty());
     EXPECT_EQ(Windows().announcerWindow(), nullptr);
+    EXPECT_TRUE(Windows().resultsBoards().isEmpty());
 }
 
 TEST_F(RaceDay, OneBoardPerCourseMessageForEveryWindowAndBothPublishers)
