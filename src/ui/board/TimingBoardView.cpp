@@ -259,6 +259,9 @@ void TimingBoardView::showRunningTimes(const CourseClock* clock, int64_t now)
         }
         any = any || !shown.isEmpty();
         overlay(OnCourseGridRow + i, last, shown);
+        // A layout of more columns leaves none where the last one was.
+        for (int col = 0; col < last; ++col)
+            overlay(OnCourseGridRow + i, col, QString());
     }
     // The section line says what the figures are.
     overlay(OnCourseLabelRow, 0, any ? QObject::tr("running time") : QString());
