@@ -337,7 +337,10 @@ TEST_F(RaceDay, BoardWindowsComeBackAfterARestartAsTheyWereLeft)
     QList<BoardWindow*> boards = Windows().boardWindows();
     ASSERT_EQ(boards.size(), 2);
     boards[0]->setGeometry(100, 120, 900, 500);
-    boards[0]->setLook({BoardLayoutKind::FinishArea, 2});
+    // Chosen as from the board's right-click menu.
+    Child<QAction>(*boards[0], "boardLayoutAction1").trigger();
+    Child<QAction>(*boards[0], "boardLargerAction").trigger();
+    Child<QAction>(*boards[0], "boardLargerAction").trigger();
     boards[1]->setLook({BoardLayoutKind::LargeType, -1});
     boards[1]->showFullScreen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boards[1]->isFullScreen(); }, 2000));
