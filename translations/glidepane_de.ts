@@ -148,18 +148,6 @@
         <source>&amp;Smaller Type</source>
         <translation>&amp;Kleinere Schrift</translation>
     </message>
-    <message>
-        <source>&amp;Close Board</source>
-        <translation>Tafel &amp;schließen</translation>
-    </message>
-    <message>
-        <source>Close Board</source>
-        <translation>Tafel schließen</translation>
-    </message>
-    <message>
-        <source>Close this board? The people watching it will no longer see the race.</source>
-        <translation>Diese Tafel schließen? Wer sie ansieht, sieht das Rennen dann nicht mehr.</translation>
-    </message>
 </context>
 <context>
     <name>BrokerDialog</name>
@@ -1340,6 +1328,21 @@
     <message>
         <source>Large Type</source>
         <translation>Große Schrift</translation>
+    </message>
+</context>
+<context>
+    <name>CloseQuestion</name>
+    <message>
+        <source>&amp;Close Board</source>
+        <translation>Tafel &amp;schließen</translation>
+    </message>
+    <message>
+        <source>Close Board</source>
+        <translation>Tafel schließen</translation>
+    </message>
+    <message>
+        <source>Close this board? The people watching it will no longer see the race.</source>
+        <translation>Diese Tafel schließen? Wer sie ansieht, sieht das Rennen dann nicht mehr.</translation>
     </message>
 </context>
 </TS>

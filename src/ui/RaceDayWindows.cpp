@@ -91,6 +91,15 @@ BoardWindow* RaceDayWindows::newBoard(BoardWindow::Mode mode)
     return board;
 }
 
+ResultsBoardWindow* RaceDayWindows::newResultsBoard()
+{
+    auto* board = new ResultsBoardWindow(views_, &host_);
+    board->setCloseQuestion(boxes_);
+    resultsBoards_.removeAll(nullptr);
+    resultsBoards_.append(board);
+    return board;
+}
+
 void RaceDayWindows::toggleFullScreenBoard()
 {
     if (projector_) {
@@ -121,10 +130,7 @@ void RaceDayWindows::showAnnouncer()
 
 void RaceDayWindows::openResultsBoard()
 {
-    auto* board = new ResultsBoardWindow(views_, &host_);
-    resultsBoards_.removeAll(nullptr);
-    resultsBoards_.append(board);
-    present(*board);
+    present(*newResultsBoard());
 }
 
 QList<BoardWindow*> RaceDayWindows::boardWindows() const
@@ -188,9 +194,7 @@ void RaceDayWindows::reopen(const QList<Settings::WindowPlace>& places)
                 announcerWindow_ = new AnnouncerWindow(views_, &host_);
             Place(*announcerWindow_, place);
         } else if (place.kind == ResultsBoardKind) {
-            auto* board = new ResultsBoardWindow(views_, &host_);
-            resultsBoards_.removeAll(nullptr);
-            resultsBoards_.append(board);
+            ResultsBoardWindow* board = newResultsBoard();
             board->setChoice(place.layout == 1 ? ResultsChoice::Combined : ResultsChoice::CurrentRun);
             Place(*board, place);
         }

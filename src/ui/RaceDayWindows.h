@@ -55,6 +55,7 @@ private:
     static void present(QWidget& window);
     // A board window of that mode, kept among the open ones.
     BoardWindow* newBoard(BoardWindow::Mode mode);
+    ResultsBoardWindow* newResultsBoard();
 
     RaceViews& views_;
     QWidget& host_;

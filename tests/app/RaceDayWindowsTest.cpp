@@ -323,6 +323,25 @@ TEST_F(RaceDay, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
     EXPECT_FALSE(DnfPanel(*boards[1]).isVisible());
 }
 
+TEST_F(RaceDay, TheResultsBoardAsksBeforeClosingUnlessByCtrlW)
+{
+    ShowBoardRace();
+    form->show();
+    Action(*form, "resultsBoardAction").trigger();
+    QPointer<ResultsBoardWindow> results = Windows().resultsBoards().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(results));
+    boxes.answer = false;
+    results->close();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, MessageBoxes::Kind::Question);
+    EXPECT_TRUE(results->isVisible());
+    QTest::keyClick(results, Qt::Key_Escape);
+    EXPECT_TRUE(results->isVisible()) << "Esc only leaves full screen";
+    QTest::keyClick(results, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return results.isNull(); }, 2000));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
 TEST_F(RaceDay, BoardWindowsComeBackAfterARestartAsTheyWereLeft)
 {
     ShowBoardRace();

@@ -2,7 +2,6 @@
 #include "ui/board/BoardWindow.h"
 
 #include <QActionGroup>
-#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -21,11 +20,11 @@
 #include <algorithm>
 
 #include "display/BoardTitle.h"
-#include "platform/MessageBoxes.h"
 #include "platform/Settings.h"
 #include "session/RaceSession.h"
 #include "session/RaceViews.h"
 #include "ui/common/BandedFirstPaint.h"
+#include "ui/common/CloseQuestion.h"
 #include "ui/board/BoardCellDelegate.h"
 #include "ui/common/LargeTypeLabel.h"
 #include "ui/common/LinkSign.h"
@@ -232,16 +231,13 @@ void BoardWindow::buildActions()
     smallerAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     connect(largerAction_, &QAction::triggered, this, [this] { stepSize(1); });
     connect(smallerAction_, &QAction::triggered, this, [this] { stepSize(-1); });
-    closeAction_ = new QAction(tr("&Close Board"), this);
-    closeAction_->setObjectName(QStringLiteral("boardCloseAction"));
-    closeAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(closeAction_, &QAction::triggered, this, &BoardWindow::closeBoard);
-    for (QAction* action : {largerAction_, smallerAction_, closeAction_}) {
+    for (QAction* action : {largerAction_, smallerAction_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
-    if (mode_ == Mode::Projector)
-        closeAction_->setShortcut({}); // the projector's own close keys hold
+    // The projected board has the close keys of the window it covers.
+    if (mode_ == Mode::Window)
+        closeQuestion_ = new CloseQuestion(*this);
 }
 
 void BoardWindow::setLook(const BoardLook& look)
@@ -269,22 +265,10 @@ void BoardWindow::stepSize(int by)
     setLook(look);
 }
 
-void BoardWindow::closeBoard()
+void BoardWindow::setCloseQuestion(MessageBoxes* boxes)
 {
-    closeAsked_ = true;
-    close();
-}
-
-void BoardWindow::closeEvent(QCloseEvent* event)
-{
-    const bool ask = mode_ == Mode::Window && boxes_ && !closeAsked_;
-    closeAsked_ = false;
-    if (ask && !boxes_->ask(this, tr("Close Board"),
-                            tr("Close this board? The people watching it will no longer see the race."))) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    if (closeQuestion_)
+        closeQuestion_->setBoxes(boxes);
 }
 
 void BoardWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -294,8 +278,10 @@ void BoardWindow::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(largerAction_);
     menu.addAction(smallerAction_);
-    menu.addSeparator();
-    menu.addAction(closeAction_);
+    if (closeQuestion_) {
+        menu.addSeparator();
+        menu.addAction(closeQuestion_->action());
+    }
     menu.exec(event->globalPos());
 }
 

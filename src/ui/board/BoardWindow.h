@@ -19,6 +19,7 @@
 #include "display/BoardLayout.h"
 #include "display/LinkStatus.h"
 
+class CloseQuestion;
 class MessageBoxes;
 class QAction;
 class QLabel;
@@ -47,10 +48,8 @@ public:
     Mode mode() const { return mode_; }
 
     // Asked through boxes before the window closes by other means than
-    // Ctrl+W; without boxes it closes at once.
-    void setCloseQuestion(MessageBoxes* boxes) { boxes_ = boxes; }
-    // Closes without asking (Ctrl+W).
-    void closeBoard();
+    // Ctrl+W (a projected board never asks).
+    void setCloseQuestion(MessageBoxes* boxes);
 
     void setLook(const BoardLook& look);
     const BoardLook& look() const;
@@ -60,7 +59,6 @@ public:
     void showTitle();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -96,8 +94,6 @@ private:
     QList<QAction*> layoutActions_; // one per layout, in BoardLayoutKind order
     QAction* largerAction_ = nullptr;
     QAction* smallerAction_ = nullptr;
-    QAction* closeAction_ = nullptr;
-    MessageBoxes* boxes_ = nullptr;
-    bool closeAsked_ = false;
+    CloseQuestion* closeQuestion_ = nullptr; // board windows only
     bool highContrast_ = false;
 };
