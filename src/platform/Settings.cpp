@@ -327,6 +327,23 @@ void Settings::setRunningTimeOnBoard(bool on)
         emit runningTimeOnBoardChanged(on);
 }
 
+int Settings::boardLayout() const
+{
+    return ReadBounded(Store(), QStringLiteral("BoardLayout"), 0, 0, 2);
+}
+
+int Settings::boardSizeStep() const
+{
+    return ReadBounded(Store(), QStringLiteral("BoardSizeStep"), 0, -3, 4);
+}
+
+void Settings::setBoardLook(int layout, int sizeStep)
+{
+    QSettings store = Store();
+    store.setValue(QStringLiteral("BoardLayout"), layout);
+    store.setValue(QStringLiteral("BoardSizeStep"), sizeStep);
+}
+
 bool Settings::reopenWindows() const
 {
     return Store().value(QStringLiteral("ReopenWindows"), true).toBool();

@@ -118,6 +118,11 @@ public:
         int sizeStep = 0;
         bool operator==(const WindowPlace&) const = default;
     };
+    // The layout and type-size step last chosen on a board window, for the
+    // next one opened (0 and 0, the standard layout, until one is chosen).
+    int boardLayout() const;
+    int boardSizeStep() const;
+    void setBoardLook(int layout, int sizeStep);
     bool reopenWindows() const;
     void setReopenWindows(bool on);
     QList<WindowPlace> openWindows() const;

@@ -86,6 +86,9 @@ BoardWindow* RaceDayWindows::newBoard(BoardWindow::Mode mode)
 {
     auto* board = new BoardWindow(views_, mode, &host_);
     board->setCloseQuestion(boxes_);
+    connect(board, &BoardWindow::lookChosen, this, [this](const BoardLook& look) {
+        views_.settings().setBoardLook(static_cast<int>(look.Layout), look.SizeStep);
+    });
     boards_.removeAll(nullptr);
     boards_.append(board);
     return board;
@@ -118,7 +121,11 @@ void RaceDayWindows::toggleFullScreenBoard()
 
 void RaceDayWindows::openBoardWindow()
 {
-    present(*newBoard(BoardWindow::Mode::Window));
+    BoardWindow* board = newBoard(BoardWindow::Mode::Window);
+    // As the last board was set up; a board reopened after a restart is as it was.
+    const Settings& settings = views_.settings();
+    board->setLook(BoardLook{static_cast<BoardLayoutKind>(settings.boardLayout()), settings.boardSizeStep()});
+    present(*board);
 }
 
 void RaceDayWindows::showAnnouncer()

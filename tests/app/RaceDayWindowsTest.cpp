@@ -342,6 +342,23 @@ TEST_F(RaceDay, TheResultsBoardAsksBeforeClosingUnlessByCtrlW)
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
+TEST_F(RaceDay, ANewBoardWindowStartsAsTheLastOneWasSetUp)
+{
+    ShowBoardRace();
+    form->show();
+    Action(*form, "newBoardWindowAction").trigger();
+    BoardWindow* first = Windows().boardWindows().last();
+    EXPECT_EQ(first->look(), BoardLook{});
+    Child<QAction>(*first, "boardLayoutAction2").trigger();
+    Child<QAction>(*first, "boardSmallerAction").trigger();
+    Action(*form, "newBoardWindowAction").trigger();
+    EXPECT_EQ(Windows().boardWindows().last()->look(), (BoardLook{BoardLayoutKind::LargeType, -1}));
+    // The projected board is the Timing tab's, whatever the boards chose.
+    Action(*form, "fullScreenBoardAction").trigger();
+    ASSERT_NE(Windows().fullScreenBoard(), nullptr);
+    EXPECT_EQ(Windows().fullScreenBoard()->look(), BoardLook{});
+}
+
 TEST_F(RaceDay, BoardWindowsComeBackAfterARestartAsTheyWereLeft)
 {
     ShowBoardRace();

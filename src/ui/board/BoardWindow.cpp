@@ -220,6 +220,7 @@ void BoardWindow::buildActions()
             BoardLook look = view_->look();
             look.Layout = kind;
             setLook(look);
+            emit lookChosen(this->look());
         });
         layoutActions_.append(action);
     }
@@ -263,6 +264,7 @@ void BoardWindow::stepSize(int by)
     BoardLook look = view_->look();
     look.SizeStep += by;
     setLook(look);
+    emit lookChosen(this->look());
 }
 
 void BoardWindow::setCloseQuestion(MessageBoxes* boxes)

@@ -58,6 +58,10 @@ public:
     // The one line above the grid, with the clock; once a second by itself.
     void showTitle();
 
+signals:
+    // The user chose another layout or type size from the menu.
+    void lookChosen(const BoardLook& look);
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
