@@ -8,7 +8,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -21,8 +21,8 @@ const SHOTS = process.env.GLIDEPANE_SCREENSHOTS || mkdtempSync(join(tmpdir(), 'g
 const WAIT_MS = 5000;
 
 // A child process whose standard output lines are kept and can be waited for.
-function run(program, args) {
-  const child = spawn(program, args, { stdio: ['pipe', 'pipe', 'inherit'] });
+function run(program, args, env = process.env) {
+  const child = spawn(program, args, { stdio: ['pipe', 'pipe', 'inherit'], env });
   const lines = [];
   const waiters = [];
   let partial = '';
@@ -53,10 +53,14 @@ function run(program, args) {
   };
 }
 
-async function startRace(simArgs) {
+// settings: lines for the program's settings store, one of its own.
+async function startRace(simArgs, settings = []) {
   const sim = run(SIM, ['--listen', '127.0.0.1:0', ...simArgs]);
   const simPort = (await sim.waitFor(/^listening 127\.0\.0\.1:\d+/)).split(':')[1];
-  const harness = run(HARNESS, ['--sim', simPort]);
+  const config = mkdtempSync(join(tmpdir(), 'glidepane-settings-'));
+  mkdirSync(join(config, 'Skarvin'));
+  writeFileSync(join(config, 'Skarvin', 'Glidepane.conf'), ['[General]', ...settings, ''].join('\n'));
+  const harness = run(HARNESS, ['--sim', simPort], { ...process.env, XDG_CONFIG_HOME: config });
   const port = (await harness.waitFor(/^publishing \d+/)).split(' ')[1];
   return { sim, harness, url: `http://127.0.0.1:${port}` };
 }
@@ -163,7 +167,8 @@ describe('the stream overlays', () => {
   let race;
   before(async () => {
     // Two runs, a start every 0.75 s: finishes, splits and a start gate all along.
-    race = await startRace(['--speed', '40', '--competitors', '80', '--head-start', '200']);
+    // The desktop's stream delay: 1 s, for every overlay that names none.
+    race = await startRace(['--speed', '40', '--competitors', '80', '--head-start', '200'], ['StreamDelaySeconds=1']);
     processes.push(race.sim, race.harness);
     await race.harness.waitFor(/^course /);
   });
@@ -253,25 +258,27 @@ describe('the stream overlays', () => {
   });
 
   test('the stream delay holds a new finish back by the set time', async () => {
-    const DELAY_MS = 2000;
-    const live = await overlayPage();
-    const held = await overlayPage();
-    await Promise.all([
-      live.goto(`${race.url}/overlay/finish?hold=0`, { waitUntil: 'domcontentloaded' }),
-      held.goto(`${race.url}/overlay/finish?hold=0&delay=${DELAY_MS / 1000}`, { waitUntil: 'domcontentloaded' }),
-    ]);
-    // A finisher that neither page had when it opened.
+    // Without a delay (the address wins over the desktop), the desktop's 1 s, the address's 2 s.
+    const delays = [['?delay=0', 0], ['', 1000], ['?delay=2', 2000]];
+    const pages = [];
+    for (let i = 0; i < delays.length; ++i) pages.push(await overlayPage());
+    await Promise.all(pages.map((page, i) =>
+      page.goto(`${race.url}/overlay/finish${delays[i][0]}${delays[i][0] ? '&' : '?'}hold=0`, { waitUntil: 'domcontentloaded' })));
+    const [live] = pages;
+    // A finisher that no page had when it opened.
     const before = await live.evaluate(() => Object.keys(window.__shownAt));
     await live.waitForFunction((old) => Object.keys(window.__shownAt).some((b) => !old.includes(b)),
       { timeout: 20000 }, before);
     const bib = await live.evaluate((old) => Object.keys(window.__shownAt).find((b) => !old.includes(b)), before);
     const liveAt = await live.evaluate((b) => window.__shownAt[b], bib);
-    await held.waitForFunction((b) => b in window.__shownAt, { timeout: DELAY_MS + 5000 }, bib);
-    const heldAt = await held.evaluate((b) => window.__shownAt[b], bib);
-    console.log(`bib ${bib}: shown ${heldAt - liveAt} ms after the overlay without a delay`);
-    assert.ok(Math.abs(heldAt - liveAt - DELAY_MS) <= 100, `held back ${heldAt - liveAt} ms, not ${DELAY_MS}`);
-    await live.close();
-    await held.close();
+    for (let i = 1; i < pages.length; ++i) {
+      const wanted = delays[i][1];
+      await pages[i].waitForFunction((b) => b in window.__shownAt, { timeout: wanted + 5000 }, bib);
+      const heldAt = await pages[i].evaluate((b) => window.__shownAt[b], bib);
+      console.log(`bib ${bib}: shown ${heldAt - liveAt} ms after the overlay without a delay (set ${wanted} ms)`);
+      assert.ok(Math.abs(heldAt - liveAt - wanted) <= 100, `held back ${heldAt - liveAt} ms, not ${wanted}`);
+    }
+    for (const page of pages) await page.close();
   });
 });
 

@@ -168,33 +168,41 @@
 
   const show = { finish: showFinish, oncourse: showOnCourse, top: showTop, start: showStart }[kind] || (() => {});
 
-  // ---- held back by the stream delay, then shown in order ----
-  const held = [];  // {due, race}, oldest first
+  // ---- held back by the stream delay, then applied in order ----
+  // What is held is each message as it came (a whole race or a patch), so a
+  // long delay keeps a few kilobytes a version, not a copy of the race.
+  const held = []; // {due, apply}, oldest first
+  let shown = null; // the race as the overlay shows it, the delay behind
   let releaseTimer = 0;
-  function delayMs(race) {
-    const asked = params.has('delay') ? Number(params.get('delay')) : Number(race && race.overlay && race.overlay.delay);
+  let desktopDelay = 0; // seconds, as the race said last
+  function delayMs() {
+    const asked = params.has('delay') ? Number(params.get('delay')) : desktopDelay;
     return Number.isFinite(asked) ? Math.min(MAX_DELAY_S, Math.max(0, asked)) * 1000 : 0;
   }
   function release() {
-    let latest = null;
-    while (held.length && held[0].due <= Date.now()) latest = held.shift().race;
-    if (latest) show(latest);
+    let changed = false;
+    while (held.length && held[0].due <= Date.now()) {
+      held.shift().apply();
+      changed = true;
+    }
+    if (changed) show(shown);
     clearTimeout(releaseTimer);
     if (held.length) releaseTimer = setTimeout(release, Math.max(0, held[0].due - Date.now()));
   }
-  function arrived(race) {
-    held.push({ due: Date.now() + delayMs(race), race: structuredClone(race) });
+  function hold(apply) {
+    held.push({ due: Date.now() + delayMs(), apply });
     release();
   }
 
   // ---- the race: a snapshot, then merge patches ----
-  let race = null;
   let versionId = 0;
+  let whole = false; // a snapshot came, so patches have something to apply to
   let source = null;
   function take(message) {
-    race = message.race;
     versionId = message.id;
-    arrived(race);
+    whole = true;
+    desktopDelay = Number((message.race.overlay || {}).delay) || 0;
+    hold(() => { shown = message.race; });
   }
   function connect(after) {
     if (source) source.close();
@@ -202,10 +210,10 @@
     source.addEventListener('snapshot', (e) => take(JSON.parse(e.data)));
     source.addEventListener('delta', (e) => {
       const message = JSON.parse(e.data);
-      if (!race || message.from !== versionId) { connect(''); return; } // out of step: start over
-      race = mergePatch(race, message.patch);
+      if (!whole || message.from !== versionId) { whole = false; connect(''); return; } // out of step: start over
       versionId = message.id;
-      arrived(race);
+      if ('overlay' in message.patch) desktopDelay = Number((message.patch.overlay || {}).delay) || 0;
+      hold(() => { shown = mergePatch(shown, message.patch); });
     });
   }
   connect('');
