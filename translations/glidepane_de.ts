@@ -140,6 +140,14 @@
         <source>Run</source>
         <translation>Lauf</translation>
     </message>
+    <message>
+        <source>&amp;Larger Type</source>
+        <translation>&amp;Größere Schrift</translation>
+    </message>
+    <message>
+        <source>&amp;Smaller Type</source>
+        <translation>&amp;Kleinere Schrift</translation>
+    </message>
 </context>
 <context>
     <name>BrokerDialog</name>
@@ -824,6 +832,10 @@
         <source>Publish to a &amp;Broker...</source>
         <translation>An einen &amp;Broker veröffentlichen...</translation>
     </message>
+    <message>
+        <source>Re&amp;open Boards After Restart</source>
+        <translation>Tafeln nach Neustart wieder ö&amp;ffnen</translation>
+    </message>
 </context>
 <context>
     <name>PublishDialog</name>
@@ -878,6 +890,14 @@
     <message>
         <source>Not published: %1</source>
         <translation>Nicht veröffentlicht: %1</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Stream &amp;delay of the overlays:</source>
+        <translation>Stream-&amp;Verzögerung der Einblendungen:</translation>
     </message>
 </context>
 <context>
@@ -1229,6 +1249,14 @@
         <source>Timing hasn&apos;t started yet</source>
         <translation>Die Zeitnahme hat noch nicht begonnen</translation>
     </message>
+    <message>
+        <source>Rank</source>
+        <translation>Rang</translation>
+    </message>
+    <message>
+        <source>Gap</source>
+        <translation>Abstand</translation>
+    </message>
 </context>
 <context>
     <name>TimingPage</name>
@@ -1320,6 +1348,36 @@
     <message>
         <source>Filtered: only %1 (Rank is of the whole race)</source>
         <translation>Gefiltert: nur %1 (Rang im ganzen Rennen)</translation>
+    </message>
+</context>
+<context>
+    <name>BoardLayout</name>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Finish Area</source>
+        <translation>Zielraum</translation>
+    </message>
+    <message>
+        <source>Large Type</source>
+        <translation>Große Schrift</translation>
+    </message>
+</context>
+<context>
+    <name>CloseQuestion</name>
+    <message>
+        <source>&amp;Close Board</source>
+        <translation>Tafel &amp;schließen</translation>
+    </message>
+    <message>
+        <source>Close Board</source>
+        <translation>Tafel schließen</translation>
+    </message>
+    <message>
+        <source>Close this board? The people watching it will no longer see the race.</source>
+        <translation>Diese Tafel schließen? Wer sie ansieht, sieht das Rennen dann nicht mehr.</translation>
     </message>
 </context>
 </TS>

@@ -430,9 +430,10 @@ bool PublishServer::Start(const std::string& address, int port, std::string& err
     });
 
     std::string_view indexPage;
+    std::string_view overlayPage;
     for (const PageFile& file : PageFiles()) {
-        if (file.Name == "index.html") {
-            indexPage = file.Body;
+        if (file.Name == "index.html" || file.Name == "overlay.html") {
+            (file.Name == "index.html" ? indexPage : overlayPage) = file.Body;
             continue;
         }
         server.Get("/" + RegexEscaped(file.Name), [file](const httplib::Request&, httplib::Response& res) {
@@ -446,6 +447,12 @@ bool PublishServer::Start(const std::string& address, int port, std::string& err
         SecureHeaders(res);
         res.set_header("Cache-Control", "no-cache");
         res.set_content(indexPage.data(), indexPage.size(), "text/html; charset=utf-8");
+    });
+    // The stream overlays are one page too.
+    server.Get(R"(/overlay/(finish|oncourse|top|start))", [overlayPage](const httplib::Request&, httplib::Response& res) {
+        SecureHeaders(res);
+        res.set_header("Cache-Control", "no-cache");
+        res.set_content(overlayPage.data(), overlayPage.size(), "text/html; charset=utf-8");
     });
 
     server.Get("/api/v1/snapshot.json", [this](const httplib::Request&, httplib::Response& res) {
