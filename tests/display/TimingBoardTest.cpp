@@ -377,7 +377,7 @@ TEST_F(Board, EachLayoutShowsItsColumnsAndOnlyTheRunsThatCountSoFar)
     const Case cases[] = {
         {"standard, first run of two", BoardLayoutKind::Standard, false,
          Texts({"Bib", "Name", "Team", "Class", "Club", "1st Run", "2nd Run", "Combined"}),
-         Texts({"9", "Bo Lind", "SWE", "", "", "    49.00 (1)", "          DNS", "             "})},
+         Texts({"9", "Bo Lind", "SWE", "", "", "    49.00 (1)", "             ", "             "})},
         {"finish area, first run of two: no empty second-run columns", BoardLayoutKind::FinishArea, false,
          Texts({"Bib", "Name", "Team", "1st Run", "Rank", "Gap"}),
          Texts({"9", "Bo Lind", "SWE", "    49.00 (1)", "1", ""})},
