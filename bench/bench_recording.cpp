@@ -31,6 +31,7 @@
 #include <functional>
 #include <string>
 
+#include "EventLoopWatch.h"
 #include "app/GlidepaneApplication.h"
 #include "app/RaceDayFiles.h"
 #include "platform/Browser.h"
@@ -55,19 +56,6 @@ double StatusMiB(const char* field)
     return 0;
 }
 
-bool WaitFor(const std::function<bool()>& done, qint64 ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 QWidget* TopLevel(const char* name)
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -75,27 +63,6 @@ QWidget* TopLevel(const char* name)
             return widget;
     return nullptr;
 }
-
-// The longest turn of the event loop: a timer of no interval runs once a turn.
-class TurnWatch {
-public:
-    TurnWatch()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (sinceTurn_.isValid())
-                longestNs_ = std::max(longestNs_, sinceTurn_.nsecsElapsed());
-            sinceTurn_.start();
-        });
-        timer_.start();
-    }
-    double longestMs() const { return static_cast<double>(longestNs_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer sinceTurn_;
-    qint64 longestNs_ = 0;
-};
 
 // A race of 500 men replayed over and over, each reply newer than the last.
 qint64 WriteRecording(const QString& path, qint64 bytes)
@@ -157,7 +124,7 @@ int PlayRecording(int argc, char** argv, qint64 megabytes)
     {
         GlidepaneApplication program(boxes, browser);
         program.start();
-        WaitFor([] { return false; }, 4500); // the splash and the update check
+        RunEventsUntil([] { return false; }, 4500); // the splash and the update check
         QWidget* mainWindow = TopLevel("mainWindow");
         auto* files = mainWindow ? mainWindow->findChild<RaceDayFiles*>(QStringLiteral("raceDayFiles")) : nullptr;
         auto* tabs = mainWindow ? mainWindow->findChild<QTabWidget*>(QStringLiteral("pageTabs")) : nullptr;
@@ -181,7 +148,7 @@ int PlayRecording(int argc, char** argv, qint64 megabytes)
         switcher.start();
         clock.restart();
         files->showRecording(path);
-        if (!WaitFor([&] { return !files->player().isPlaying(); }, 3600 * 1000)) {
+        if (!RunEventsUntil([&] { return !files->player().isPlaying(); }, 3600 * 1000)) {
             std::fprintf(stderr, "the recording did not play to its end\n");
             result = 1;
         }

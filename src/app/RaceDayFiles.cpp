@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <algorithm>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -57,11 +56,11 @@ QString WaitText(qint64 ms)
 {
     const qint64 seconds = (ms + 999) / 1000;
     if (seconds < 120)
-        return RaceDayFiles::tr("%n second(s)", nullptr, static_cast<int>(seconds));
+        return RaceDayFiles::tr("%1 s").arg(seconds);
     const qint64 minutes = seconds / 60;
     if (minutes < 120)
-        return RaceDayFiles::tr("%n minute(s)", nullptr, static_cast<int>(minutes));
-    return RaceDayFiles::tr("%n hour(s)", nullptr, static_cast<int>(std::min<qint64>(minutes / 60, 1'000'000'000)));
+        return RaceDayFiles::tr("%1 min").arg(minutes);
+    return RaceDayFiles::tr("%1 h").arg(minutes / 60);
 }
 
 QString Documents()

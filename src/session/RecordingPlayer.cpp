@@ -148,7 +148,9 @@ void RecordingPlayer::onTimer()
 {
     qint64 budget = BurstBytes;
     qint64 paceBudget = BurstBytes;
-    for (int burst = 0; burst < BurstLines; ++burst) {
+    QElapsedTimer turn;
+    turn.start();
+    for (int burst = 0; burst < BurstLines && turn.elapsed() < BurstMs; ++burst) {
         if (!pendingLine_) {
             pendingLine_ = nextLine(budget);
             if (!pendingLine_)

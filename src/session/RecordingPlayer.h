@@ -31,8 +31,10 @@ class RecordingPlayer : public QObject {
     Q_OBJECT
 public:
     enum class Pace { FullSpeed, Recorded };
-    // Lines applied in one go at full speed before the windows get a turn.
+    // Lines applied in one go at full speed before the windows get a turn,
+    // and the longest such a turn may take.
     static constexpr int BurstLines = 2000;
+    static constexpr qint64 BurstMs = 15;
     // Bytes read from the recording in one turn at most.
     static constexpr qint64 BurstBytes = 256 * 1024;
     // A pause in the recording longer than this is shown as a wait that can be skipped.

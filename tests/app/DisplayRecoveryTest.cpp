@@ -94,4 +94,27 @@ TEST_F(DisplayRecovery, ABibThatCannotBeStoredIsLeftOutAndEveryoneStillShows)
     EXPECT_TRUE(PollTimer().isActive() || session.isPolling());
 }
 
+TEST_F(DisplayRecovery, ACompIDThatCannotBeStoredInTheCatchUpLeavesOnlyItsRecordOut)
+{
+    fake.Script({FakeTimingProgram::Reply(Line(1, SoftwareMessage(u"QB"))),
+                 FakeTimingProgram::Reply(Line(2, CurrentSexMessage(1))),
+                 FakeTimingProgram::Reply(Competitor(3, 1, u"11", u"FIRST, Ola")),
+                 FakeTimingProgram::Reply("4|<Comp>|<CompID>99999999999</CompID>|<Sex>M</Sex>|<Name>LOST, Nobody</Name>"),
+                 FakeTimingProgram::Reply(Competitor(5, 3, u"13", u"THIRD, Kari")),
+                 FakeTimingProgram::Reply("5")});
+    Connect();
+    // The first connect hands over to the main window as always.
+    ASSERT_TRUE(FirstPollEnds());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(connectWindow.errors.isEmpty());
+    ASSERT_TRUE(WaitForBox());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Range check error."));
+    EXPECT_EQ(session.lastSequence(), 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ListShows(QStringLiteral("THIRD, Kari")); }, 5000));
+    EXPECT_TRUE(ListShows(QStringLiteral("FIRST, Ola")));
+    EXPECT_FALSE(ListShows(QStringLiteral("LOST, Nobody")));
+    EXPECT_TRUE(PollTimer().isActive() || session.isPolling());
+}
+
 } // namespace

@@ -68,11 +68,9 @@ void RunDisplays(RaceState& state)
     std::vector<Text> choices = box.Items;
     for (const Text& choice : choices) {
         box.SetCurrentText(choice);
-        try {
-            list.SortCompetitors();
-        } catch (const RangeCheckError&) {
-            // A bib or start number below the 32-bit range: the refresh stops, as designed.
-        }
+        // A bib or start number the list cannot read as a number is never
+        // stored, so every sort works on whatever the messages were.
+        list.SortCompetitors();
         list.RefreshCompetitorList(grid, 1000);
         list.ColumnWidths(layout, 30, grid.ColCount());
     }
