@@ -114,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const RangeCheckError&) {
         } catch (const IntegerOverflowError&) {
         } catch (const ConvertError&) {
+        } catch (const InvalidFloatError&) {
+            // A bib or start number below the 64-bit range, left out.
         }
         CheckInvariants(state);
         if (lines == 100)
