@@ -89,6 +89,7 @@ RaceDayFiles::RaceDayFiles(QMainWindow& window, MessageBoxes& boxes, RaceSession
     banner_->setStyleSheet(QStringLiteral("QLabel { padding: 4px; }"));
     skipWaitButton_ = new QPushButton(tr("&Skip Wait"), bar_);
     skipWaitButton_->setObjectName(QStringLiteral("skipWaitButton"));
+    skipWaitButton_->setAccessibleName(skipWaitButton_->text().remove(QLatin1Char('&')));
     skipWaitButton_->hide();
     auto* barLayout = new QHBoxLayout(bar_);
     barLayout->setContentsMargins(0, 0, 4, 0);
