@@ -676,6 +676,13 @@
     </message>
 </context>
 <context>
+    <name>GlidepaneApplication</name>
+    <message>
+        <source>Writing the race day to disk...</source>
+        <translation>Der Renntag wird auf die Festplatte geschrieben...</translation>
+    </message>
+</context>
+<context>
     <name>LinkStatusText</name>
     <message>
         <source>No answer from the timing program since %1</source>
@@ -740,6 +747,17 @@
     <message>
         <source>disconnected from </source>
         <translation>getrennt von </translation>
+    </message>
+</context>
+<context>
+    <name>LogView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
     </message>
 </context>
 <context>
@@ -973,6 +991,26 @@
         <source>CSV files (*.csv);;PDF files (*.pdf)</source>
         <translation>CSV-Dateien (*.csv);;PDF-Dateien (*.pdf)</translation>
     </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>&amp;Skip Wait</source>
+        <translation>Warten &amp;überspringen</translation>
+    </message>
+    <message>
+        <source>The next line was recorded %1 later: waiting for it.</source>
+        <translation>Die nächste Zeile wurde %1 später aufgezeichnet: es wird darauf gewartet.</translation>
+    </message>
 </context>
 <context>
     <name>RaceInformation</name>
@@ -1064,17 +1102,6 @@
     </message>
 </context>
 <context>
-    <name>LogView</name>
-    <message>
-        <source>&amp;Copy</source>
-        <translation>&amp;Kopieren</translation>
-    </message>
-    <message>
-        <source>Select &amp;All</source>
-        <translation>&amp;Alles auswählen</translation>
-    </message>
-</context>
-<context>
     <name>RawDataWindow</name>
     <message>
         <source>View Data</source>
@@ -1111,6 +1138,28 @@
     <message>
         <source>Not found</source>
         <translation>Nicht gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPlayer</name>
+    <message>
+        <source>%1 is not a recording: only a plain file can be played.</source>
+        <translation>%1 ist keine Aufzeichnung: nur eine gewöhnliche Datei kann abgespielt werden.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>%1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingWriter</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
     </message>
 </context>
 <context>

@@ -282,6 +282,10 @@ void MainWindow::connectHandlers()
         RunGuarded(boxes_, this, [this, &status] { onLinkStatusChanged(status); });
     });
     connect(&session_, &RaceSession::connectionLost, this, &MainWindow::onConnectionLost);
+    // Told after the poll that applied it, never inside it.
+    connect(&session_, &RaceSession::valueRejected, this, [this](std::exception_ptr error) {
+        QTimer::singleShot(0, this, [this, error] { RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); }); });
+    });
     connect(&session_, &RaceSession::reconnectFailed, this, &MainWindow::onReconnectFailed);
 }
 

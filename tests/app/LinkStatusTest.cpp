@@ -254,6 +254,45 @@ TEST_F(LinkStatusWindows, CompletedCatchUpReplacesWhatIsShownInOneStep)
     EXPECT_FALSE(Banner().isVisible());
 }
 
+// Half a line, then nothing: the timer's poll waits for its end for ever.
+class StalledPeer : public LinkStatusWindows {
+protected:
+    static constexpr int ThresholdMs = 100;
+    void ConnectAndStall(bool automatic)
+    {
+        session.setAutoReconnect(automatic);
+        session.setStaleThresholdMs(ThresholdMs);
+        session.setRetryDelays(50, 50);
+        QObject::connect(&session, &RaceSession::connectionLost, form.get(), [this] { lost = true; });
+        ConnectAndCatchUp(Race(u"Cup", {u"FIRST, Ola"}) << FakeTimingProgram::Raw("5|Header1|<Hea")
+                                                          << Race(u"Cup", {u"FIRST, Ola", u"LATE, Ida"}));
+    }
+    bool lost = false;
+};
+
+TEST_F(StalledPeer, WithAutomaticReconnectIsClosedAndTriedAgain)
+{
+    ConnectAndStall(true);
+    // Silent for some thresholds: closed, the signs say so, and tried again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, RaceSession::SilentThresholds * ThresholdMs + 3000));
+    EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("disconnected from"))) << form->windowTitle().toStdString();
+    EXPECT_NE(session.linkStatus().State, LinkState::NoAnswer);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return fake.connections == 2 && session.linkStatus().State == LinkState::Live; }, 5000));
+    EXPECT_EQ(CurrentCompetitorCount(session.state()), 2);
+}
+
+TEST_F(StalledPeer, WithoutAutomaticReconnectKeepsWaiting)
+{
+    ConnectAndStall(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.linkStatus().State == LinkState::NoAnswer; }, 3000));
+    QTest::qWait(RaceSession::SilentThresholds * ThresholdMs + 1000);
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(fake.connections, 1);
+    EXPECT_EQ(session.linkStatus().State, LinkState::NoAnswer);
+    EXPECT_TRUE(session.isPolling());
+}
+
 TEST_F(LinkStatusWindows, ComesBackByItselfWithGrowingWaitsAndOneBox)
 {
     session.setAutoReconnect(true);

@@ -25,6 +25,7 @@
 #include "app/RaceDayFiles.h"
 #include "platform/Browser.h"
 #include "platform/FileDialogs.h"
+#include "session/RaceDayRecorder.h"
 #include "session/RecordingPlayer.h"
 #include "stream/MessageWriter.h"
 #include "support/MainWindowHarness.h"
@@ -320,6 +321,37 @@ TEST_F(RaceDayFilesTest, RecordingsFolderAndTheRecordSetting)
     record.trigger();
     EXPECT_FALSE(harness->settings.recordEveryRaceDay());
 }
+
+#ifdef Q_OS_LINUX
+TEST_F(RaceDayFilesTest, AFullDiskUnticksRecordingAndATickStartsItAgain)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    RaceDayRecorder recorder(path("recordings"));
+    recorder.setClock([now] { return now; });
+    files->setRecorder(&recorder);
+    auto& record = harness->Widget<QAction>("recordEveryRaceDayAction");
+    ASSERT_TRUE(record.isChecked());
+    recorder.setEnabled(true);
+    QDir().mkpath(recorder.folder());
+    const QString day = recorder.logPath(now.date());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), day));
+
+    recorder.appendLine(QStringLiteral("1|a"));
+    recorder.finishWrites();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness->boxes.shown.empty(); }, 2000));
+    EXPECT_EQ(harness->boxes.shown[0].text, QStringLiteral("The race day is no longer recorded: the disk is full"));
+    EXPECT_FALSE(record.isChecked());
+    EXPECT_TRUE(harness->settings.recordEveryRaceDay()); // the choice stays the user's
+
+    // Room again: a tick records from the next line on.
+    ASSERT_TRUE(QFile::remove(day));
+    record.trigger();
+    EXPECT_TRUE(recorder.isEnabled());
+    recorder.appendLine(QStringLiteral("2|b"));
+    recorder.finishWrites();
+    EXPECT_EQ(ReadAll(day), QByteArray("2|b\n"));
+}
+#endif
 
 } // namespace
 
