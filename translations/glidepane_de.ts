@@ -882,6 +882,10 @@
         <source>running time</source>
         <translation>Laufzeit</translation>
     </message>
+    <message>
+        <source>Mark Followed Competitors</source>
+        <translation>Verfolgte Teilnehmer markieren</translation>
+    </message>
 </context>
 <context>
     <name>RaceDayFiles</name>

@@ -1,6 +1,7 @@
 #include "ui/common/KeyboardParts.h"
 #include "ui/board/BoardWindow.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -126,6 +127,15 @@ void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast)
     grid.viewport()->update();
 }
 
+QAction* NewFollowMarksAction(QWidget& window)
+{
+    auto* action = new QAction(QObject::tr("Mark Followed Competitors"), &window);
+    action->setObjectName(QStringLiteral("followMarksAction"));
+    action->setCheckable(true);
+    action->setChecked(false);
+    return action;
+}
+
 BoardWindow::BoardWindow(RaceViews& views, Mode mode, QWidget* parent)
     : QWidget(parent, Qt::Window), views_(views), mode_(mode)
 {
@@ -175,6 +185,12 @@ BoardWindow::BoardWindow(RaceViews& views, Mode mode, QWidget* parent)
     dnfPanel_ = new QLabel(boardArea_);
     dnfPanel_->setObjectName(QStringLiteral("boardDnfPanel"));
     view_ = new TimingBoardView(views_, *grid_, *dnfPanel_, *boardArea_);
+    // A coach's follow list is not for the venue's screens.
+    view_->setShowsFollowMarks(false);
+    followMarks_ = NewFollowMarksAction(*this);
+    addAction(followMarks_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(followMarks_, &QAction::toggled, view_, &TimingBoardView::setShowsFollowMarks);
     setHighContrast(views_.settings().highContrast());
     showLinkStatus(views_.session().linkStatus());
 

@@ -7,6 +7,9 @@
 // The connection's sign runs across the top when replies stop coming, and a
 // small line in the bottom corner always says how the connection stands.
 //
+// It shows no follow marks (it is for the public) until its right-click
+// menu turns them on.
+//
 // F11 switches full screen on and off, Esc leaves full screen. A window
 // opened to project the board closes instead, which brings back whatever
 // it covered as it was.
@@ -15,6 +18,7 @@
 
 #include "display/LinkStatus.h"
 
+class QAction;
 class QLabel;
 class QTableWidget;
 class QTimer;
@@ -26,6 +30,10 @@ class TimingBoardView;
 // White and yellow on black with dark grey lines, for projectors and
 // sunlight; off gives the grid back its own look.
 void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast);
+
+// The public boards' menu item that shows who is followed, off until chosen;
+// owned by window.
+QAction* NewFollowMarksAction(QWidget& window);
 
 class BoardWindow : public QWidget {
     Q_OBJECT
@@ -71,5 +79,6 @@ private:
     QTableWidget* grid_ = nullptr;
     QLabel* dnfPanel_ = nullptr;
     TimingBoardView* view_ = nullptr;
+    QAction* followMarks_ = nullptr;
     bool highContrast_ = false;
 };
