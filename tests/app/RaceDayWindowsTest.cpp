@@ -354,9 +354,11 @@ TEST_F(RaceDay, FollowMarksShowOnPublicBoardsOnlyWhenTheirOwnMenuTurnsThemOn)
         QAction& marks = Child<QAction>(*board.window, "followMarksAction");
         marks.trigger();
         EXPECT_GT(marked(*board.grid), 0);
-        for (const PublicBoard& other : boards)
-            if (other.window != board.window)
+        for (const PublicBoard& other : boards) {
+            if (other.window != board.window) {
                 EXPECT_EQ(marked(*other.grid), 0);
+            }
+        }
         views.follow().toggle({FollowKind::Competitor, u"4"});
         EXPECT_EQ(marked(*board.grid), 0);
         views.follow().toggle({FollowKind::Competitor, u"4"});
