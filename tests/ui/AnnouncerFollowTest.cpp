@@ -26,11 +26,11 @@
 
 #include <QTableWidget>
 
-TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
+namespace {
+// A one-run men's race of bibs 1 to 40, "RACER n"; racer 1 of team Summit,
+// the others of team others.
+void FortyMen(RaceState& state, const Text& others)
 {
-    ClearTestSettings();
-    ViewsHost host;
-    RaceState& state = host.state();
     state.ConnectedSoftware = u"QB";
     state.RaceData().CurrentSex = 1;
     state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
@@ -39,8 +39,17 @@ TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
         QBCompetitorType& c = state.RaceData().SexData[1].Competitors[slot];
         c.Bib = AsciiText(std::to_string(n));
         c.Name = AsciiText("RACER " + std::to_string(n));
-        c.Team = n == 1 ? u"Summit" : u"Valley";
+        c.Team = n == 1 ? u"Summit" : others;
     }
+}
+} // namespace
+
+TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
+{
+    ClearTestSettings();
+    ViewsHost host;
+    RaceState& state = host.state();
+    FortyMen(state, u"Valley");
     StoreTimingLine(state.TimingLines, 3, u"1,,,,");
     StoreTimingLine(state.TimingLines, 4, u"2,,,,");
 
@@ -168,16 +177,8 @@ TEST(AnnouncerLayout, EveryOnCourseRowAndTheNewestTickerLineShowWhole)
     ClearTestSettings();
     ViewsHost host;
     RaceState& state = host.state();
-    state.ConnectedSoftware = u"QB";
-    state.RaceData().CurrentSex = 1;
-    state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
+    FortyMen(state, u"Summit");
     auto& men = state.RaceData().SexData[1].Competitors;
-    for (int n = 1; n <= 40; ++n) {
-        QBCompetitorType& c = men[FindOrAddCompetitor(state.RaceData(), 1, n)];
-        c.Bib = AsciiText(std::to_string(n));
-        c.Name = AsciiText("RACER " + std::to_string(n));
-        c.Team = u"Summit";
-    }
     AnnouncerWindow window(host.views);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
