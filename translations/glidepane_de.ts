@@ -582,7 +582,7 @@
     <name>ConnectWindow</name>
     <message>
         <source>Skarvin Glidepane - Connect to Software</source>
-        <translation>Skarvin Glidepane - Mit Software verbinden</translation>
+        <translation>Skarvin Glidepane - Verbinden</translation>
     </message>
     <message>
         <source>IP</source>
@@ -805,8 +805,8 @@
         <translation>Renninformationen</translation>
     </message>
     <message>
-        <source>&amp;Publish to Browsers...</source>
-        <translation>Im &amp;Browser veröffentlichen...</translation>
+        <source>Publish to Bro&amp;wsers...</source>
+        <translation>Im Bro&amp;wser veröffentlichen...</translation>
     </message>
     <message>
         <source>Full Res&amp;ults Board</source>
@@ -818,7 +818,7 @@
     </message>
     <message>
         <source>Publish to a &amp;Broker...</source>
-        <translation>An einen &amp;Broker veröffentlichen...</translation>
+        <translation>An einen Bro&amp;ker veröffentlichen...</translation>
     </message>
 </context>
 <context>

@@ -82,12 +82,12 @@ protected:
     BrowserPublishing publishing{throttle};
 };
 
-TEST_F(PublishToBrowsers, WindowMenuAsksForTheDialog)
+TEST_F(PublishToBrowsers, FileMenuAsksForTheDialog)
 {
     RecordingMessageBoxes boxes;
     MainWindow window(boxes, views);
     QAction* action = &Child<QAction>(window, "publishToBrowsersAction");
-    EXPECT_EQ(action->text(), QStringLiteral("&Publish to Browsers..."));
+    EXPECT_EQ(action->text(), QStringLiteral("Publish to Bro&wsers..."));
     QSignalSpy asked(&window, &MainWindow::publishToBrowsersRequested);
     action->trigger();
     EXPECT_EQ(asked.count(), 1);
