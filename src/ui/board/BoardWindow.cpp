@@ -2,8 +2,10 @@
 #include "ui/board/BoardWindow.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTime>
@@ -188,8 +190,6 @@ BoardWindow::BoardWindow(RaceViews& views, Mode mode, QWidget* parent)
     // A coach's follow list is not for the venue's screens.
     view_->setShowsFollowMarks(false);
     followMarks_ = NewFollowMarksAction(*this);
-    addAction(followMarks_);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(followMarks_, &QAction::toggled, view_, &TimingBoardView::setShowsFollowMarks);
     setHighContrast(views_.settings().highContrast());
     showLinkStatus(views_.session().linkStatus());
@@ -304,6 +304,15 @@ void BoardWindow::keyPressEvent(QKeyEvent* event)
     if (event->modifiers() == Qt::NoModifier && handleKey(event->key()))
         return;
     QWidget::keyPressEvent(event);
+}
+
+void BoardWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Its own item only: the window's key actions have no text to show.
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("boardMenu"));
+    menu.addAction(followMarks_);
+    menu.exec(event->globalPos());
 }
 
 void BoardWindow::resizeEvent(QResizeEvent* event)
