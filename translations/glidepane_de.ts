@@ -702,6 +702,10 @@
         <translation>Angezeigt werden die zuletzt empfangenen Daten.</translation>
     </message>
     <message>
+        <source>Replay of a recording, not live</source>
+        <translation>Wiedergabe einer Aufzeichnung, nicht live</translation>
+    </message>
+    <message>
         <source>Reconnecting in %1 s (attempt %2)</source>
         <translation>Neue Verbindung in %1 s (Versuch %2)</translation>
     </message>
@@ -1289,6 +1293,37 @@
     <message>
         <source>This does not include a Version change so you may not need the update, please read the changes and decide...</source>
         <translation>Die Versionsnummer bleibt gleich, das Update ist vielleicht nicht nötig. Bitte die Änderungen lesen und dann entscheiden...</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsPrint</name>
+    <message>
+        <source>Unofficial results, printed %1</source>
+        <translation>Inoffizielle Ergebnisse, gedruckt %1</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+    <message>
+        <source>Sorted by %1</source>
+        <translation>Sortiert nach %1</translation>
+    </message>
+    <message>
+        <source>classes %1</source>
+        <translation>Klassen %1</translation>
+    </message>
+    <message>
+        <source>teams %1</source>
+        <translation>Teams %1</translation>
+    </message>
+    <message>
+        <source>clubs %1</source>
+        <translation>Vereine %1</translation>
+    </message>
+    <message>
+        <source>Filtered: only %1 (Rank is of the whole race)</source>
+        <translation>Gefiltert: nur %1 (Rang im ganzen Rennen)</translation>
     </message>
 </context>
 </TS>

@@ -169,13 +169,13 @@ bool RaceDayFiles::showRecording(const QString& path)
     // Checked before the live connection is given up for it.
     if (!QFileInfo(path).isReadable())
         throw GlidepaneError(QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path)).toStdString());
-    if (live_) {
-        if (!boxes_.ask(&window_, ApplicationTitle,
-                        tr("Showing a recording closes the connection to the timing program. Go on?")))
-            return false;
-        live_ = false;
-        session_.closeConnection();
-    }
+    if (live_ && !boxes_.ask(&window_, ApplicationTitle,
+                             tr("Showing a recording closes the connection to the timing program. Go on?")))
+        return false;
+    live_ = false;
+    // Also when the connection is already lost: a retry counting down or a
+    // catch-up under way must not bring a live race back over the recording.
+    session_.showRecording();
     RecordingPlayer::Pace pace = RecordingPlayer::Pace::FullSpeed;
     if (RecordingPlayer::hasPace(path)
         && boxes_.ask(&window_, ApplicationTitle, tr("Play the recording at the pace it was recorded at?")))
@@ -221,7 +221,7 @@ ResultsTable RaceDayFiles::shownResults()
 {
     // The list brought up to date first: what is exported is what shows now.
     competitors_.refresh();
-    return ShownResults(session_.state(), competitors_.filter());
+    return ShownResults(session_.state(), competitors_.filter(), competitors_.sortedBy().toStdU16String());
 }
 
 void RaceDayFiles::exportResults()

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <mosquitto.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include "broker/BrokerTopics.h"
 
@@ -32,31 +29,18 @@ BrokerPublisher::BrokerPublisher(BrokerAddress address, StatusCallback onStatus,
     : address_(std::move(address)), limits_(limits), onStatus_(std::move(onStatus))
 {
     InitLibrary();
-    int fds[2];
-    if (pipe(fds) == 0) {
-        wakeRead_ = fds[0];
-        wakeWrite_ = fds[1];
-        for (const int fd : fds) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
-    }
     thread_ = std::thread([this] { Run(); });
 }
 
 BrokerPublisher::~BrokerPublisher()
 {
     Stop();
-    if (wakeRead_ >= 0)
-        close(wakeRead_);
-    if (wakeWrite_ >= 0)
-        close(wakeWrite_);
 }
 
 void BrokerPublisher::Stop()
 {
     stopping_ = true;
-    Wake();
+    wait_.Wake();
     if (thread_.joinable())
         thread_.join();
 }
@@ -81,7 +65,7 @@ void BrokerPublisher::Offer(const std::vector<GenderVersion>& versions)
             ++counters_.DroppedDeltas;
         }
     }
-    Wake();
+    wait_.Wake();
 }
 
 void BrokerPublisher::SetStatus(const std::string& payload)
@@ -93,33 +77,13 @@ void BrokerPublisher::SetStatus(const std::string& payload)
         status_ = payload;
         statusDirty_ = true;
     }
-    Wake();
+    wait_.Wake();
 }
 
 BrokerPublisher::Counters BrokerPublisher::Count() const
 {
     std::lock_guard lock(mutex_);
     return counters_;
-}
-
-void BrokerPublisher::Wake()
-{
-    if (wakeWrite_ < 0)
-        return;
-    const char byte = 1;
-    // A full pipe already wakes the thread.
-    [[maybe_unused]] const auto written = write(wakeWrite_, &byte, 1);
-}
-
-void BrokerPublisher::WaitForEvents(int socket, bool wantWrite, int timeoutMs)
-{
-    pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {socket, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0}};
-    poll(fds, socket >= 0 ? 2 : 1, timeoutMs);
-    if (fds[0].revents & POLLIN) {
-        char drain[64];
-        while (read(wakeRead_, drain, sizeof drain) > 0) {
-        }
-    }
 }
 
 void BrokerPublisher::Report(const BrokerStatus& status)
@@ -212,7 +176,7 @@ void BrokerPublisher::Connection(int& attempt)
         bool stopSent = false;
         Clock::time_point stopDeadline{};
         while (true) {
-            WaitForEvents(mosquitto_socket(mosq_), mosquitto_want_write(mosq_), 200);
+            wait_.Wait(mosquitto_socket(mosq_), mosquitto_want_write(mosq_), 200);
             rc = mosquitto_loop(mosq_, 0, 1);
             savedErrno = errno;
             if (connected_ && !wasConnected) {
@@ -337,6 +301,6 @@ void BrokerPublisher::WaitBeforeRetry(int attempt, const std::string& reason)
         if (left <= 0)
             break;
         Report(BrokerStatus{BrokerState::Unreachable, address_.Host, reason, static_cast<int>((left + 999) / 1000)});
-        WaitForEvents(-1, false, static_cast<int>(std::min<long long>(left, (left - 1) % 1000 + 1)));
+        wait_.Wait(-1, false, static_cast<int>(std::min<long long>(left, (left - 1) % 1000 + 1)));
     }
 }

@@ -5,6 +5,7 @@
 
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
+#include "race/RunTurns.h"
 
 namespace {
 
@@ -103,9 +104,9 @@ void ShowLine(const RaceState& state, const TimingDataLineType& line, bool onCou
 
 // ResultTextWithRank, trimmed and padded to the column.
 void LeaderResult(const RaceState& state, const QBCompetitorType& competitor, int kind, const FieldRanks& field,
-                  Text& cell)
+                  const RunTurns& turns, Text& cell)
 {
-    AssignResultText(state, competitor, kind, cell);
+    AssignResultText(state, competitor, kind, cell, &turns);
     if (RunStatus(state, competitor, kind) == 1) {
         if (const int32_t rank = field.RankOf(kind, ResultTime(state, competitor, kind))) {
             cell.append(u" (");
@@ -121,7 +122,7 @@ void LeaderResult(const RaceState& state, const QBCompetitorType& competitor, in
 }
 
 void ShowLeader(const RaceState& state, const TimingLeaderType& leader, int runs, const FieldRanks& field,
-                CourseBoardRow& row)
+                const RunTurns& turns, CourseBoardRow& row)
 {
     const QBCompetitorType* competitor = CompetitorAt(state, leader.Index);
     if (!competitor) {
@@ -136,10 +137,10 @@ void ShowLeader(const RaceState& state, const TimingLeaderType& leader, int runs
     row.Index = leader.Index;
     row.CompID = competitor->CompID;
     row.Time = leader.Time;
-    LeaderResult(state, *competitor, 1, field, row.Results[0]);
+    LeaderResult(state, *competitor, 1, field, turns, row.Results[0]);
     if (runs == 2) {
-        LeaderResult(state, *competitor, 2, field, row.Results[1]);
-        LeaderResult(state, *competitor, 3, field, row.Results[2]);
+        LeaderResult(state, *competitor, 2, field, turns, row.Results[1]);
+        LeaderResult(state, *competitor, 3, field, turns, row.Results[2]);
     }
 }
 
@@ -200,8 +201,9 @@ void RebuildCourseBoard(const RaceState& state, CourseBoard& board)
     const auto field = std::make_unique<FieldRanks>();
     ReadFieldRanks(state, *field);
     const TimingLeadersType leaders = LeadersOf(state, *field);
+    const RunTurns turns = ReadRunTurns(state);
     for (int i = 1; i <= CourseBoard::LeaderRows; ++i)
-        ShowLeader(state, leaders[i], runs, *field, board.Leaders[static_cast<size_t>(i - 1)]);
+        ShowLeader(state, leaders[i], runs, *field, turns, board.Leaders[static_cast<size_t>(i - 1)]);
     const SexType* sex = state.CurrentSexData();
     board.LeaderKind = sex && sex->NonComp.Header.NumRuns == 2 && field->AnyWithBothRunStatus ? 3 : 1;
 }

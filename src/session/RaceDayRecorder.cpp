@@ -3,11 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/DiskSync.h"
 
 namespace {
 // Opens file to append, first cutting off a last line a crash left without
@@ -26,18 +22,6 @@ bool OpenAfterLastWholeLine(QFile& file)
         --end;
     }
     return (end == file.size() || file.resize(end)) && file.seek(end);
-}
-
-// Written through to the disk, not only to the system's cache.
-bool Sync(QFile& file)
-{
-    if (!file.flush())
-        return false;
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return fsync(file.handle()) == 0;
-#endif
 }
 } // namespace
 
@@ -157,7 +141,7 @@ void RecordingWriter::write(const QString& folder, const QString& logPath, const
         pace += QByteArray::number(lineCount_ + line) + ' ' + QByteArray::number(ms) + '\n';
     QFile& log = files_->log;
     QFile& paceFile = files_->pace;
-    if (log.write(lines) != lines.size() || !Sync(log) || paceFile.write(pace) != pace.size() || !Sync(paceFile)) {
+    if (log.write(lines) != lines.size() || !SyncToDisk(log) || paceFile.write(pace) != pace.size() || !SyncToDisk(paceFile)) {
         const QString message = log.error() != QFileDevice::NoError ? log.errorString() : paceFile.errorString();
         close();
         emit failed(message);

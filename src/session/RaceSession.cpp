@@ -146,8 +146,9 @@ void RaceSession::reconnect()
     linkTick_->stop();
     if (attempt_ < 1)
         attempt_ = 1;
-    if (linkStatus_.State == LinkState::Live || linkStatus_.State == LinkState::NoAnswer) {
-        // Given up on a connection that was not lost (a silent one, say).
+    if (linkStatus_.State != LinkState::Lost && linkStatus_.State != LinkState::Reconnecting) {
+        // Given up on a connection that was not lost (a silent one, say), or
+        // none at all while a recording was shown.
         lostAt_ = linkStatus_.State == LinkState::NoAnswer ? HeardAt(heardClock_) : QTime::currentTime();
         lostReason_ = linkStatus_.State == LinkState::NoAnswer ? ErrorMessage(std::make_exception_ptr(NoAnswerError()))
                                                               : QString();
@@ -185,6 +186,15 @@ void RaceSession::closeConnection()
     }
     reconnecting_ = false;
     client_.disconnectFromHost();
+}
+
+void RaceSession::showRecording()
+{
+    closeConnection();
+    attempt_ = 0;
+    LinkStatus status;
+    status.State = LinkState::Recording;
+    setLinkStatus(status);
 }
 
 void RaceSession::onConnected()

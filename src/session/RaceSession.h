@@ -74,6 +74,10 @@ public:
     // Closes the connection for good: polling ends, a waiting retry is
     // called off and a Reconnect's catch-up under way is dropped.
     void closeConnection();
+    // A recording takes the race's place: the connection is closed as
+    // closeConnection does, and the link reads Recording, which no retry
+    // follows, until a Reconnect.
+    void showRecording();
 
     // How long a reply may be awaited before the windows say there is no answer.
     void setStaleThresholdMs(int ms);

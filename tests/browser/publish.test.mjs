@@ -185,6 +185,34 @@ describe('a live race', () => {
     await page.waitForFunction(() => document.getElementById('stale').hidden, { timeout: WAIT_MS });
     await page.close();
   });
+
+  test('each state of the link, a recording never as live', async () => {
+    const page = await newPage();
+    await page.goto(race.url + '/', { waitUntil: 'domcontentloaded' });
+    await page.waitForSelector('#leaders');
+    for (const [state, expected] of [
+      ['live', null],
+      ['noanswer', /^No update since \d\d:\d\d:\d\d$/],
+      ['lost', /^Connection lost, no update since \d\d:\d\d:\d\d$/],
+      ['reconnecting', /^Reconnecting, no update since \d\d:\d\d:\d\d$/],
+      ['recording', /^Replay of a recording, not live$/],
+    ]) {
+      race.harness.send('link ' + state);
+      await race.harness.waitFor(new RegExp('^ok link ' + state + '$'));
+      await page.waitForFunction((source) => {
+        const s = document.getElementById('stale');
+        return source === null ? s.hidden : !s.hidden && new RegExp(source).test(s.textContent);
+      }, { timeout: WAIT_MS }, expected && expected.source);
+      await page.screenshot({ path: join(SHOTS, `link-${state}-390x844.png`) });
+    }
+    // The page's own copy of the snapshot says so too.
+    const snapshot = await page.evaluate(() => fetch('/api/v1/snapshot.json').then((r) => r.json()));
+    assert.equal(snapshot.race.link.state, 'recording');
+    assert.equal(snapshot.race.link.since, undefined);
+    race.harness.send('link live');
+    await page.waitForFunction(() => document.getElementById('stale').hidden, { timeout: WAIT_MS });
+    await page.close();
+  });
 });
 
 describe('names as the timing program sent them', () => {

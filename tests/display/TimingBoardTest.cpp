@@ -274,7 +274,7 @@ TEST_F(Board, UnchangedCellsAreNotWrittenAgain)
     Line(1, "7,0:45.12,,,");
     Line(6, "9,1:02.34,,,Bo Lind");
     Update();
-    const long writes = grid.Writes();
+    const int64_t writes = grid.Writes();
     Update();
     EXPECT_EQ(grid.Writes(), writes);
 }
@@ -349,7 +349,8 @@ TEST_F(Board, LeadersSwitchToCombinedTimesOnceASecondRunHasAStatus)
     Run(2, 1, 49'000);
     Run(3, 1, 51'000);
     Update();
-    EXPECT_EQ(CellsOf(15), Texts({"9", "Bo Lind", "", "", "", "    49.00 (1)", "          DNS", "             "}));
+    // No one has had a second run yet: nothing there says "DNS".
+    EXPECT_EQ(CellsOf(15), Texts({"9", "Bo Lind", "", "", "", "    49.00 (1)", "             ", "             "}));
     EXPECT_EQ(Col0(16), u"7");
     EXPECT_EQ(Col0(17), u"11");
 

@@ -259,6 +259,11 @@ const ListFilter& CompetitorsPage::filter() const
     return listView_->filter();
 }
 
+QString CompetitorsPage::sortedBy() const
+{
+    return sortBox_->currentText();
+}
+
 void CompetitorsPage::setFilter(const ListFilter& filter)
 {
     listView_->setFilter(filter);
