@@ -211,10 +211,13 @@ TEST(AnnouncerLayout, EveryOnCourseRowAndTheNewestTickerLineShowWhole)
     for (int n = 1; n <= 3; ++n) {
         QBCompetitorType onCourse = men[n];
         onCourse.Time[1].MicroStart = nowMicros() + ahead;
-        onCourse.Time[1].MicroInterval[1] = onCourse.Time[1].MicroStart + 12'340'000;
-        onCourse.Time[1].MicroInterval[2] = onCourse.Time[1].MicroStart + 24'560'000;
         send(onCourse);
-        men[n].Time[1].MicroStart -= 30'000'000; // on course for half a minute
+        // Half a minute on course, past two splits: set in place, as no
+        // arrival of them would agree with the clock.
+        auto& run = men[n].Time[1];
+        run.MicroStart -= 30'000'000;
+        run.MicroInterval[1] = run.MicroStart + 12'340'000;
+        run.MicroInterval[2] = run.MicroStart + 24'560'000;
         StoreTimingLine(state.TimingLines, 2 + n, AsciiText(std::to_string(n) + ",,,,"));
     }
     host.views.follow().toggle({FollowKind::Team, u"Summit"});
