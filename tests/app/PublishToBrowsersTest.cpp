@@ -1,4 +1,4 @@
-// Publish to browsers in the program: the Window menu item, the dialog that
+// Publish to browsers in the program: the File menu item, the dialog that
 // starts and stops it and remembers the choice, and the race session's
 // changes reaching the served snapshot, at most one version per interval.
 
