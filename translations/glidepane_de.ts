@@ -590,7 +590,7 @@
     <name>ConnectWindow</name>
     <message>
         <source>Skarvin Glidepane - Connect to Software</source>
-        <translation>Skarvin Glidepane - Mit Software verbinden</translation>
+        <translation>Skarvin Glidepane - Verbinden</translation>
     </message>
     <message>
         <source>IP</source>
@@ -835,8 +835,8 @@
         <translation>Renninformationen</translation>
     </message>
     <message>
-        <source>&amp;Publish to Browsers...</source>
-        <translation>Im &amp;Browser veröffentlichen...</translation>
+        <source>Publish to Bro&amp;wsers...</source>
+        <translation>Im Bro&amp;wser veröffentlichen...</translation>
     </message>
     <message>
         <source>Full Res&amp;ults Board</source>
@@ -848,7 +848,7 @@
     </message>
     <message>
         <source>Publish to a &amp;Broker...</source>
-        <translation>An einen &amp;Broker veröffentlichen...</translation>
+        <translation>An einen Bro&amp;ker veröffentlichen...</translation>
     </message>
     <message>
         <source>Re&amp;open Boards After Restart</source>
@@ -923,6 +923,10 @@
     <message>
         <source>running time</source>
         <translation>Laufzeit</translation>
+    </message>
+    <message>
+        <source>Mark Followed Competitors</source>
+        <translation>Verfolgte Teilnehmer markieren</translation>
     </message>
 </context>
 <context>

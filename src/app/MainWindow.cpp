@@ -184,6 +184,10 @@ void MainWindow::buildMenus()
     autoReconnectAction_->setChecked(settings_.reconnectAutomatically());
     file->addSeparator();
     raceDayFiles_->addMenuItems(*file);
+    // Both ways out of the program, side by side.
+    file->addSeparator();
+    publishToBrowsersAction_ = file->addAction(tr("Publish to Bro&wsers..."));
+    publishToBrowsersAction_->setObjectName(QStringLiteral("publishToBrowsersAction"));
     publishToBrokerAction_ = file->addAction(tr("Publish to a &Broker..."));
     publishToBrokerAction_->setObjectName(QStringLiteral("publishToBrokerAction"));
     file->addSeparator();
@@ -203,8 +207,6 @@ void MainWindow::buildMenus()
     newBoardWindowAction_->setObjectName(QStringLiteral("newBoardWindowAction"));
     announcerViewAction_ = window->addAction(tr("&Announcer View"));
     announcerViewAction_->setObjectName(QStringLiteral("announcerViewAction"));
-    publishToBrowsersAction_ = window->addAction(tr("&Publish to Browsers..."));
-    publishToBrowsersAction_->setObjectName(QStringLiteral("publishToBrowsersAction"));
     resultsBoardAction_ = window->addAction(tr("Full Res&ults Board"));
     resultsBoardAction_->setObjectName(QStringLiteral("resultsBoardAction"));
     window->addSeparator();

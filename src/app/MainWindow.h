@@ -60,7 +60,7 @@ public:
     void addBanner(QWidget* banner);
 
 signals:
-    // Window > Publish to Browsers... was chosen.
+    // File > Publish to Browsers... was chosen.
     void publishToBrowsersRequested();
     // File > Publish to a Broker... was chosen.
     void publishToBrokerRequested();

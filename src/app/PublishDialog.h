@@ -1,5 +1,5 @@
 #pragma once
-// Window > Publish to Browsers...: where the venue page is served (one of
+// File > Publish to Browsers...: where the venue page is served (one of
 // this computer's addresses, never all of them unless chosen), its port and
 // how many browsers it serves at once; starts and stops publishing and shows
 // the address to type into a phone, and as a QR code to scan. What is

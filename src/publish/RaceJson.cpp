@@ -51,7 +51,14 @@ const char* LinkStateKey(LinkState state)
     return "live";
 }
 
-std::string CompetitorKey(int32_t compID) { return "c" + std::to_string(compID); }
+std::string CompetitorKey(int32_t compID)
+{
+    // Appended rather than "c" + ...: GCC 12 takes the insert at the front
+    // for an overlapping copy and warns (-Wrestrict) in optimised builds.
+    std::string key(1, 'c');
+    key += std::to_string(compID);
+    return key;
+}
 
 // One result of one competitor: the text the list shows, rank and gap to the best.
 json RunResult(const RaceState& state, const RunTurns& turns, const QBCompetitorType& c, int kind, int32_t rank,

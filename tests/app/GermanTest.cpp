@@ -197,6 +197,13 @@ TEST_F(German, TextsFitAndNothingOverlapsAtTheFirstSizes)
         SCOPED_TRACE(window->objectName().toStdString());
         QApplication::processEvents();
         QStringList faults;
+        // The caption in a title bar's usual bold type, beside an icon and
+        // three buttons of about a title bar's height each.
+        QFont captionFont = window->font();
+        captionFont.setBold(true);
+        const QFontMetrics caption(captionFont);
+        if (caption.horizontalAdvance(window->windowTitle()) + 4 * 2 * caption.height() > window->width())
+            faults << QStringLiteral("the caption is cut: ") + window->windowTitle();
         for (QWidget* child : window->findChildren<QWidget*>()) {
             if (!child->isVisible() || child->objectName().isEmpty())
                 continue;
@@ -223,6 +230,45 @@ TEST_F(German, TextsFitAndNothingOverlapsAtTheFirstSizes)
                 if (other != child && control && other->isVisible() && child->geometry().intersects(other->geometry()))
                     faults << child->objectName() + QStringLiteral(" overlaps ") + other->objectName();
             }
+        }
+        EXPECT_EQ(faults, QStringList());
+    }
+}
+
+// Alt and a letter reaches one item: in the menu bar and in each menu, in
+// either language, no letter is the accelerator of two items.
+TEST_F(German, EachMenuGivesEveryAcceleratorOnce)
+{
+    const auto letter = [](const QString& text) {
+        static const QRegularExpression mnemonic(QStringLiteral("(?<!&)&([^&])"));
+        const QRegularExpressionMatch match = mnemonic.match(text);
+        return match.hasMatch() ? match.captured(1).toLower() : QString();
+    };
+    const auto clashes = [&](const QString& where, const QList<QAction*>& actions) {
+        QStringList faults;
+        QMap<QString, QString> taken;
+        for (const QAction* action : actions) {
+            const QString key = letter(action->text());
+            if (action->isSeparator() || !action->isVisible() || key.isEmpty())
+                continue;
+            if (taken.contains(key))
+                faults << where + QStringLiteral(": ") + taken[key] + QStringLiteral(" and ") + action->text();
+            taken[key] = action->text();
+        }
+        return faults;
+    };
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        if (QLatin1String(language) == QLatin1String("de")) {
+            ASSERT_TRUE(InstallLanguage(*qApp, QStringLiteral("de")));
+        }
+        Windows windows;
+        QStringList faults;
+        for (QMenuBar* bar : {windows.main.menuBar(), windows.connect.menuBar()}) {
+            faults << clashes(bar->objectName(), bar->actions());
+            for (const QAction* entry : bar->actions())
+                if (entry->menu())
+                    faults << clashes(entry->text(), entry->menu()->actions());
         }
         EXPECT_EQ(faults, QStringList());
     }

@@ -1,4 +1,4 @@
-// Publish to browsers in the program: the Window menu item, the dialog that
+// Publish to browsers in the program: the File menu item, the dialog that
 // starts and stops it and remembers the choice, and the race session's
 // changes reaching the served snapshot, at most one version per interval.
 
@@ -82,12 +82,12 @@ protected:
     BrowserPublishing publishing{throttle};
 };
 
-TEST_F(PublishToBrowsers, WindowMenuAsksForTheDialog)
+TEST_F(PublishToBrowsers, FileMenuAsksForTheDialog)
 {
     RecordingMessageBoxes boxes;
     MainWindow window(boxes, views);
     QAction* action = &Child<QAction>(window, "publishToBrowsersAction");
-    EXPECT_EQ(action->text(), QStringLiteral("&Publish to Browsers..."));
+    EXPECT_EQ(action->text(), QStringLiteral("Publish to Bro&wsers..."));
     QSignalSpy asked(&window, &MainWindow::publishToBrowsersRequested);
     action->trigger();
     EXPECT_EQ(asked.count(), 1);

@@ -33,6 +33,7 @@
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 #include "session/ConnectWindowLink.h"
+#include "session/FollowKeeper.h"
 #include "session/RaceSession.h"
 #include "publishing/BrowserPublishing.h"
 #include "publishing/PublishThrottle.h"
@@ -414,6 +415,64 @@ TEST_F(RaceDay, BoardWindowsComeBackAfterARestartAsTheyWereLeft)
     EXPECT_TRUE(Windows().boardWindows().isEmpty());
     EXPECT_EQ(Windows().announcerWindow(), nullptr);
     EXPECT_TRUE(Windows().resultsBoards().isEmpty());
+}
+
+// A coach's follow list is theirs: the main window's board marks it, the
+// boards the venue sees (projector, board window, results board) only once
+// their own right-click menu turns the marks on, and each on its own.
+TEST_F(RaceDay, FollowMarksShowOnPublicBoardsOnlyWhenTheirOwnMenuTurnsThemOn)
+{
+    ShowBoardRace();
+    form->show();
+    TimingLinesType lines;
+    StoreTimingLine(lines, 6, u"4,1:01.23,,,");
+    ApplyCourse(lines, u"");
+    Action(*form, "fullScreenBoardAction").trigger();
+    Action(*form, "newBoardWindowAction").trigger();
+    Action(*form, "resultsBoardAction").trigger();
+    ASSERT_EQ(Windows().boardWindows().size(), 2);
+    ASSERT_EQ(Windows().resultsBoards().size(), 1);
+    ResultsBoardWindow& results = *Windows().resultsBoards().front();
+    const auto marked = [](const QTableWidget& grid) {
+        int rows = 0;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            rows += grid.item(row, 1) && grid.item(row, 1)->data(Qt::BackgroundRole).isValid();
+        return rows;
+    };
+    struct PublicBoard {
+        QWidget* window;
+        QTableWidget* grid;
+    };
+    std::vector<PublicBoard> boards;
+    for (BoardWindow* board : Windows().boardWindows())
+        boards.push_back({board, &Grid(*board)});
+    boards.push_back({&results, &Child<QTableWidget>(results, "resultsGrid")});
+
+    views.follow().toggle({FollowKind::Competitor, u"4"});
+    EXPECT_GT(marked(Board()), 0);
+    for (const PublicBoard& board : boards) {
+        SCOPED_TRACE(board.window->objectName().toStdString());
+        EXPECT_EQ(marked(*board.grid), 0);
+    }
+    // Turned on in one, that one alone marks the follow list, as it changes.
+    for (const PublicBoard& board : boards) {
+        SCOPED_TRACE(board.window->objectName().toStdString());
+        QAction& marks = Child<QAction>(*board.window, "followMarksAction");
+        marks.trigger();
+        EXPECT_GT(marked(*board.grid), 0);
+        for (const PublicBoard& other : boards) {
+            if (other.window != board.window) {
+                EXPECT_EQ(marked(*other.grid), 0);
+            }
+        }
+        views.follow().toggle({FollowKind::Competitor, u"4"});
+        EXPECT_EQ(marked(*board.grid), 0);
+        views.follow().toggle({FollowKind::Competitor, u"4"});
+        EXPECT_GT(marked(*board.grid), 0);
+        marks.trigger();
+        EXPECT_EQ(marked(*board.grid), 0);
+    }
+    EXPECT_GT(marked(Board()), 0);
 }
 
 TEST_F(RaceDay, OneBoardPerCourseMessageForEveryWindowAndBothPublishers)

@@ -82,8 +82,11 @@ json Race(json genders)
 json Block(std::initializer_list<int> ids)
 {
     json competitors = json::object();
-    for (const int id : ids)
-        competitors["c" + std::to_string(id)] = json{{"bib", std::to_string(id)}};
+    for (const int id : ids) {
+        std::string key(1, 'c'); // appended: GCC 12 warns (-Wrestrict) on "c" + ...
+        key += std::to_string(id);
+        competitors[key] = json{{"bib", std::to_string(id)}};
+    }
     return json{{"runs", 1}, {"competitors", competitors}};
 }
 

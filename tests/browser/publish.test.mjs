@@ -146,6 +146,36 @@ describe('a live race', () => {
     await page.close();
   });
 
+  test('surnames stay whole on a phone, in the last finisher\'s large type too', async () => {
+    const page = await newPage(360, 740);
+    for (const [path, rows] of [['/', '#last-finisher .row'], ['/results?run=1', '#results .row']]) {
+      await page.goto(race.url + path, { waitUntil: 'domcontentloaded' });
+      await page.waitForSelector(rows, { timeout: WAIT_MS });
+      // Every row given the simulator's longest surname, then every word on
+      // one line: a word cut in two has its characters' boxes at two heights.
+      // Measured in the same turn, so no push redraws the rows in between.
+      const cut = await page.evaluate(() => {
+        const words = [];
+        for (const name of document.querySelectorAll('.name')) {
+          name.textContent = 'HALVORSEN, Anders';
+          const node = name.firstChild;
+          for (const m of node.textContent.matchAll(/\S+/g)) {
+            const range = document.createRange();
+            range.setStart(node, m.index);
+            range.setEnd(node, m.index + m[0].length);
+            if (new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size > 1) words.push(m[0]);
+          }
+        }
+        return words;
+      });
+      assert.deepEqual(cut, [], `${path}: ${cut.join(' / ')}`);
+    }
+    await page.goto(race.url + '/', { waitUntil: 'domcontentloaded' });
+    await page.waitForSelector('#last-finisher .row', { timeout: WAIT_MS });
+    await page.screenshot({ path: join(SHOTS, 'names-360x740.png') });
+    await page.close();
+  });
+
   test('the stale sign while the timing program does not answer', async () => {
     const page = await newPage();
     await page.goto(race.url + '/', { waitUntil: 'domcontentloaded' });

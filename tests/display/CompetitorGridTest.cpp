@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+// GCC 12's optimiser takes the literals assigned to the records of these
+// fixtures for overlapping copies (-Wrestrict, a known false positive of
+// its string inlining); the file is nothing but such assignments.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 #include "display/CompetitorList.h"
 #include "base/Errors.h"
 #include "display/ListRace.h"

@@ -252,8 +252,13 @@ class StoreTimingLineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (int n = 1; n <= 8; ++n)
-            StoreTimingLine(lines, n, u"b" + DecimalText(n) + u",r1,r2,c,name");
+        for (int n = 1; n <= 8; ++n) {
+            // Appended: GCC 12 warns (-Wrestrict) on u"b" + ... in optimised builds.
+            Text line = u"b";
+            line += DecimalText(n);
+            line += u",r1,r2,c,name";
+            StoreTimingLine(lines, n, line);
+        }
         before = lines;
     }
     TimingLinesType lines;

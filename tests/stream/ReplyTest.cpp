@@ -22,8 +22,11 @@ std::vector<std::string> FieldsOf(const SplitReplyType& reply)
 std::string ManyFields(int count)
 {
     std::string line;
-    for (int i = 1; i <= count; ++i)
-        line += "f" + std::to_string(i) + "|";
+    for (int i = 1; i <= count; ++i) {
+        line += 'f';
+        line += std::to_string(i);
+        line += '|';
+    }
     return line;
 }
 
@@ -172,8 +175,10 @@ TEST(ParseElement, QuestionMarkAnywhereRejectsTheField)
     const std::string field = "<MicroFinish>36062340</MicroFinish>";
     for (size_t at = 0; at <= field.size(); ++at) {
         SCOPED_TRACE(at);
-        std::string marked = field;
-        marked.insert(at, "?");
+        // Built in order: GCC 12 warns (-Wrestrict) on an insert in optimised builds.
+        std::string marked = field.substr(0, at);
+        marked += '?';
+        marked.append(field, at);
         EXPECT_EQ(ParseElement(AsciiText(marked)).ElementTag, u"");
     }
     EXPECT_EQ(ParseElement(AsciiText(field)).ElementTag, u"MicroFinish");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QRegion>
 #include <QListWidget>
 #include <QTest>
 #include <QTime>
@@ -26,11 +27,11 @@
 
 #include <QTableWidget>
 
-TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
+namespace {
+// A one-run men's race of bibs 1 to 40, "RACER n"; racer 1 of team Summit,
+// the others of team others.
+void FortyMen(RaceState& state, const Text& others)
 {
-    ClearTestSettings();
-    ViewsHost host;
-    RaceState& state = host.state();
     state.ConnectedSoftware = u"QB";
     state.RaceData().CurrentSex = 1;
     state.RaceData().SexData[1].NonComp.Header.NumRuns = 1;
@@ -39,8 +40,17 @@ TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
         QBCompetitorType& c = state.RaceData().SexData[1].Competitors[slot];
         c.Bib = AsciiText(std::to_string(n));
         c.Name = AsciiText("RACER " + std::to_string(n));
-        c.Team = n == 1 ? u"Summit" : u"Valley";
+        c.Team = n == 1 ? u"Summit" : others;
     }
+}
+} // namespace
+
+TEST(AnnouncerFollow, FollowedRacersAndRunningTimesGetTheirOwnLines)
+{
+    ClearTestSettings();
+    ViewsHost host;
+    RaceState& state = host.state();
+    FortyMen(state, u"Valley");
     StoreTimingLine(state.TimingLines, 3, u"1,,,,");
     StoreTimingLine(state.TimingLines, 4, u"2,,,,");
 
@@ -162,4 +172,89 @@ TEST(BoardRunningTime, OnCourseLinesShowItBesideTheirOwnTextOnlyWhileSteady)
     ASSERT_EQ(grid->columnCount(), 6);
     EXPECT_EQ(overlay(5, 5), QStringLiteral("45.6"));
     EXPECT_EQ(overlay(5, 4), QString());
+}
+
+namespace {
+// Inside the widget and not cut off by any box it sits in.
+bool ShownWhole(const QWidget& widget, const QRect& area)
+{
+    return !area.isEmpty() && widget.visibleRegion().intersected(area) == QRegion(area);
+}
+} // namespace
+
+// Three racers on course, each followed, with two splits and a running time,
+// and a ticker longer than its box: at any window size every On Course row
+// and the newest ticker line show whole.
+TEST(AnnouncerLayout, EveryOnCourseRowAndTheNewestTickerLineShowWhole)
+{
+    ClearTestSettings();
+    ViewsHost host;
+    RaceState& state = host.state();
+    FortyMen(state, u"Summit");
+    auto& men = state.RaceData().SexData[1].Competitors;
+    AnnouncerWindow window(host.views);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A steady clock an hour ahead of ours, from starts that arrive as they happen.
+    const int64_t ahead = 3600LL * 1'000'000;
+    emit host.session.caughtUp();
+    const auto nowMicros = [] { return QTime::currentTime().msecsSinceStartOfDay() * int64_t{1000}; };
+    for (int n = 4; n <= 40; ++n) {
+        men[n].Time[1].MicroStart = nowMicros() + ahead;
+        emit host.session.replyApplied();
+    }
+    ASSERT_TRUE(host.views.courseClock().Steady());
+
+    // Every racer seen once, then again with a finish or splits: each is news.
+    // Starts and finishes arrive as they happen, so the clock stays steady.
+    int64_t sequence = 100;
+    const auto send = [&](const QBCompetitorType& c) {
+        SplitReplyType reply;
+        SplitReply(StampedLine(++sequence, CompetitorMessage(1, c, state.AuditKey)), reply);
+        host.session.applyReply(reply);
+    };
+    for (int n = 1; n <= 40; ++n)
+        send(men[n]);
+    for (int n = 4; n <= 30; ++n) {
+        QBCompetitorType finished = men[n];
+        finished.Time[1].Status = 1;
+        finished.Time[1].MicroFinish = nowMicros() + ahead;
+        send(finished);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        QBCompetitorType onCourse = men[n];
+        onCourse.Time[1].MicroStart = nowMicros() + ahead;
+        send(onCourse);
+        // Half a minute on course, past two splits: set in place, as no
+        // arrival of them would agree with the clock.
+        auto& run = men[n].Time[1];
+        run.MicroStart -= 30'000'000;
+        run.MicroInterval[1] = run.MicroStart + 12'340'000;
+        run.MicroInterval[2] = run.MicroStart + 24'560'000;
+        StoreTimingLine(state.TimingLines, 2 + n, AsciiText(std::to_string(n) + ",,,,"));
+    }
+    host.views.follow().toggle({FollowKind::Team, u"Summit"});
+    host.Course();
+
+    const QTableWidget& grid = Child<QTableWidget>(window, "onCourseGrid");
+    const QListWidget& ticker = Child<QListWidget>(window, "tickerList");
+    ASSERT_EQ(grid.rowCount(), 6);
+    for (const QSize size : {QSize(1100, 760), QSize(800, 600), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        QTest::qWait(50);
+        window.showRunningTimes();
+        host.Course();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.size(), size); // room found within the window, not by growing it
+        ASSERT_FALSE(Child<QLabel>(window, "followedOnCourse").isHidden());
+        ASSERT_FALSE(Child<QLabel>(window, "runningTimes").isHidden());
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_TRUE(ShownWhole(*grid.viewport(), grid.visualRect(grid.model()->index(row, 0))));
+        }
+        ASSERT_GT(ticker.count(), 5);
+        EXPECT_TRUE(ShownWhole(*ticker.viewport(), ticker.visualRect(ticker.model()->index(ticker.count() - 1, 0))));
+    }
+    ClearTestSettings();
 }

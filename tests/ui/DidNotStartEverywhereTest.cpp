@@ -81,7 +81,9 @@ int ColumnOf(const std::vector<Text>& headings, const char16_t* heading)
 // The results of one gender's competitors as a published snapshot has them.
 std::string PublishedResult(const nlohmann::json& competitors, const QBCompetitorType& c, const char* run)
 {
-    const nlohmann::json& entry = competitors.at("c" + std::to_string(c.CompID));
+    std::string key(1, 'c'); // appended: GCC 12 warns (-Wrestrict) on "c" + ...
+    key += std::to_string(c.CompID);
+    const nlohmann::json& entry = competitors.at(key);
     return entry.contains(run) ? entry[run].value("result", std::string()) : std::string();
 }
 

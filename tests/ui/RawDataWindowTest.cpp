@@ -405,6 +405,25 @@ TEST(RawDataWindowTest, CtrlFFindsForwardAndBackWrapsAndSaysWhenNothingIsFound)
     QTest::keyClick(&edit, Qt::Key_Escape);
     EXPECT_FALSE(Child<QWidget>(log.form, "findBar").isVisible());
     EXPECT_TRUE(view.hasFocus());
-    EXPECT_EQ(view.geometry().height(), log.form.height());
+    EXPECT_EQ(view.geometry().bottom(), log.form.rect().bottom());
+}
+
+// The LogData box covers no text: the log starts below it, with or without
+// the find bar, however the window is sized.
+TEST(RawDataWindowTest, TheLogDataBoxCoversNoLine)
+{
+    ShownLog log(50);
+    const QCheckBox& box = LogDataBox(log.form);
+    for (const QSize size : {QSize(662, 444), QSize(300, 200), QSize(1600, 900)}) {
+        SCOPED_TRACE(size.width());
+        log.form.resize(size);
+        for (const bool find : {false, true}) {
+            if (find)
+                QTest::keyClick(&log.view(), Qt::Key_F, Qt::ControlModifier);
+            EXPECT_TRUE(box.isVisible());
+            EXPECT_FALSE(box.geometry().intersects(log.view().geometry()));
+            EXPECT_TRUE(log.form.rect().contains(box.geometry()));
+        }
+    }
 }
 } // namespace

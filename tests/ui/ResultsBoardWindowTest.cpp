@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 
 #include "race/Conversions.h"
 #include "session/FollowKeeper.h"
@@ -17,18 +21,17 @@
 #include "support/ViewsHost.h"
 #include "ui/results/ResultsBoardWindow.h"
 
-TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
+namespace {
+
+// A one-run ladies' race of bibs 1 to count, the last bib fastest.
+void FinishedLadies(RaceState& state, int count)
 {
-    ClearTestSettings();
-    QSettings(QStringLiteral("Skarvin"), QStringLiteral("Glidepane")).setValue(QStringLiteral("ResultsPageSeconds"), 7);
-    ViewsHost host;
-    RaceState& state = host.state();
     state.ConnectedSoftware = u"QB";
     state.RaceData().CurrentSex = 2;
     SexType& ladies = state.RaceData().SexData[2];
     ladies.NonComp.Header.NumRuns = 1;
     ladies.NonComp.Header.RaceName = u"Cup";
-    for (int n = 1; n <= 45; ++n) {
+    for (int n = 1; n <= count; ++n) {
         const int slot = FindOrAddCompetitor(state.RaceData(), 2, n);
         QBCompetitorType& c = ladies.Competitors[slot];
         c.Bib = AsciiText(std::to_string(n));
@@ -37,6 +40,46 @@ TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
         c.Time[1].MicroStart = 1'000'000;
         c.Time[1].MicroFinish = 1'000'000 + (90'000 - n * 10) * 1000LL; // the last bib is fastest
     }
+}
+
+// The blank pixels between the rank's ink and the bib's in a row of the grid.
+int RankBibGap(QTableWidget& grid, int row)
+{
+    const QImage image = grid.viewport()->grab().toImage();
+    const QColor base = grid.palette().color(QPalette::Base);
+    const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+    const int boundary = grid.columnViewportPosition(1);
+    const int end = boundary + grid.columnWidth(1);
+    auto inked = [&](int x) {
+        for (int y = cell.top() + 1; y < cell.bottom() - 1; ++y) {
+            const QColor pixel = image.pixelColor(x * image.width() / grid.viewport()->width(),
+                                                  y * image.height() / grid.viewport()->height());
+            if (std::abs(pixel.lightness() - base.lightness()) > 60)
+                return true;
+        }
+        return false;
+    };
+    int lastRank = cell.left();
+    for (int x = cell.left(); x < boundary; ++x)
+        if (inked(x))
+            lastRank = x;
+    int firstBib = end;
+    for (int x = boundary; x < end; ++x)
+        if (inked(x)) {
+            firstBib = x;
+            break;
+        }
+    return firstBib - lastRank - 1;
+}
+
+} // namespace
+
+TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
+{
+    ClearTestSettings();
+    QSettings(QStringLiteral("Skarvin"), QStringLiteral("Glidepane")).setValue(QStringLiteral("ResultsPageSeconds"), 7);
+    ViewsHost host;
+    FinishedLadies(host.state(), 45);
     ResultsBoardWindow window(host.views);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.resize(1024, 768);
@@ -65,8 +108,10 @@ TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
     window.nextPage();
     EXPECT_EQ(page.text(), QStringLiteral("page 1 of 3"));
 
-    // Followed racers stand out, by the bib shown.
+    // Followed racers stand out, by the bib shown, once the menu asks for it.
     host.views.follow().toggle({FollowKind::Competitor, u"44"});
+    EXPECT_FALSE(grid.item(2, 2)->data(Qt::BackgroundRole).isValid());
+    Child<QAction>(window, "followMarksAction").trigger();
     EXPECT_TRUE(grid.item(2, 2)->data(Qt::BackgroundRole).isValid()); // bib 44, second fastest
     EXPECT_FALSE(grid.item(1, 2)->data(Qt::BackgroundRole).isValid());
     host.views.follow().toggle({FollowKind::Competitor, u"44"});
@@ -83,6 +128,32 @@ TEST(ResultsBoardWindow, PagesByItselfAndScalesWithTheWindow)
         type = grid.font().pixelSize();
         EXPECT_EQ(grid.rowHeight(20), grid.rowHeight(0));
         EXPECT_LE(grid.rowHeight(0) * 21, grid.height());
+    }
+    ClearTestSettings();
+}
+
+// Rank and bib sit in columns side by side: a full character of blank
+// between them, or "13 108" reads as one number, at any size.
+TEST(ResultsBoardWindow, RankAndBibNeverRunTogether)
+{
+    ClearTestSettings();
+    ViewsHost host;
+    FinishedLadies(host.state(), 120); // bibs 101 to 120 on the first page
+    ResultsBoardWindow window(host.views);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTableWidget& grid = Child<QTableWidget>(window, "resultsGrid");
+    for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        QTest::qWait(50);
+        const int digit = QFontMetrics(grid.font()).horizontalAdvance(QLatin1Char('0'));
+        for (const int row : {9, 13, 20}) {
+            SCOPED_TRACE(row);
+            ASSERT_EQ(grid.item(row, 0)->text(), QString::number(row));
+            EXPECT_GE(RankBibGap(grid, row), digit);
+        }
     }
     ClearTestSettings();
 }

@@ -1,11 +1,13 @@
 #include "ui/announcer/AnnouncerWindow.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTime>
 #include <QTimer>
@@ -147,8 +149,11 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
     onCourseGrid_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
 
     followedOnCourse_ = newLabel(onCourseBox_, QStringLiteral("followedOnCourse"));
+    // A long line is cut at the window's edge rather than widen the window.
+    followedOnCourse_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     followedOnCourse_->hide();
     runningTimes_ = newLabel(onCourseBox_, QStringLiteral("runningTimes"));
+    runningTimes_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     runningTimes_->hide();
     runningTimer_ = new QTimer(this);
     runningTimer_->setObjectName(QStringLiteral("runningTimer"));
@@ -162,6 +167,12 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
     tickerList_->setAccessibleName(tr("Latest events"));
     tickerList_->setSelectionMode(QAbstractItemView::NoSelection);
     tickerList_->setFocusPolicy(Qt::NoFocus);
+    tickerList_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The newest line stays whole whatever changes the list's length: new
+    // lines, a new type size, less room.
+    QScrollBar* tickerScroll = tickerList_->verticalScrollBar();
+    connect(tickerScroll, &QScrollBar::rangeChanged, tickerScroll,
+            [tickerScroll](int, int maximum) { tickerScroll->setValue(maximum); });
 
     auto* finisherLayout = new QVBoxLayout(finisherBox_);
     finisherLayout->addWidget(finisherName_);
@@ -192,6 +203,12 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
     auto* tickerLayout = new QVBoxLayout(tickerBox_);
     tickerLayout->addWidget(tickerList_);
 
+    // Close margins: the room goes to the type.
+    for (QBoxLayout* box : {finisherLayout, leaderLayout, onCourseLayout, tickerLayout}) {
+        box->setContentsMargins(6, 2, 6, 4);
+        box->setSpacing(2);
+    }
+
     auto* top = new QHBoxLayout;
     top->addWidget(finisherBox_, 3);
     top->addWidget(leaderBox_, 2);
@@ -201,8 +218,11 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
     layout->addWidget(onCourseBox_, 3);
     layout->addWidget(tickerBox_, 4);
     layout->addWidget(linkCorner_);
+    // The type fits the window to what it shows, not the window to the type.
+    this->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 
-    applyTypeSizes();
+    fitTypeToWindow();
     showLinkStatus(views_.session().linkStatus());
     refresh();
     runningTimer_->start();
@@ -265,6 +285,8 @@ void AnnouncerWindow::refresh()
     for (const AnnouncerOnCourse& on : screen.OnCourse)
         rows += std::max<int>(1, static_cast<int>(on.Splits.size()));
     onCourseGrid_->setRowCount(rows);
+    keepOnCourseRows();
+    fitWhenShapeChanged();
     int row = 0;
     for (const AnnouncerOnCourse& on : screen.OnCourse) {
         const int lines = std::max<int>(1, static_cast<int>(on.Splits.size()));
@@ -328,6 +350,7 @@ void AnnouncerWindow::showRunningTimes()
     if (runningTimes_->text() != text)
         runningTimes_->setText(text);
     runningTimes_->setVisible(!lines.isEmpty());
+    fitWhenShapeChanged();
 }
 
 void AnnouncerWindow::showLinkStatus(const LinkStatus& status)
@@ -336,10 +359,58 @@ void AnnouncerWindow::showLinkStatus(const LinkStatus& status)
     linkCorner_->showStatus(status);
 }
 
+void AnnouncerWindow::keepOnCourseRows()
+{
+    // Three racers with two splits each; more than that scroll.
+    constexpr int RowsKept = 6;
+    const int rows = std::clamp(onCourseGrid_->rowCount(), 1, RowsKept);
+    const int rowHeight = onCourseGrid_->verticalHeader()->defaultSectionSize();
+    const int height = onCourseGrid_->horizontalHeader()->sizeHint().height() + rows * rowHeight
+        + 2 * onCourseGrid_->frameWidth();
+    if (onCourseGrid_->minimumHeight() != height)
+        onCourseGrid_->setMinimumHeight(height);
+}
+
 void AnnouncerWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    applyTypeSizes();
+    fitTypeToWindow();
+}
+
+void AnnouncerWindow::fitWhenShapeChanged()
+{
+    if (shape() != fittedShape_)
+        fitTypeToWindow();
+}
+
+void AnnouncerWindow::fitTypeToWindow()
+{
+    constexpr int Smallest = 11;
+    QWidget& content = *layout()->itemAt(0)->widget();
+    QLayout& contentLayout = *content.layout();
+    const auto fits = [&] {
+        // Each box first, so the content's layout asks them afresh.
+        for (QLayout* box : {finisherBox_->layout(), leaderBox_->layout(), onCourseBox_->layout(), tickerBox_->layout(),
+                             &contentLayout}) {
+            box->invalidate();
+            box->activate();
+        }
+        return contentLayout.minimumSize().height() <= height();
+    };
+    // Readable from a step back at any window size.
+    int body = std::clamp(height() / 34, Smallest, 48);
+    applyTypeSizes(body);
+    while (body > Smallest && !fits())
+        applyTypeSizes(--body);
+    fittedShape_ = shape();
+}
+
+std::array<int, 3> AnnouncerWindow::shape() const
+{
+    const auto lines = [](const QLabel& label) {
+        return label.isHidden() ? 0 : static_cast<int>(label.text().count(QLatin1Char('\n'))) + 1;
+    };
+    return {lines(*followedOnCourse_), lines(*runningTimes_), onCourseGrid_->rowCount()};
 }
 
 void AnnouncerWindow::showEvent(QShowEvent* event)
@@ -348,23 +419,19 @@ void AnnouncerWindow::showEvent(QShowEvent* event)
     refresh();
 }
 
-void AnnouncerWindow::applyTypeSizes()
+void AnnouncerWindow::applyTypeSizes(int body)
 {
-    // Readable from a step back at any window size.
-    const int body = std::clamp(height() / 34, 14, 48);
     QFont font = this->font();
     font.setPixelSize(body);
     for (QWidget* w : std::initializer_list<QWidget*>{finisherBox_, leaderBox_, onCourseBox_, tickerBox_, finisherTeam_,
                                                      combinedToBeat_, onCourseGrid_, tickerList_})
         w->setFont(font);
-    QFont followed = font;
-    followed.setBold(true);
-    followed.setPixelSize(body * 3 / 2);
-    followedOnCourse_->setFont(followed);
-    // Body size, so the split grid keeps its rows with three racers on course.
-    QFont running = font;
-    running.setBold(true);
-    runningTimes_->setFont(running);
+    // Bold at body size: with three racers on course the lines of their own
+    // leave the split grid its rows.
+    QFont own = font;
+    own.setBold(true);
+    followedOnCourse_->setFont(own);
+    runningTimes_->setFont(own);
     QFont big = font;
     big.setPixelSize(body * 2);
     big.setBold(true);
@@ -379,4 +446,9 @@ void AnnouncerWindow::applyTypeSizes()
     QFont sign = font;
     sign.setBold(true);
     linkSign_->setFont(sign);
+    // Rows as high as the new type needs, and as many kept in sight.
+    onCourseGrid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 8);
+    keepOnCourseRows();
+    // Three lines of the ticker in sight at least.
+    tickerList_->setMinimumHeight(3 * QFontMetrics(font).height() + 2 * tickerList_->frameWidth() + 8);
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include <array>
 #include <vector>
 
 #include "display/Announcer.h"
@@ -42,7 +43,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void applyTypeSizes();
+    // The largest type, from the window's height down, at which everything
+    // shown fits the window; again whenever lines come or go.
+    void fitTypeToWindow();
+    void applyTypeSizes(int body);
+    // Again when the lines of their own or the grid's rows changed in number.
+    void fitWhenShapeChanged();
+    std::array<int, 3> shape() const;
+    // Room for the On Course rows however many lines of their own the
+    // followed racers and the running times take above them.
+    void keepOnCourseRows();
     void onAnnouncerChanged();
     void showLinkStatus(const LinkStatus& status);
 
@@ -68,5 +78,6 @@ private:
     QLabel* runningTimes_ = nullptr;
     QTimer* runningTimer_ = nullptr;
     std::vector<AnnouncerOnCourse> onCourse_; // as the last refresh found them
+    std::array<int, 3> fittedShape_{}; // followed lines, running lines, grid rows the type was fitted to
     AnnouncerWords words_; // in the language chosen at start-up
 };

@@ -1,13 +1,14 @@
 #include "ui/common/KeyboardParts.h"
 #include "ui/board/BoardWindow.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTime>
@@ -133,6 +134,15 @@ void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast)
     grid.viewport()->update();
 }
 
+QAction* NewFollowMarksAction(QWidget& window)
+{
+    auto* action = new QAction(QObject::tr("Mark Followed Competitors"), &window);
+    action->setObjectName(QStringLiteral("followMarksAction"));
+    action->setCheckable(true);
+    action->setChecked(false);
+    return action;
+}
+
 BoardWindow::BoardWindow(RaceViews& views, Mode mode, QWidget* parent)
     : QWidget(parent, Qt::Window), views_(views), mode_(mode)
 {
@@ -184,6 +194,10 @@ BoardWindow::BoardWindow(RaceViews& views, Mode mode, QWidget* parent)
     dnfPanel_->setObjectName(QStringLiteral("boardDnfPanel"));
     view_ = new TimingBoardView(views_, *grid_, *dnfPanel_, *boardArea_);
     buildActions();
+    // A coach's follow list is not for the venue's screens.
+    view_->setShowsFollowMarks(false);
+    followMarks_ = NewFollowMarksAction(*this);
+    connect(followMarks_, &QAction::toggled, view_, &TimingBoardView::setShowsFollowMarks);
     setHighContrast(views_.settings().highContrast());
     showLinkStatus(views_.session().linkStatus());
 
@@ -275,11 +289,15 @@ void BoardWindow::setCloseQuestion(MessageBoxes* boxes)
 
 void BoardWindow::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Its own items only: the window's key actions have no text to show.
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("boardMenu"));
     menu.addActions(layoutActions_);
     menu.addSeparator();
     menu.addAction(largerAction_);
     menu.addAction(smallerAction_);
+    menu.addSeparator();
+    menu.addAction(followMarks_);
     if (closeQuestion_) {
         menu.addSeparator();
         menu.addAction(closeQuestion_->action());

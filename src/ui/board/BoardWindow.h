@@ -12,7 +12,9 @@
 // Ctrl+W. A window opened to project the board closes on F11 or Esc
 // instead, which brings back whatever it covered as it was.
 //
-// The right mouse button chooses the board's layout and type size.
+// It shows no follow marks (it is for the public) until its right-click
+// menu turns them on; the same menu chooses the board's layout and type
+// size.
 
 #include <QWidget>
 
@@ -33,6 +35,10 @@ class TimingBoardView;
 // White and yellow on black with dark grey lines, for projectors and
 // sunlight; off gives the grid back its own look.
 void ApplyBoardContrast(QTableWidget& grid, QLabel& dnfPanel, bool highContrast);
+
+// The public boards' menu item that shows who is followed, off until chosen;
+// owned by window.
+QAction* NewFollowMarksAction(QWidget& window);
 
 class BoardWindow : public QWidget {
     Q_OBJECT
@@ -99,5 +105,6 @@ private:
     QAction* largerAction_ = nullptr;
     QAction* smallerAction_ = nullptr;
     CloseQuestion* closeQuestion_ = nullptr; // board windows only
+    QAction* followMarks_ = nullptr;
     bool highContrast_ = false;
 };

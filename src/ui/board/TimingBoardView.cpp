@@ -115,9 +115,19 @@ void TimingBoardView::showBoard()
     emit shown();
 }
 
+void TimingBoardView::setShowsFollowMarks(bool on)
+{
+    if (showsFollowMarks_ == on)
+        return;
+    showsFollowMarks_ = on;
+    markFollowed();
+}
+
 void TimingBoardView::markFollowed()
 {
-    const std::vector<int> rows = FollowedBoardRows(views_.board(), views_.state(), views_.follow().list());
+    const std::vector<int> rows = showsFollowMarks_
+        ? FollowedBoardRows(views_.board(), views_.state(), views_.follow().list())
+        : std::vector<int>();
     // Pale blue on a light board, deep blue on a dark (high-contrast) one.
     const bool dark = grid_.palette().color(QPalette::Base).lightness() < 128;
     const QBrush followed(dark ? QColor(20, 60, 140) : QColor(190, 220, 255));

@@ -38,8 +38,13 @@ public:
     // After a click on the grid: the selection goes back to the heading row.
     void selectHeadingRow();
 
-    // Rows of followed competitors stand out (again after a colour change).
+    // Rows of followed competitors stand out (again after a colour change),
+    // while this board shows follow marks.
     void markFollowed();
+    // On for the windows of the person following (the main window's tab);
+    // a public board keeps them off unless its own menu turns them on.
+    void setShowsFollowMarks(bool on);
+    bool showsFollowMarks() const { return showsFollowMarks_; }
     // The running time of each racer on the On Course lines, or none (while
     // the boards show none, or while the clock is not steady).
     void showRunningTimes();
@@ -74,4 +79,5 @@ private:
     TimingWords words_;
     BoardLook look_;
     bool outOfDate_ = false;
+    bool showsFollowMarks_ = true;
 };

@@ -26,15 +26,13 @@ RawDataWindow::RawDataWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     logView_->setAccessibleName(tr("Raw data"));
     logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    // Sits over the text area, as it always has.
+    // In a strip of its own above the text: over the text it hid the ends
+    // of the first lines.
     logDataBox_ = new QCheckBox(tr("LogData"), this);
     logDataBox_->setObjectName(QStringLiteral("logDataBox"));
     logDataBox_->setAccessibleName(logDataBox_->text());
     logDataBox_->setChecked(true);
-    logDataBox_->setAutoFillBackground(true); // readable over the log's text
     logDataBox_->adjustSize();
-    logDataBox_->move(504, 16);
-    logDataBox_->raise();
 
     findBar_ = new QWidget(this);
     findBar_->setObjectName(QStringLiteral("findBar"));
@@ -160,7 +158,10 @@ void RawDataWindow::findNext(bool forward)
 void RawDataWindow::placeChildren()
 {
     const int barHeight = findBar_->isVisible() ? findBar_->sizeHint().height() : 0;
-    logView_->setGeometry(0, 0, width(), height() - barHeight);
+    constexpr int Margin = 2;
+    const int strip = logDataBox_->height() + 2 * Margin;
+    logDataBox_->move(6, Margin);
+    logView_->setGeometry(0, strip, width(), height() - strip - barHeight);
     findBar_->setGeometry(0, height() - barHeight, width(), barHeight);
 }
 

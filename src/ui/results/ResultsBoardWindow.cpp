@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "display/BoardTitle.h"
 #include "platform/Settings.h"
@@ -92,6 +93,8 @@ ResultsBoardWindow::ResultsBoardWindow(RaceViews& views, QWidget* parent)
     pageTimer_->setInterval(std::max(1, views_.settings().resultsPageSeconds()) * 1000);
     connect(pageTimer_, &QTimer::timeout, this, &ResultsBoardWindow::nextPage);
     pageTimer_->start();
+    followMarks_ = NewFollowMarksAction(*this);
+    connect(followMarks_, &QAction::toggled, this, &ResultsBoardWindow::refresh);
     setHighContrast(views_.settings().highContrast());
     refresh();
 
@@ -159,10 +162,13 @@ void ResultsBoardWindow::refresh()
             SetCellIfChanged(grid, col, row + 1,
                              filled ? view.Rows[static_cast<size_t>(row)][static_cast<size_t>(col)] : Text());
     }
+    // The rank ends at its column's right edge: the bib beside it is centred
+    // in its own, so the two never read as one number ("13 10").
     for (int row = 0; row <= ResultsRowsPerPage; ++row)
-        for (const int col : {0, ResultsColumns - 1})
+        for (const auto& [col, alignment] : {std::pair{0, Qt::AlignRight}, std::pair{1, Qt::AlignHCenter},
+                                             std::pair{ResultsColumns - 1, Qt::AlignRight}})
             if (QTableWidgetItem* item = grid_->item(row, col))
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                item->setTextAlignment(alignment | Qt::AlignVCenter);
 
     // Followed competitors stand out, as on the Timing board.
     const bool dark = grid_->palette().color(QPalette::Base).lightness() < 128;
@@ -170,7 +176,7 @@ void ResultsBoardWindow::refresh()
     const SexType* block = state_.CurrentSexData();
     for (int row = 1; row <= ResultsRowsPerPage; ++row) {
         const auto at = static_cast<size_t>(row - 1);
-        const bool marked = block && !follow_.Empty() && at < view.Slots.size()
+        const bool marked = block && followMarks_->isChecked() && !follow_.Empty() && at < view.Slots.size()
             && follow_.Follows(block->Competitors[view.Slots[at]]);
         const QVariant brush = marked ? QVariant(followed) : QVariant();
         for (int col = 0; col < ResultsColumns; ++col) {
@@ -218,6 +224,8 @@ void ResultsBoardWindow::contextMenuEvent(QContextMenuEvent* event)
             setFilter(filter);
         });
     }
+    menu.addSeparator();
+    menu.addAction(followMarks_);
     menu.addSeparator();
     menu.addAction(closeQuestion_->action());
     menu.exec(event->globalPos());

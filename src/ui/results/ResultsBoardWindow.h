@@ -3,7 +3,8 @@
 // the combined, a page every few seconds with "page 2 of 7", optionally of
 // some classes only. Drawn like the Timing board (scaled type, high
 // contrast, text that stops short of the next column). The right mouse
-// button chooses what it shows; F11 switches full screen, Esc leaves it;
+// button chooses what it shows, follow marks included (off at first: the
+// board is for the public); F11 switches full screen, Esc leaves it;
 // closing it asks, unless by Ctrl+W.
 // It follows the race views' board, the follow list and the contrast
 // setting by itself.
@@ -17,6 +18,7 @@
 
 class CloseQuestion;
 class MessageBoxes;
+class QAction;
 class QLabel;
 class QTableWidget;
 class QTimer;
@@ -61,4 +63,5 @@ private:
     QTableWidget* grid_ = nullptr;
     QTimer* pageTimer_ = nullptr;
     CloseQuestion* closeQuestion_ = nullptr;
+    QAction* followMarks_ = nullptr;
 };
