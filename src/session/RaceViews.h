@@ -20,6 +20,7 @@
 #include "display/Announcer.h"
 #include "display/CourseBoard.h"
 #include "display/CourseClock.h"
+#include "display/SplitAnalysis.h"
 
 class QTimer;
 class FollowKeeper;
@@ -44,6 +45,8 @@ public:
 
     const CourseBoard& board() const { return board_; }
     const AnnouncerScreen& announcerScreen() const { return announcerScreen_; }
+    // The split analysis of the run in progress, refreshed with the announcer.
+    const SplitAnalysis& splits() const { return splits_; }
     const CourseClock& courseClock() const { return courseClock_; }
     // The clock for the running times on the boards' On Course lines while
     // the setting asks for them; nullptr otherwise.
@@ -62,6 +65,7 @@ public:
 signals:
     void boardChanged();
     void announcerChanged();
+    void splitsChanged();
     // Every RunningTimeTickMs while the boards show running times, and when
     // that setting changes.
     void runningTimesTick();
@@ -85,6 +89,7 @@ private:
     // one shown; it is shown with that race.
     CourseBoard replacingBoard_;
     AnnouncerScreen announcerScreen_;
+    SplitAnalysis splits_;
     CourseClock courseClock_;
     int boardComputations_ = 0;
     std::function<bool()> catchingUp_;
