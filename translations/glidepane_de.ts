@@ -58,6 +58,10 @@
         <source>combined</source>
         <translation>Gesamt</translation>
     </message>
+    <message>
+        <source>run 1</source>
+        <translation>1. Lauf</translation>
+    </message>
 </context>
 <context>
     <name>AnnouncerWindow</name>
@@ -731,6 +735,17 @@
     </message>
 </context>
 <context>
+    <name>LogView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Skarvin Glidepane</source>
@@ -819,6 +834,33 @@
     <message>
         <source>Publish to a &amp;Broker...</source>
         <translation>An einen &amp;Broker veröffentlichen...</translation>
+    </message>
+    <message>
+        <source>Splits</source>
+        <translation>Zwischenzeiten</translation>
+    </message>
+</context>
+<context>
+    <name>Projection</name>
+    <message>
+        <source>on pace for %1, %2</source>
+        <translation>auf Kurs für %1, %2</translation>
+    </message>
+    <message>
+        <source>%1st</source>
+        <translation>Platz %1</translation>
+    </message>
+    <message>
+        <source>%1nd</source>
+        <translation>Platz %1</translation>
+    </message>
+    <message>
+        <source>%1rd</source>
+        <translation>Platz %1</translation>
+    </message>
+    <message>
+        <source>%1th</source>
+        <translation>Platz %1</translation>
     </message>
 </context>
 <context>
@@ -1040,17 +1082,6 @@
     </message>
 </context>
 <context>
-    <name>LogView</name>
-    <message>
-        <source>&amp;Copy</source>
-        <translation>&amp;Kopieren</translation>
-    </message>
-    <message>
-        <source>Select &amp;All</source>
-        <translation>&amp;Alles auswählen</translation>
-    </message>
-</context>
-<context>
     <name>RawDataWindow</name>
     <message>
         <source>View Data</source>
@@ -1157,6 +1188,120 @@
     <message>
         <source>page %1 of %2</source>
         <translation>Seite %1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>SplitsPage</name>
+    <message>
+        <source>Splits</source>
+        <translation>Zwischenzeiten</translation>
+    </message>
+    <message>
+        <source>Gap along the course</source>
+        <translation>Abstand entlang der Strecke</translation>
+    </message>
+    <message>
+        <source>Racer</source>
+        <translation>Läufer</translation>
+    </message>
+    <message>
+        <source>Compared with</source>
+        <translation>Verglichen mit</translation>
+    </message>
+    <message>
+        <source>&amp;to</source>
+        <translation>&amp;zu</translation>
+    </message>
+    <message>
+        <source>Save as PNG...</source>
+        <translation>Als PNG speichern...</translation>
+    </message>
+    <message>
+        <source>Save the gap chart as PNG</source>
+        <translation>Abstandsdiagramm als PNG speichern</translation>
+    </message>
+    <message>
+        <source>Sector ranks of the top ten</source>
+        <translation>Sektorränge der besten zehn</translation>
+    </message>
+    <message>
+        <source>Save the heat map as PNG</source>
+        <translation>Sektorkarte als PNG speichern</translation>
+    </message>
+    <message>
+        <source>Theoretical best (the best sectors added up): %1</source>
+        <translation>Theoretische Bestzeit (die besten Sektoren zusammen): %1</translation>
+    </message>
+    <message>
+        <source>the leader</source>
+        <translation>dem Führenden</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 zu %2</translation>
+    </message>
+    <message>
+        <source>No finisher to compare with yet</source>
+        <translation>Noch niemand im Ziel zum Vergleichen</translation>
+    </message>
+    <message>
+        <source>Rank in each sector</source>
+        <translation>Rang in jedem Sektor</translation>
+    </message>
+    <message>
+        <source>Save as PNG</source>
+        <translation>Als PNG speichern</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>Glidepane</source>
+        <translation>Glidepane</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1.</source>
+        <translation>Das Bild konnte nicht unter %1 gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>SplitsTableModel</name>
+    <message>
+        <source>Bib</source>
+        <translation>Stnr.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Ziel</translation>
+    </message>
+    <message>
+        <source>Split %1</source>
+        <translation>Zwischenzeit %1</translation>
+    </message>
+    <message>
+        <source>Start - Finish</source>
+        <translation>Start - Ziel</translation>
+    </message>
+    <message>
+        <source>Start - 1</source>
+        <translation>Start - 1</translation>
+    </message>
+    <message>
+        <source>%1 - Finish</source>
+        <translation>%1 - Ziel</translation>
+    </message>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>Speed trap %1</source>
+        <translation>Geschwindigkeit %1</translation>
     </message>
 </context>
 <context>

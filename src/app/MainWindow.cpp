@@ -32,6 +32,7 @@
 #include "ui/common/PageParts.h"
 #include "ui/RaceDayWindows.h"
 #include "ui/information/RaceInformationPage.h"
+#include "ui/splits/SplitsPage.h"
 #include "ui/log/RawDataWindow.h"
 #include "ui/information/StatusPanels.h"
 #include "ui/board/TimingPage.h"
@@ -125,6 +126,7 @@ void MainWindow::buildChildren()
     // The pages join the tabs once the menus are built.
     timingPage_ = new TimingPage(views_, boxes_);
     raceInformationPage_ = new RaceInformationPage;
+    splitsPage_ = new SplitsPage(views_, boxes_);
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("statusBar"));
@@ -220,6 +222,7 @@ void MainWindow::buildMenus()
     pageTabs_->addTab(timingPage_, tr("Timing"));
     pageTabs_->addTab(competitorsPage_, tr("Competitors"));
     pageTabs_->addTab(raceInformationPage_, tr("Race Information"));
+    pageTabs_->addTab(splitsPage_, tr("Splits"));
     competitorsPage_->orderTabs();
 }
 

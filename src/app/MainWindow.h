@@ -31,6 +31,7 @@ class RaceInformationPage;
 class RaceSession;
 class RaceViews;
 class RawDataWindow;
+class SplitsPage;
 class RecoveringRefresh;
 class Settings;
 class StatusPanels;
@@ -103,6 +104,7 @@ private:
     TimingPage* timingPage_ = nullptr;
     CompetitorsPage* competitorsPage_ = nullptr;
     RaceInformationPage* raceInformationPage_ = nullptr;
+    SplitsPage* splitsPage_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     std::array<QLabel*, 3> statusLabels_{};
     StatusPanels* statusPanels_ = nullptr;

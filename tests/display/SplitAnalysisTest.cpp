@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/SplitAnalysis.h"
+#include "display/SplitCharts.h"
 #include "display/SplitProjection.h"
 #include "race/Conversions.h"
 
@@ -158,6 +159,27 @@ TEST(SplitAnalysis, TheoreticalBestWaitsForEverySectorAndRunTwoIsItsOwn)
 
     RaceState none;
     EXPECT_EQ(AnalyseSplits(none, 1).Run, 0);
+}
+
+TEST(SplitCharts, GapToTheLeaderAlongTheCourseAndTheTopFinishers)
+{
+    const SplitRace race(Field);
+    const SplitAnalysis analysis = AnalyseSplits(race.state, 1);
+    const SplitRow* leader = RunLeader(analysis);
+    ASSERT_TRUE(leader);
+    EXPECT_EQ(leader, &RowOfBib(analysis, race.state, u"C"));
+    using Gaps = std::vector<std::optional<int32_t>>;
+    // A was ahead of C until the finish; G has no first split.
+    EXPECT_EQ(GapAlongCourse(analysis, RowOfBib(analysis, race.state, u"A"), *leader), (Gaps{-500, -490, 100}));
+    EXPECT_EQ(GapAlongCourse(analysis, RowOfBib(analysis, race.state, u"G"), *leader), (Gaps{std::nullopt, 500, 1100}));
+    EXPECT_EQ(GapAlongCourse(analysis, RowOfBib(analysis, race.state, u"F"), *leader), (Gaps{500, std::nullopt, std::nullopt}));
+
+    std::vector<std::string> top;
+    for (const SplitRow* row : TopFinishers(analysis, 3))
+        top.push_back(TextToUtf8(race.state.RaceData().SexData[1].Competitors[row->Slot].Bib));
+    EXPECT_EQ(top, (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(TextToUtf8(SplitMarkText({20000, 3, 1000})), "20.00 (3)");
+    EXPECT_EQ(TextToUtf8(SplitMarkText({18000, 0, 0})), "18.00");
 }
 
 TEST(SplitProjection, OnPaceByHand)
