@@ -431,6 +431,18 @@
         <source>&amp;Follow</source>
         <translation>&amp;Folgen</translation>
     </message>
+    <message>
+        <source>&amp;Splits</source>
+        <translation>&amp;Zwischenzeiten</translation>
+    </message>
+    <message>
+        <source>Splits of run %1</source>
+        <translation>Zwischenzeiten des %1. Laufs</translation>
+    </message>
+    <message>
+        <source>Run %1</source>
+        <translation>Lauf %1</translation>
+    </message>
 </context>
 <context>
     <name>CompetitorList</name>

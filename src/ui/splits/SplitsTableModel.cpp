@@ -125,6 +125,8 @@ QVariant SplitsTableModel::data(const QModelIndex& index, int role) const
 
 QVariant SplitsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole && !rowHeading_.isEmpty())
+        return rowHeading_;
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     const Column column = columnAt(section);

@@ -22,6 +22,8 @@ public:
     // A copy of analysis, with the bibs and names it names in state now.
     void setAnalysis(const SplitAnalysis& analysis, const RaceState& state);
     const SplitAnalysis& analysis() const { return analysis_; }
+    // The heading of every row in place of its number.
+    void setRowHeading(const QString& heading) { rowHeading_ = heading; }
     const QString& bib(int row) const { return bibs_[static_cast<size_t>(row)]; }
     const QString& name(int row) const { return names_[static_cast<size_t>(row)]; }
 
@@ -42,4 +44,5 @@ private:
     SplitAnalysis analysis_;
     std::vector<QString> bibs_;
     std::vector<QString> names_;
+    QString rowHeading_;
 };
