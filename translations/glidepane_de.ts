@@ -129,6 +129,14 @@
         <source>Followed: %1</source>
         <translation>Verfolgt: %1</translation>
     </message>
+    <message>
+        <source>NEW LEADER</source>
+        <translation>NEUE FÜHRUNG</translation>
+    </message>
+    <message>
+        <source>Projection</source>
+        <translation>Prognose</translation>
+    </message>
 </context>
 <context>
     <name>BoardWindow</name>
@@ -850,6 +858,17 @@
     <message>
         <source>Splits</source>
         <translation>Zwischenzeiten</translation>
+    </message>
+</context>
+<context>
+    <name>NextStartersBox</name>
+    <message>
+        <source>Next to start</source>
+        <translation>Als Nächste am Start</translation>
+    </message>
+    <message>
+        <source>In the gate: %1</source>
+        <translation>Am Start: %1</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,7 @@ class QLabel;
 class QListWidget;
 class QTableWidget;
 class QTimer;
+class NextStartersBox;
 class RaceViews;
 
 class AnnouncerWindow : public QWidget {
@@ -43,6 +44,7 @@ protected:
 
 private:
     void applyTypeSizes();
+    void showProjections(const AnnouncerScreen& screen);
     void onAnnouncerChanged();
     void showLinkStatus(const LinkStatus& status);
 
@@ -57,6 +59,9 @@ private:
     QLabel* runGap_ = nullptr;
     QLabel* combinedResult_ = nullptr;
     QLabel* combinedGap_ = nullptr;
+    QLabel* newLeader_ = nullptr;       // the finish took the lead
+    QLabel* finisherContext_ = nullptr; // year, club, team, points, first run
+    NextStartersBox* startBox_ = nullptr;
     QGroupBox* leaderBox_ = nullptr;
     QLabel* timeToBeat_ = nullptr;
     QLabel* combinedToBeat_ = nullptr;
@@ -69,4 +74,5 @@ private:
     QTimer* runningTimer_ = nullptr;
     std::vector<AnnouncerOnCourse> onCourse_; // as the last refresh found them
     AnnouncerWords words_; // in the language chosen at start-up
+    ProjectionWords projectionWords_;
 };
