@@ -63,8 +63,8 @@ TEST(AnnouncerProjection, OnCourseStartListAndNewLeaderInTheWindow)
     EXPECT_EQ(Child<QLabel>(window, "inGate").text(), QStringLiteral("In the gate: 5  RACER 5  2005"));
     const QListWidget& next = Child<QListWidget>(window, "nextStarters");
     ASSERT_EQ(next.count(), 5);
-    EXPECT_EQ(next.item(0)->text(), QStringLiteral("6  RACER 6  2006"));
-    EXPECT_EQ(next.item(4)->text(), QStringLiteral("10  RACER 10  2010"));
+    EXPECT_EQ(next.item(0)->text(), QStringLiteral("6  RACER 6"));
+    EXPECT_EQ(next.item(4)->text(), QStringLiteral("10  RACER 10"));
 
     // 4 finishes in 58.90 and takes the lead; 5 follows in 70.00.
     const auto apply = [&](const QBCompetitorType& record, int sequence) {

@@ -40,8 +40,13 @@ void NextStartersBox::showScreen(const AnnouncerScreen& screen, const AnnouncerW
     if (inGate_->text() != gate)
         inGate_->setText(gate);
     QStringList lines;
-    for (const AnnouncerStarter& starter : screen.NextToStart)
-        lines << StarterText(starter, words);
+    // Those after the gate by name and team only: the speaker reads them ahead.
+    for (const AnnouncerStarter& starter : screen.NextToStart) {
+        QString line = QString::fromStdU16String(starter.Bib + u"  " + starter.Name);
+        if (!starter.Context.Team.empty())
+            line += QStringLiteral("  (%1)").arg(QString::fromStdU16String(starter.Context.Team));
+        lines << line;
+    }
     while (next_->count() > lines.size())
         delete next_->takeItem(next_->count() - 1);
     for (int i = 0; i < lines.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
-// The announcer's start list: the racer in the gate and the next ones out,
-// each with what the speaker may say about them (year, club, team, points,
-// and in the second run the first-run time and rank).
+// The announcer's start list: the racer in the gate with what the speaker
+// may say about them (year, club, team, points, and in the second run the
+// first-run time and rank), and the next ones out with their team.
 
 #include <QGroupBox>
 

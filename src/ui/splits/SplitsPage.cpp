@@ -186,7 +186,9 @@ void SplitsPage::fillRacerBoxes()
         if (racerBox_->findData(row.CompID) < 0)
             racerBox_->addItem(RacerText(*model_, i), row.CompID);
     }
-    racerBox_->setCurrentIndex(std::max(0, racerBox_->findData(racer)));
+    // Nothing chosen yet: the runner-up, since the leader's gap to itself says nothing.
+    const int chosen = racerBox_->findData(racer);
+    racerBox_->setCurrentIndex(chosen >= 0 ? chosen : std::min(1, racerBox_->count() - 1));
     referenceBox_->setCurrentIndex(std::max(0, referenceBox_->findData(reference)));
 }
 
