@@ -256,6 +256,77 @@
     </message>
 </context>
 <context>
+    <name>Callout</name>
+    <message>
+        <source>Bib %1</source>
+        <translation>Startnummer %1</translation>
+    </message>
+    <message>
+        <source>%1 ahead</source>
+        <translation>%1 voraus</translation>
+    </message>
+    <message>
+        <source>%1 behind</source>
+        <translation>%1 zurück</translation>
+    </message>
+    <message>
+        <source>level with the lead</source>
+        <translation>gleichauf mit der Führung</translation>
+    </message>
+    <message>
+        <source>did not finish</source>
+        <translation>ausgeschieden</translation>
+    </message>
+    <message>
+        <source>disqualified</source>
+        <translation>disqualifiziert</translation>
+    </message>
+    <message>
+        <source>combined %1, %2</source>
+        <translation>gesamt %1, %2</translation>
+    </message>
+    <message>
+        <source>first</source>
+        <translation>Erster</translation>
+    </message>
+    <message>
+        <source>second</source>
+        <translation>Zweiter</translation>
+    </message>
+    <message>
+        <source>third</source>
+        <translation>Dritter</translation>
+    </message>
+    <message>
+        <source>fourth</source>
+        <translation>Vierter</translation>
+    </message>
+    <message>
+        <source>fifth</source>
+        <translation>Fünfter</translation>
+    </message>
+    <message>
+        <source>sixth</source>
+        <translation>Sechster</translation>
+    </message>
+    <message>
+        <source>seventh</source>
+        <translation>Siebter</translation>
+    </message>
+    <message>
+        <source>eighth</source>
+        <translation>Achter</translation>
+    </message>
+    <message>
+        <source>ninth</source>
+        <translation>Neunter</translation>
+    </message>
+    <message>
+        <source>tenth</source>
+        <translation>Zehnter</translation>
+    </message>
+</context>
+<context>
     <name>Caption</name>
     <message>
         <source>connected to Quenby Software on %1</source>
@@ -1333,6 +1404,17 @@
     <message>
         <source>Speed trap %1</source>
         <translation>Geschwindigkeit %1</translation>
+    </message>
+</context>
+<context>
+    <name>SpokenCallouts</name>
+    <message>
+        <source>&amp;Spoken Call-outs</source>
+        <translation>&amp;Gesprochene Ansagen</translation>
+    </message>
+    <message>
+        <source>&amp;Spoken Call-outs (no speech engine found)</source>
+        <translation>&amp;Gesprochene Ansagen (keine Sprachausgabe gefunden)</translation>
     </message>
 </context>
 <context>

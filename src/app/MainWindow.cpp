@@ -33,6 +33,8 @@
 #include "ui/RaceDayWindows.h"
 #include "ui/information/RaceInformationPage.h"
 #include "ui/splits/SplitsPage.h"
+#include "ui/announcer/SpeechEngine.h"
+#include "ui/announcer/SpokenCallouts.h"
 #include "ui/log/RawDataWindow.h"
 #include "ui/information/StatusPanels.h"
 #include "ui/board/TimingPage.h"
@@ -169,6 +171,8 @@ void MainWindow::buildChildren()
     });
     centralLayout->insertWidget(1, raceDayFiles_->recordingBanner());
 
+    speech_ = MakeSystemSpeechEngine();
+    spokenCallouts_ = new SpokenCallouts(views_, *speech_, this);
     finishAnnouncement_ = new FinishAnnouncement(views_, this);
     finishAnnouncement_->addTarget(timingPage_->board(), timingPage_->board().accessibleName());
     finishAnnouncement_->addTarget(competitorsPage_->list(), competitorsPage_->list().accessibleName());
@@ -218,6 +222,7 @@ void MainWindow::buildMenus()
     runningTimeAction_->setObjectName(QStringLiteral("runningTimeAction"));
     runningTimeAction_->setCheckable(true);
     runningTimeAction_->setChecked(settings_.runningTimeOnBoard());
+    window->addAction(spokenCallouts_->action());
 
     pageTabs_->addTab(timingPage_, tr("Timing"));
     pageTabs_->addTab(competitorsPage_, tr("Competitors"));
