@@ -7,8 +7,6 @@
 #include <QTableWidget>
 
 #include "race/Conversions.h"
-#include "stream/MessageWriter.h"
-#include "stream/Reply.h"
 #include "support/Child.h"
 #include "support/TestSettings.h"
 #include "support/ViewsHost.h"
@@ -67,25 +65,19 @@ TEST(AnnouncerProjection, OnCourseStartListAndNewLeaderInTheWindow)
     EXPECT_EQ(next.item(4)->text(), QStringLiteral("10  RACER 10"));
 
     // 4 finishes in 58.90 and takes the lead; 5 follows in 70.00.
-    const auto apply = [&](const QBCompetitorType& record, int sequence) {
-        SplitReplyType reply;
-        SplitReply(StampedLine(sequence, CompetitorMessage(1, record, state.AuditKey)), reply);
-        host.session.applyReply(reply);
-        host.views.flush();
-    };
-    const auto finish = [&](int n, int64_t micro, int sequence) {
+    const auto finish = [&](int n, int64_t micro) {
         QBCompetitorType finished = men[n];
         finished.Time[1].Status = 1;
         finished.Time[1].MicroStart = Origin;
         finished.Time[1].MicroFinish = Origin + micro;
-        apply(finished, sequence);
+        host.Arrive(finished);
     };
     // The announcer first sees the field as it is: only what changes after is news.
-    apply(men[1], 97);
-    finish(4, 58'900'000, 98);
+    host.Arrive(men[1]);
+    finish(4, 58'900'000);
     EXPECT_FALSE(Child<QLabel>(window, "newLeader").isHidden());
     EXPECT_EQ(Child<QLabel>(window, "finisherContext").text(), QStringLiteral("2004"));
-    finish(5, 70'000'000, 99);
+    finish(5, 70'000'000);
     EXPECT_TRUE(Child<QLabel>(window, "newLeader").isHidden());
 }
 

@@ -6,8 +6,6 @@
 #include <QAction>
 
 #include "race/Conversions.h"
-#include "stream/MessageWriter.h"
-#include "stream/Reply.h"
 #include "support/TestSettings.h"
 #include "support/ViewsHost.h"
 #include "ui/announcer/SpeechEngine.h"
@@ -19,7 +17,6 @@ constexpr int64_t Origin = int64_t{36000} * 1000000;
 
 struct CalloutRace {
     ViewsHost host;
-    int sequence = 100;
 
     CalloutRace()
     {
@@ -37,13 +34,7 @@ struct CalloutRace {
         Apply(Racer(1)); // the announcer knows the field: what follows is news
     }
     QBCompetitorType& Racer(int n) { return host.state().RaceData().SexData[1].Competitors[n]; }
-    void Apply(const QBCompetitorType& record)
-    {
-        SplitReplyType reply;
-        SplitReply(StampedLine(sequence++, CompetitorMessage(1, record, host.state().AuditKey)), reply);
-        host.session.applyReply(reply);
-        host.views.flush();
-    }
+    void Apply(const QBCompetitorType& record) { host.Arrive(record); }
     void Finish(int n, int64_t micro, int32_t status = 1)
     {
         QBCompetitorType record = Racer(n);

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <unordered_set>
 
 #include "display/SplitCharts.h"
 #include "platform/FileDialogs.h"
@@ -167,6 +168,26 @@ void SplitsPage::refresh()
 
 void SplitsPage::fillRacerBoxes()
 {
+    // Finishers by rank, then those without a finish (on course or out) in
+    // storage order.
+    QList<QPair<QString, int32_t>> choices;
+    std::unordered_set<int32_t> finishers;
+    const SplitAnalysis& analysis = model_->analysis();
+    for (const SplitRow* row : TopFinishers(analysis, static_cast<int>(analysis.Rows.size()))) {
+        choices.append({RacerText(*model_, RowOfCompID(*model_, row->CompID)), row->CompID});
+        finishers.insert(row->CompID);
+    }
+    const qsizetype finished = choices.size();
+    for (int i = 0; i < model_->rowCount(); ++i) {
+        const int32_t compID = analysis.Rows[static_cast<size_t>(i)].CompID;
+        if (!finishers.contains(compID))
+            choices.append({RacerText(*model_, i), compID});
+    }
+    // Most replies change no one's place: the boxes stay as they are.
+    if (choices == choices_)
+        return;
+    choices_ = choices;
+
     // The choices stay with their racers as the field changes.
     const int32_t racer = racerBox_->currentData().toInt();
     const int32_t reference = referenceBox_->currentData().toInt();
@@ -175,16 +196,10 @@ void SplitsPage::fillRacerBoxes()
     racerBox_->clear();
     referenceBox_->clear();
     referenceBox_->addItem(tr("the leader"), 0);
-    for (const SplitRow* row : TopFinishers(model_->analysis(), static_cast<int>(model_->analysis().Rows.size()))) {
-        const int at = RowOfCompID(*model_, row->CompID);
-        racerBox_->addItem(RacerText(*model_, at), row->CompID);
-        referenceBox_->addItem(RacerText(*model_, at), row->CompID);
-    }
-    // Then those without a finish, on course or out, in storage order.
-    for (int i = 0; i < model_->rowCount(); ++i) {
-        const SplitRow& row = model_->analysis().Rows[static_cast<size_t>(i)];
-        if (racerBox_->findData(row.CompID) < 0)
-            racerBox_->addItem(RacerText(*model_, i), row.CompID);
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        racerBox_->addItem(choices[i].first, choices[i].second);
+        if (i < finished)
+            referenceBox_->addItem(choices[i].first, choices[i].second);
     }
     // Nothing chosen yet: the runner-up, since the leader's gap to itself says nothing.
     const int chosen = racerBox_->findData(racer);

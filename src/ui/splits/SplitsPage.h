@@ -4,6 +4,9 @@
 // a chosen racer's gap to the leader (or to another racer) along the
 // course, and the sector ranks of the top ten.
 
+#include <QList>
+#include <QPair>
+#include <QString>
 #include <QWidget>
 
 class QComboBox;
@@ -52,6 +55,8 @@ private:
     SectorHeatMap* heatMap_ = nullptr;
     QPushButton* saveChart_ = nullptr;
     QPushButton* saveHeatMap_ = nullptr;
+    // What the racer boxes offer: text and CompID.
+    QList<QPair<QString, int32_t>> choices_;
     // A change came while the tab was out of sight.
     bool stale_ = true;
 };
