@@ -964,6 +964,10 @@
         <source>%1th</source>
         <translation>Platz %1</translation>
     </message>
+    <message>
+        <source>%1; combined %2, %3</source>
+        <translation>%1; gesamt %2, %3</translation>
+    </message>
 </context>
 <context>
     <name>PublishDialog</name>

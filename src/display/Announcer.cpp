@@ -151,6 +151,13 @@ AnnouncerFinisher FinisherOf(const RaceState& state, const QBCompetitorType& c, 
     return finisher;
 }
 
+// The combined times of the current gender's racers who finished both runs.
+std::vector<int32_t> CombinedTimes(const RaceState& state)
+{
+    const ResultRanking ranking = RankResults(state, 3);
+    return {ranking.Finished.begin(), ranking.Finished.begin() + static_cast<std::ptrdiff_t>(ranking.FinishedCount)};
+}
+
 AnnouncerStarter StarterOf(const RaceState& state, const QBCompetitorType& c, int run)
 {
     return AnnouncerStarter{c.Bib, c.Name, ContextOf(state, c, run)};
@@ -422,6 +429,7 @@ AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* fol
         }
     }
 
+    std::vector<int32_t> combinedTimes; // read once, when a racer on course needs them
     for (const int line : OnCourseLines) {
         const TimingDataLineType& course = state.TimingLines[line];
         if (course.Items[1].empty())
@@ -444,6 +452,11 @@ AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* fol
             }
             if (const SplitRow* row = entry.Run == splits->Run ? splits->RowOf(c.CompID) : nullptr)
                 entry.Projection = ProjectFinish(*splits, *row);
+            if (entry.Projection && entry.Run == 2 && TwoRuns(state)) {
+                if (combinedTimes.empty())
+                    combinedTimes = CombinedTimes(state);
+                ProjectCombined(*entry.Projection, ResultTime(state, c, 1), combinedTimes);
+            }
         }
         screen.OnCourse.push_back(std::move(entry));
     }

@@ -35,6 +35,7 @@ constexpr const char* EnglishWords[static_cast<size_t>(ProjectionWord::Count)] =
     GP_TRANSLATE_NOOP("Projection", "%1nd"),
     GP_TRANSLATE_NOOP("Projection", "%1rd"),
     GP_TRANSLATE_NOOP("Projection", "%1th"),
+    GP_TRANSLATE_NOOP("Projection", "%1; combined %2, %3"),
 };
 
 const Text& Word(const ProjectionWords& words, ProjectionWord word)
@@ -95,6 +96,23 @@ std::optional<SplitProjection> ProjectFinish(const SplitAnalysis& analysis, cons
     return projection;
 }
 
+void ProjectCombined(SplitProjection& projection, int32_t firstRun, const std::vector<int32_t>& combinedTimes)
+{
+    if (firstRun <= 0 || combinedTimes.empty())
+        return;
+    SplitProjection::CombinedResult combined;
+    combined.Time = firstRun + projection.Time;
+    combined.Rank = 1;
+    int32_t best = combinedTimes.front();
+    for (const int32_t time : combinedTimes) {
+        if (time < combined.Time)
+            ++combined.Rank;
+        best = std::min(best, time);
+    }
+    combined.Gap = combined.Time - best;
+    projection.Combined = combined;
+}
+
 const char* ProjectionWordEnglish(ProjectionWord word)
 {
     return EnglishWords[static_cast<size_t>(word)];
@@ -128,5 +146,10 @@ Text PlaceText(int32_t rank, const ProjectionWords& words)
 
 Text ProjectionText(const SplitProjection& projection, const ProjectionWords& words)
 {
-    return FillTemplate(Word(words, ProjectionWord::OnPace), {PlaceText(projection.Rank, words), FormatDifference(projection.Gap)});
+    const Text run =
+        FillTemplate(Word(words, ProjectionWord::OnPace), {PlaceText(projection.Rank, words), FormatDifference(projection.Gap)});
+    if (!projection.Combined)
+        return run;
+    return FillTemplate(Word(words, ProjectionWord::OnPaceCombined),
+                        {run, PlaceText(projection.Combined->Rank, words), FormatDifference(projection.Combined->Gap)});
 }

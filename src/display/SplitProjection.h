@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "base/Translatable.h"
 #include "display/SplitAnalysis.h"
@@ -23,12 +24,24 @@ struct SplitProjection {
     int32_t Time = 0;     // projected run time, ms
     int32_t Rank = 0;     // among the run's finishers now
     int32_t Gap = 0;      // to the run's leader, ms; negative when ahead
+    // In the second run of a two-run race: the first run plus the projected
+    // run, ranked among the combined results and against the combined leader.
+    struct CombinedResult {
+        int32_t Time = 0;
+        int32_t Rank = 0;
+        int32_t Gap = 0;
+        bool operator==(const CombinedResult&) const = default;
+    };
+    std::optional<CombinedResult> Combined;
     bool operator==(const SplitProjection&) const = default;
 };
 
 // The projection of row, a racer still on course (no finish time); none
 // before an intermediate or with too few finishers who passed it.
 std::optional<SplitProjection> ProjectFinish(const SplitAnalysis& analysis, const SplitRow& row);
+// The combined result projection gives a racer whose first run took
+// firstRun ms, among the combined times of those who finished both runs.
+void ProjectCombined(SplitProjection& projection, int32_t firstRun, const std::vector<int32_t>& combinedTimes);
 
 enum class ProjectionWord {
     OnPace, // "on pace for %1, %2": the place, the gap
@@ -36,6 +49,7 @@ enum class ProjectionWord {
     Second, // "%1nd"
     Third,  // "%1rd"
     Other,  // "%1th"
+    OnPaceCombined, // "%1; combined %2, %3": the run's projection, the place, the gap
     Count
 };
 using ProjectionWords = std::array<Text, static_cast<size_t>(ProjectionWord::Count)>;
@@ -51,5 +65,5 @@ ProjectionWords TranslateProjectionWords(Translate translate)
 
 // "3rd", "11th", "22nd".
 Text PlaceText(int32_t rank, const ProjectionWords& words = EnglishProjectionWords());
-// "on pace for 3rd, +0.42".
+// "on pace for 3rd, +0.42", in a second run "on pace for 3rd, +0.42; combined 2nd, +0.10".
 Text ProjectionText(const SplitProjection& projection, const ProjectionWords& words = EnglishProjectionWords());

@@ -245,11 +245,18 @@ json Course(const RaceState& state, const CourseBoard& board, const AnnouncerScr
                 continue;
             if (!racer.Splits.empty())
                 line["splits"] = Splits(racer.Splits);
-            if (racer.Projection)
-                line["projection"] = {{"from", racer.Projection->Intermediate},
-                                      {"time", Utf8(FormatAnnouncerTime(racer.Projection->Time))},
-                                      {"rank", racer.Projection->Rank},
-                                      {"gap", Utf8(FormatDifference(racer.Projection->Gap))}};
+            if (racer.Projection) {
+                const SplitProjection& p = *racer.Projection;
+                json projection = {{"from", p.Intermediate},
+                                   {"time", Utf8(FormatAnnouncerTime(p.Time))},
+                                   {"rank", p.Rank},
+                                   {"gap", Utf8(FormatDifference(p.Gap))}};
+                if (p.Combined)
+                    projection["comb"] = {{"time", Utf8(FormatAnnouncerTime(p.Combined->Time))},
+                                          {"rank", p.Combined->Rank},
+                                          {"gap", Utf8(FormatDifference(p.Combined->Gap))}};
+                line["projection"] = std::move(projection);
+            }
         }
     }
     course["onCourse"] = std::move(onCourse);

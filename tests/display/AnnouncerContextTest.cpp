@@ -146,4 +146,26 @@ TEST(AnnouncerContext, OnCourseLinesCarryTheProjection)
     EXPECT_FALSE(screen.OnCourse[1].Projection) << "no split yet";
 }
 
+// In the second run the projected run joins the first for the combined result.
+TEST(AnnouncerContext, SecondRunProjectionAddsTheCombined)
+{
+    Field field(2, 4);
+    for (int32_t id = 1; id <= 3; ++id) {
+        field.Finish(id, 1, 49000000 + id * 1000000);
+        field.Finish(id, 2, 60000000 + id * 1000000);
+        field.Racer(id).Time[2].MicroInterval[1] = Origin + 20000000;
+    }
+    field.Finish(4, 1, 49000000);
+    TimeType& on = field.Racer(4).Time[2];
+    on.MicroStart = Origin;
+    on.MicroInterval[1] = Origin + 19000000;
+    StoreTimingLine(field.state.TimingLines, 3, u"104,,,,");
+
+    const AnnouncerScreen screen = Announcer().Compute(field.state);
+    ASSERT_EQ(screen.OnCourse.size(), 1u);
+    ASSERT_TRUE(screen.OnCourse[0].Projection);
+    // Run 2: 19.00 x 3.1 = 58.90; combined 49.00 + 58.90 = 1:47.90 against 1:51.00.
+    EXPECT_EQ(Utf8(ProjectionText(*screen.OnCourse[0].Projection)), "on pace for 1st, -2.10; combined 1st, -3.10");
+}
+
 } // namespace

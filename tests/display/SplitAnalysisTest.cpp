@@ -194,10 +194,10 @@ TEST(SplitProjection, OnPaceByHand)
     const std::vector<Case> cases = {
         // At split 1: A 3.0, B 3.0769, C 2.9220 (G missed it): the median is
         // A's, 21.00 x 3 = 63.00, behind all four finishers.
-        {u"F", SplitProjection{1, 3, 63000, 5, 3100}, "on pace for 5th, +3.10"},
+        {u"F", SplitProjection{1, 3, 63000, 5, 3100, {}}, "on pace for 5th, +3.10"},
         // At split 2: C 1.47901, G 1.48780, A and B 1.49963; the mean of G
         // and A is 1.4937149, x 40.20 = 60.0473, cut to 60.04.
-        {u"H", SplitProjection{2, 4, 60040, 4, 140}, "on pace for 4th, +0.14"},
+        {u"H", SplitProjection{2, 4, 60040, 4, 140, {}}, "on pace for 4th, +0.14"},
         // Finished, out or disqualified: nothing to project.
         {u"A", std::nullopt, ""},
         {u"D", std::nullopt, ""},
@@ -228,7 +228,7 @@ TEST(SplitProjection, StartsWithThreeFinishersWhoPassedTheSplit)
     const SplitRace three(field);
     const SplitAnalysis after = AnalyseSplits(three.state, 1);
     // Ratios 3.0, 3.1, 3.15: the median 3.1 gives 62.00, level with C.
-    EXPECT_EQ(ProjectFinish(after, RowOfBib(after, three.state, u"R")), (SplitProjection{1, 3, 62000, 3, 2000}));
+    EXPECT_EQ(ProjectFinish(after, RowOfBib(after, three.state, u"R")), (SplitProjection{1, 3, 62000, 3, 2000, {}}));
 }
 
 TEST(SplitProjection, PlaceTexts)

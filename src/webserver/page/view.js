@@ -149,7 +149,9 @@ window.GlidepaneView = (options) => {
     }
     if (data.projection) {
       const p = data.projection;
-      item.append(el('span', 'projection', 'on pace for ' + place(p.rank) + ', ' + p.gap + ' (' + p.time + ')'));
+      let text = 'on pace for ' + place(p.rank) + ', ' + p.gap + ' (' + p.time + ')';
+      if (p.comb) text += '; combined ' + place(p.comb.rank) + ', ' + p.comb.gap;
+      item.append(el('span', 'projection', text));
     }
     if (bib) {
       const tap = () => toggleFollow(gender, bib);
