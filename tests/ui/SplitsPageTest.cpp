@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -119,6 +120,24 @@ TEST_F(SplitsFixture, TableSortsByAnyColumnAndMarksTheBest)
     // 19.50 + 20.00 + 19.40.
     EXPECT_EQ(Child<QLabel>(*page, "splitsTheoreticalBest").text(),
               QStringLiteral("Theoretical best (the best sectors added up): 58.90"));
+}
+
+// A new time re-sorts the table in place: the racer picked stays picked.
+TEST_F(SplitsFixture, ANewTimeKeepsTheSelectedRacer)
+{
+    const int finish = columnNamed(QStringLiteral("Finish"));
+    table().sortByColumn(finish, Qt::AscendingOrder);
+    table().selectRow(2); // 12, third
+    ASSERT_EQ(cell(2, 0), QStringLiteral("12"));
+    // 12's finish becomes the best, 59.00.
+    host.state().RaceData().SexData[1].Competitors[2].Time[1].MicroFinish = Origin + 59'000'000;
+    emit host.session.replyApplied();
+    host.views.flush();
+    EXPECT_EQ(bibsInOrder().mid(0, 3), (QStringList{"12", "13", "11"}));
+    const QModelIndexList selected = table().selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].data().toString(), QStringLiteral("12"));
+    EXPECT_EQ(cell(0, finish), QStringLiteral("59.00 (1)"));
 }
 
 // The bars stand where the table's gaps put them: up and red behind, down

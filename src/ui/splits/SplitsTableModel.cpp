@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <algorithm>
 #include <limits>
 
 #include "display/SplitCharts.h"
@@ -16,7 +17,14 @@ SplitsTableModel::SplitsTableModel(QObject* parent) : QAbstractTableModel(parent
 
 void SplitsTableModel::setAnalysis(const SplitAnalysis& analysis, const RaceState& state)
 {
-    beginResetModel();
+    // The same racers in the same columns: the cells change and the view
+    // keeps its selection and scroll; anything else starts the table anew.
+    const bool sameShape = analysis.Run == analysis_.Run && analysis.Intervals == analysis_.Intervals
+        && analysis.Traps == analysis_.Traps && analysis.Rows.size() == analysis_.Rows.size()
+        && std::equal(analysis.Rows.begin(), analysis.Rows.end(), analysis_.Rows.begin(),
+                      [](const SplitRow& a, const SplitRow& b) { return a.CompID == b.CompID; });
+    if (!sameShape)
+        beginResetModel();
     analysis_ = analysis;
     bibs_.clear();
     names_.clear();
@@ -26,7 +34,10 @@ void SplitsTableModel::setAnalysis(const SplitAnalysis& analysis, const RaceStat
         bibs_.push_back(c ? toQString(c->Bib) : QString());
         names_.push_back(c ? toQString(c->Name) : QString());
     }
-    endResetModel();
+    if (!sameShape)
+        endResetModel();
+    else if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 int SplitsTableModel::rowCount(const QModelIndex& parent) const
