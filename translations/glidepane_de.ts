@@ -58,6 +58,10 @@
         <source>combined</source>
         <translation>Gesamt</translation>
     </message>
+    <message>
+        <source>run 1</source>
+        <translation>1. Lauf</translation>
+    </message>
 </context>
 <context>
     <name>AnnouncerWindow</name>
@@ -124,6 +128,14 @@
     <message>
         <source>Followed: %1</source>
         <translation>Verfolgt: %1</translation>
+    </message>
+    <message>
+        <source>NEW LEADER</source>
+        <translation>NEUE FÜHRUNG</translation>
+    </message>
+    <message>
+        <source>Projection</source>
+        <translation>Prognose</translation>
     </message>
 </context>
 <context>
@@ -249,6 +261,77 @@
     <message>
         <source>Broker: not reachable (%1); trying again in %2 s</source>
         <translation>Broker: nicht erreichbar (%1); neuer Versuch in %2 s</translation>
+    </message>
+</context>
+<context>
+    <name>Callout</name>
+    <message>
+        <source>Bib %1</source>
+        <translation>Startnummer %1</translation>
+    </message>
+    <message>
+        <source>%1 ahead</source>
+        <translation>%1 voraus</translation>
+    </message>
+    <message>
+        <source>%1 behind</source>
+        <translation>%1 zurück</translation>
+    </message>
+    <message>
+        <source>level with the lead</source>
+        <translation>gleichauf mit der Führung</translation>
+    </message>
+    <message>
+        <source>did not finish</source>
+        <translation>ausgeschieden</translation>
+    </message>
+    <message>
+        <source>disqualified</source>
+        <translation>disqualifiziert</translation>
+    </message>
+    <message>
+        <source>combined %1, %2</source>
+        <translation>gesamt %1, %2</translation>
+    </message>
+    <message>
+        <source>first</source>
+        <translation>Erster</translation>
+    </message>
+    <message>
+        <source>second</source>
+        <translation>Zweiter</translation>
+    </message>
+    <message>
+        <source>third</source>
+        <translation>Dritter</translation>
+    </message>
+    <message>
+        <source>fourth</source>
+        <translation>Vierter</translation>
+    </message>
+    <message>
+        <source>fifth</source>
+        <translation>Fünfter</translation>
+    </message>
+    <message>
+        <source>sixth</source>
+        <translation>Sechster</translation>
+    </message>
+    <message>
+        <source>seventh</source>
+        <translation>Siebter</translation>
+    </message>
+    <message>
+        <source>eighth</source>
+        <translation>Achter</translation>
+    </message>
+    <message>
+        <source>ninth</source>
+        <translation>Neunter</translation>
+    </message>
+    <message>
+        <source>tenth</source>
+        <translation>Zehnter</translation>
     </message>
 </context>
 <context>
@@ -434,6 +517,18 @@
     <message>
         <source>&amp;Follow</source>
         <translation>&amp;Folgen</translation>
+    </message>
+    <message>
+        <source>&amp;Splits</source>
+        <translation>&amp;Zwischenzeiten</translation>
+    </message>
+    <message>
+        <source>Splits of run %1</source>
+        <translation>Zwischenzeiten des %1. Laufs</translation>
+    </message>
+    <message>
+        <source>Run %1</source>
+        <translation>Lauf %1</translation>
     </message>
 </context>
 <context>
@@ -854,6 +949,48 @@
         <source>Re&amp;open Boards After Restart</source>
         <translation>Tafeln nach Neustart wieder ö&amp;ffnen</translation>
     </message>
+    <message>
+        <source>Splits</source>
+        <translation>Zwischenzeiten</translation>
+    </message>
+</context>
+<context>
+    <name>NextStartersBox</name>
+    <message>
+        <source>Next to start</source>
+        <translation>Als Nächste am Start</translation>
+    </message>
+    <message>
+        <source>In the gate: %1</source>
+        <translation>Am Start: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Projection</name>
+    <message>
+        <source>on pace for %1, %2</source>
+        <translation>auf Kurs für %1, %2</translation>
+    </message>
+    <message>
+        <source>%1st</source>
+        <translation>Platz %1</translation>
+    </message>
+    <message>
+        <source>%1nd</source>
+        <translation>Platz %1</translation>
+    </message>
+    <message>
+        <source>%1rd</source>
+        <translation>Platz %1</translation>
+    </message>
+    <message>
+        <source>%1th</source>
+        <translation>Platz %1</translation>
+    </message>
+    <message>
+        <source>%1; combined %2, %3</source>
+        <translation>%1; gesamt %2, %3</translation>
+    </message>
 </context>
 <context>
     <name>PublishDialog</name>
@@ -1234,6 +1371,131 @@
     <message>
         <source>page %1 of %2</source>
         <translation>Seite %1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>SplitsPage</name>
+    <message>
+        <source>Splits</source>
+        <translation>Zwischenzeiten</translation>
+    </message>
+    <message>
+        <source>Gap along the course</source>
+        <translation>Abstand entlang der Strecke</translation>
+    </message>
+    <message>
+        <source>Racer</source>
+        <translation>Läufer</translation>
+    </message>
+    <message>
+        <source>Compared with</source>
+        <translation>Verglichen mit</translation>
+    </message>
+    <message>
+        <source>&amp;to</source>
+        <translation>&amp;zu</translation>
+    </message>
+    <message>
+        <source>Save as PNG...</source>
+        <translation>Als PNG speichern...</translation>
+    </message>
+    <message>
+        <source>Save the gap chart as PNG</source>
+        <translation>Abstandsdiagramm als PNG speichern</translation>
+    </message>
+    <message>
+        <source>Sector ranks of the top ten</source>
+        <translation>Sektorränge der besten zehn</translation>
+    </message>
+    <message>
+        <source>Save the heat map as PNG</source>
+        <translation>Sektorkarte als PNG speichern</translation>
+    </message>
+    <message>
+        <source>Theoretical best (the best sectors added up): %1</source>
+        <translation>Theoretische Bestzeit (die besten Sektoren zusammen): %1</translation>
+    </message>
+    <message>
+        <source>the leader</source>
+        <translation>dem Führenden</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 zu %2</translation>
+    </message>
+    <message>
+        <source>No finisher to compare with yet</source>
+        <translation>Noch niemand im Ziel zum Vergleichen</translation>
+    </message>
+    <message>
+        <source>Rank in each sector</source>
+        <translation>Rang in jedem Sektor</translation>
+    </message>
+    <message>
+        <source>Save as PNG</source>
+        <translation>Als PNG speichern</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>Glidepane</source>
+        <translation>Glidepane</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1.</source>
+        <translation>Das Bild konnte nicht unter %1 gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>SplitsTableModel</name>
+    <message>
+        <source>Bib</source>
+        <translation>Stnr.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Ziel</translation>
+    </message>
+    <message>
+        <source>Split %1</source>
+        <translation>Zwischenzeit %1</translation>
+    </message>
+    <message>
+        <source>Start - Finish</source>
+        <translation>Start - Ziel</translation>
+    </message>
+    <message>
+        <source>Start - 1</source>
+        <translation>Start - 1</translation>
+    </message>
+    <message>
+        <source>%1 - Finish</source>
+        <translation>%1 - Ziel</translation>
+    </message>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>Speed trap %1</source>
+        <translation>Geschwindigkeit %1</translation>
+    </message>
+</context>
+<context>
+    <name>SpokenCallouts</name>
+    <message>
+        <source>&amp;Spoken Call-outs</source>
+        <translation>&amp;Gesprochene Ansagen</translation>
+    </message>
+    <message>
+        <source>&amp;Spoken Call-outs (no speech engine found)</source>
+        <translation>&amp;Gesprochene Ansagen (keine Sprachausgabe gefunden)</translation>
     </message>
 </context>
 <context>

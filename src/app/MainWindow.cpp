@@ -32,6 +32,9 @@
 #include "ui/common/PageParts.h"
 #include "ui/RaceDayWindows.h"
 #include "ui/information/RaceInformationPage.h"
+#include "ui/splits/SplitsPage.h"
+#include "ui/announcer/SpeechEngine.h"
+#include "ui/announcer/SpokenCallouts.h"
 #include "ui/log/RawDataWindow.h"
 #include "ui/information/StatusPanels.h"
 #include "ui/board/TimingPage.h"
@@ -125,6 +128,7 @@ void MainWindow::buildChildren()
     // The pages join the tabs once the menus are built.
     timingPage_ = new TimingPage(views_, boxes_);
     raceInformationPage_ = new RaceInformationPage;
+    splitsPage_ = new SplitsPage(views_, boxes_);
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("statusBar"));
@@ -167,6 +171,8 @@ void MainWindow::buildChildren()
     });
     centralLayout->insertWidget(1, raceDayFiles_->recordingBanner());
 
+    speech_ = MakeSystemSpeechEngine();
+    spokenCallouts_ = new SpokenCallouts(views_, *speech_, this);
     finishAnnouncement_ = new FinishAnnouncement(views_, this);
     finishAnnouncement_->addTarget(timingPage_->board(), timingPage_->board().accessibleName());
     finishAnnouncement_->addTarget(competitorsPage_->list(), competitorsPage_->list().accessibleName());
@@ -222,10 +228,12 @@ void MainWindow::buildMenus()
     reopenWindowsAction_->setObjectName(QStringLiteral("reopenWindowsAction"));
     reopenWindowsAction_->setCheckable(true);
     reopenWindowsAction_->setChecked(settings_.reopenWindows());
+    window->addAction(spokenCallouts_->action());
 
     pageTabs_->addTab(timingPage_, tr("Timing"));
     pageTabs_->addTab(competitorsPage_, tr("Competitors"));
     pageTabs_->addTab(raceInformationPage_, tr("Race Information"));
+    pageTabs_->addTab(splitsPage_, tr("Splits"));
     competitorsPage_->orderTabs();
 }
 

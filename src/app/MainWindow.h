@@ -10,6 +10,7 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "display/LinkStatus.h"
 
@@ -31,6 +32,9 @@ class RaceInformationPage;
 class RaceSession;
 class RaceViews;
 class RawDataWindow;
+class SplitsPage;
+class SpeechEngine;
+class SpokenCallouts;
 class RecoveringRefresh;
 class Settings;
 class StatusPanels;
@@ -103,6 +107,9 @@ private:
     TimingPage* timingPage_ = nullptr;
     CompetitorsPage* competitorsPage_ = nullptr;
     RaceInformationPage* raceInformationPage_ = nullptr;
+    SplitsPage* splitsPage_ = nullptr;
+    std::unique_ptr<SpeechEngine> speech_;
+    SpokenCallouts* spokenCallouts_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     std::array<QLabel*, 3> statusLabels_{};
     StatusPanels* statusPanels_ = nullptr;

@@ -7,6 +7,7 @@
 #include "base/NumberFormat.h"
 #include "base/Translatable.h"
 #include "display/BoardTitle.h"
+#include "display/StartOrder.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 
@@ -119,6 +120,21 @@ std::optional<AnnouncerLeader> LeaderOf(const RaceState& state, int kind)
     return leader;
 }
 
+AnnouncerContext ContextOf(const RaceState& state, const QBCompetitorType& c, int run)
+{
+    AnnouncerContext context;
+    context.YearOfBirth = c.YearOfBirth;
+    context.Club = Trim(c.ClubQuota);
+    context.Team = Trim(c.Team);
+    // The points of the discipline raced: the record keeps one per race type.
+    const int32_t discipline = CurrentHeader(state).RaceType;
+    if (discipline >= 1 && discipline <= 6 && c.FisPoints[discipline] != 0)
+        context.Points = FixedPointToText(c.FisPoints[discipline], 2);
+    if (run == 2 && TwoRuns(state))
+        context.FirstRun = ResultOf(state, c, 1);
+    return context;
+}
+
 AnnouncerFinisher FinisherOf(const RaceState& state, const QBCompetitorType& c, int run)
 {
     AnnouncerFinisher finisher;
@@ -129,7 +145,22 @@ AnnouncerFinisher FinisherOf(const RaceState& state, const QBCompetitorType& c, 
     finisher.RunResult = ResultOf(state, c, run);
     if (run == 2 && TwoRuns(state))
         finisher.Combined = ResultOf(state, c, 3);
+    finisher.Context = ContextOf(state, c, run);
+    const AnnouncerResult& counted = finisher.Combined ? *finisher.Combined : finisher.RunResult;
+    finisher.NewLeader = counted.Rank == 1;
     return finisher;
+}
+
+// The combined times of the current gender's racers who finished both runs.
+std::vector<int32_t> CombinedTimes(const RaceState& state)
+{
+    const ResultRanking ranking = RankResults(state, 3);
+    return {ranking.Finished.begin(), ranking.Finished.begin() + static_cast<std::ptrdiff_t>(ranking.FinishedCount)};
+}
+
+AnnouncerStarter StarterOf(const RaceState& state, const QBCompetitorType& c, int run)
+{
+    return AnnouncerStarter{c.Bib, c.Name, ContextOf(state, c, run)};
 }
 
 } // namespace
@@ -157,6 +188,7 @@ constexpr const char* EnglishWords[static_cast<size_t>(AnnouncerWord::Count)] = 
     GP_TRANSLATE_NOOP("Announcer", "finish"),
     GP_TRANSLATE_NOOP("Announcer", "run 2"),
     GP_TRANSLATE_NOOP("Announcer", "combined"),
+    GP_TRANSLATE_NOOP("Announcer", "run 1"),
 };
 
 const Text& Word(const AnnouncerWords& words, AnnouncerWord word)
@@ -233,6 +265,31 @@ Text FollowedOnCourseText(const AnnouncerOnCourse& racer, const AnnouncerWords& 
             text += u" (" + DecimalText(last.Rank) + u")";
         if (last.Difference)
             text += u"  " + FormatDifference(*last.Difference);
+    }
+    return text;
+}
+
+Text ContextText(const AnnouncerContext& context, const AnnouncerWords& words)
+{
+    Text text;
+    const auto add = [&text](const Text& part) {
+        if (part.empty())
+            return;
+        if (!text.empty())
+            text += u"  ";
+        text += part;
+    };
+    if (context.YearOfBirth > 0)
+        add(DecimalText(context.YearOfBirth));
+    add(context.Club);
+    add(context.Team);
+    if (!context.Points.empty())
+        add(u"FIS " + context.Points);
+    if (context.FirstRun && !context.FirstRun->Shown.empty()) {
+        Text first = Word(words, AnnouncerWord::RunOne) + u" " + context.FirstRun->Shown;
+        if (context.FirstRun->Rank > 0)
+            first += u" (" + DecimalText(context.FirstRun->Rank) + u")";
+        add(first);
     }
     return text;
 }
@@ -343,7 +400,7 @@ void Announcer::Announce(AnnouncerEvent event)
         ticker_.pop_front();
 }
 
-AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* follow) const
+AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* follow, const SplitAnalysis* splits) const
 {
     AnnouncerScreen screen;
     const SexType* block = state.CurrentSexData();
@@ -352,6 +409,11 @@ AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* fol
     const int sex = state.RaceData().CurrentSex;
     screen.Sex = sex;
     screen.Run = RunInProgress(state);
+    SplitAnalysis own;
+    if (!splits || splits->Run != screen.Run) {
+        AnalyseSplits(state, screen.Run, own);
+        splits = &own;
+    }
 
     const std::optional<FinishMark>& last = lastFinish_[static_cast<size_t>(sex - 1)];
     if (const QBCompetitorType* c = last ? ByCompID(*block, last->CompID) : nullptr) {
@@ -367,6 +429,7 @@ AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* fol
         }
     }
 
+    std::vector<int32_t> combinedTimes; // read once, when a racer on course needs them
     for (const int line : OnCourseLines) {
         const TimingDataLineType& course = state.TimingLines[line];
         if (course.Items[1].empty())
@@ -387,6 +450,13 @@ AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* fol
                 if (split.Time > 0)
                     entry.Splits.push_back(split);
             }
+            if (const SplitRow* row = entry.Run == splits->Run ? splits->RowOf(c.CompID) : nullptr)
+                entry.Projection = ProjectFinish(*splits, *row);
+            if (entry.Projection && entry.Run == 2 && TwoRuns(state)) {
+                if (combinedTimes.empty())
+                    combinedTimes = CombinedTimes(state);
+                ProjectCombined(*entry.Projection, ResultTime(state, c, 1), combinedTimes);
+            }
         }
         screen.OnCourse.push_back(std::move(entry));
     }
@@ -394,5 +464,10 @@ AnnouncerScreen Announcer::Compute(const RaceState& state, const FollowList* fol
     screen.TimeToBeat = LeaderOf(state, screen.Run);
     if (screen.Run == 2)
         screen.CombinedToBeat = LeaderOf(state, 3);
+
+    if (const BibSearchResult gate = FindCompetitorByBib(state, state.TimingLines[1].Items[1]); gate.Found)
+        screen.InGate = StarterOf(state, block->Competitors[gate.Index], screen.Run);
+    for (const int slot : NextStarters(state, screen.Run))
+        screen.NextToStart.push_back(StarterOf(state, block->Competitors[slot], screen.Run));
     return screen;
 }

@@ -17,6 +17,7 @@
 
 #include "base/Translatable.h"
 #include "display/CompetitorMarks.h"
+#include "display/SplitProjection.h"
 #include "race/TimeTexts.h"
 #include "race/RaceDatabase.h"
 
@@ -51,6 +52,7 @@ enum class AnnouncerWord {
     Finish,   // "finish"
     RunTwo,   // "run 2"
     Combined, // "combined"
+    RunOne,   // "run 1"
     Count
 };
 using AnnouncerWords = std::array<Text, static_cast<size_t>(AnnouncerWord::Count)>;
@@ -75,6 +77,17 @@ struct AnnouncerResult {
     std::optional<int32_t> Difference; // to the best of the others
 };
 
+// What the speaker may say about a racer beyond the time.
+struct AnnouncerContext {
+    int32_t YearOfBirth = 0; // 0: not known
+    Text Club;
+    Text Team;
+    Text Points;                             // FIS points of the race's discipline, "12.34"; empty when none
+    std::optional<AnnouncerResult> FirstRun; // in the second run of a two-run race
+};
+// "2004  Sim Valley SC  USA  FIS 12.34  run 1 58.12 (3)", what is known of it.
+Text ContextText(const AnnouncerContext& context, const AnnouncerWords& words = EnglishAnnouncerWords());
+
 struct AnnouncerFinisher {
     Text Bib;
     Text Name;
@@ -82,6 +95,17 @@ struct AnnouncerFinisher {
     int Run = 1;
     AnnouncerResult RunResult;
     std::optional<AnnouncerResult> Combined; // second run of a two-run race
+    AnnouncerContext Context;
+    // First of the result that counts (the combined in a second run): the
+    // finish took the lead or drew level with it.
+    bool NewLeader = false;
+};
+
+// The racer in the gate or one of those after.
+struct AnnouncerStarter {
+    Text Bib;
+    Text Name;
+    AnnouncerContext Context;
 };
 
 struct AnnouncerSplit {
@@ -99,6 +123,8 @@ struct AnnouncerOnCourse {
     std::vector<AnnouncerSplit> Splits; // received so far, by intermediate
     bool Followed = false;              // the user follows this racer
     int64_t MicroStart = 0;             // of the run on course; 0 when unknown
+    // Where the latest split points to, once enough have finished.
+    std::optional<SplitProjection> Projection;
 };
 // A followed racer's own line: "104  BERG, Anna  (Summit)  split 2  45.12 (3)  +0.40".
 Text FollowedOnCourseText(const AnnouncerOnCourse& racer, const AnnouncerWords& words = EnglishAnnouncerWords());
@@ -116,6 +142,8 @@ struct AnnouncerScreen {
     std::vector<AnnouncerOnCourse> OnCourse; // in the order of the course lines
     std::optional<AnnouncerLeader> TimeToBeat;
     std::optional<AnnouncerLeader> CombinedToBeat; // second run of a two-run race
+    std::optional<AnnouncerStarter> InGate;
+    std::vector<AnnouncerStarter> NextToStart; // in start order
 };
 
 class Announcer {
@@ -133,8 +161,10 @@ public:
     // Oldest first, at most TickerLength.
     const std::deque<AnnouncerEvent>& Ticker() const { return ticker_; }
 
-    // follow marks the racers on course the user follows.
-    AnnouncerScreen Compute(const RaceState& state, const FollowList* follow = nullptr) const;
+    // follow marks the racers on course the user follows; splits, the
+    // analysis of the run in progress when the caller has it.
+    AnnouncerScreen Compute(const RaceState& state, const FollowList* follow = nullptr,
+                            const SplitAnalysis* splits = nullptr) const;
 
 private:
     struct RunMarks {

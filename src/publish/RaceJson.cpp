@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "display/SplitCharts.h"
 #include "display/TimingBoard.h"
 #include "race/ResultRules.h"
 #include "race/RunTurns.h"
@@ -77,6 +78,33 @@ json RunResult(const RaceState& state, const RunTurns& turns, const QBCompetitor
     return run;
 }
 
+// A racer's times at the intermediates and the finish of one run, each with
+// its rank and, as "lead", the ms to the run's leader there (negative ahead);
+// an empty object where the racer has no time (the data hold no null, which
+// a merge patch reads as a removal). Null when the racer has no time at all.
+json SplitPoints(const SplitAnalysis& analysis, const SplitRow& row, const SplitRow* leader)
+{
+    json points = json::array();
+    bool any = false;
+    const std::vector<std::optional<int32_t>> lead =
+        leader ? GapAlongCourse(analysis, row, *leader) : std::vector<std::optional<int32_t>>{};
+    for (size_t p = 0; p < static_cast<size_t>(analysis.Points()); ++p) {
+        const SplitMark& mark = row.Points[p];
+        if (mark.Time <= 0) {
+            points.push_back(json::object());
+            continue;
+        }
+        any = true;
+        json point = {{"time", Utf8(FormatAnnouncerTime(mark.Time))}};
+        if (mark.Rank > 0)
+            point["rank"] = mark.Rank;
+        if (p < lead.size() && lead[p])
+            point["lead"] = *lead[p];
+        points.push_back(std::move(point));
+    }
+    return any ? points : json();
+}
+
 // leaders: the board's for the gender on show, nullptr for the other.
 json GenderBlock(const RaceState& state, const CourseBoard* board)
 {
@@ -97,6 +125,13 @@ json GenderBlock(const RaceState& state, const CourseBoard* board)
     }
 
     const RunTurns turns = ReadRunTurns(state);
+    std::array<SplitAnalysis, 2> splits;
+    std::array<const SplitRow*, 2> runLeaders{};
+    for (int run = 1; run <= std::min(runs, 2); ++run) {
+        AnalyseSplits(state, run, splits[static_cast<size_t>(run - 1)]);
+        runLeaders[static_cast<size_t>(run - 1)] = RunLeader(splits[static_cast<size_t>(run - 1)]);
+    }
+
     json competitors = json::object();
     for (int slot = 1; slot <= count; ++slot) {
         const QBCompetitorType& c = block.Competitors[slot];
@@ -111,6 +146,16 @@ json GenderBlock(const RaceState& state, const CourseBoard* board)
             if (!run.empty())
                 entry[RunKey(kind)] = std::move(run);
         }
+        json runSplits = json::object();
+        for (size_t run = 0; run < splits.size(); ++run) {
+            if (const SplitRow* row = splits[run].Run != 0 ? splits[run].RowOf(c.CompID) : nullptr) {
+                json points = SplitPoints(splits[run], *row, runLeaders[run]);
+                if (!points.is_null())
+                    runSplits[RunKey(static_cast<int>(run) + 1)] = std::move(points);
+            }
+        }
+        if (!runSplits.empty())
+            entry["splits"] = std::move(runSplits);
         competitors[CompetitorKey(c.CompID)] = std::move(entry);
     }
 
@@ -120,6 +165,7 @@ json GenderBlock(const RaceState& state, const CourseBoard* board)
     PutText(gender, "event", EventName(header));
     PutText(gender, "race", header.RaceName);
     gender["runs"] = runs;
+    gender["intervals"] = splits[0].Intervals;
     gender["competitors"] = std::move(competitors);
 
     // The leaders: first-run times until someone has both runs, then combined;
@@ -207,12 +253,37 @@ json Course(const RaceState& state, const CourseBoard& board, const AnnouncerScr
     json onCourse = rows({&board.OnCourse[0], &board.OnCourse[1], &board.OnCourse[2]});
     for (json& line : onCourse) {
         for (const AnnouncerOnCourse& racer : screen.OnCourse) {
-            if (line.value("bib", std::string()) == Utf8(Trim(racer.Bib)) && !racer.Splits.empty())
+            if (line.value("bib", std::string()) != Utf8(Trim(racer.Bib)))
+                continue;
+            if (!racer.Splits.empty())
                 line["splits"] = Splits(racer.Splits);
+            if (racer.Projection) {
+                const SplitProjection& p = *racer.Projection;
+                json projection = {{"from", p.Intermediate},
+                                   {"time", Utf8(FormatAnnouncerTime(p.Time))},
+                                   {"rank", p.Rank},
+                                   {"gap", Utf8(FormatDifference(p.Gap))}};
+                if (p.Combined)
+                    projection["comb"] = {{"time", Utf8(FormatAnnouncerTime(p.Combined->Time))},
+                                          {"rank", p.Combined->Rank},
+                                          {"gap", Utf8(FormatDifference(p.Combined->Gap))}};
+                line["projection"] = std::move(projection);
+            }
         }
     }
     course["onCourse"] = std::move(onCourse);
     course["finished"] = rows({&board.Finished[0], &board.Finished[1], &board.Finished[2]});
+    json next = json::array();
+    for (const AnnouncerStarter& starter : screen.NextToStart) {
+        json line = json::object();
+        PutText(line, "bib", starter.Bib);
+        PutText(line, "name", starter.Name);
+        PutText(line, "team", starter.Context.Team);
+        PutText(line, "club", starter.Context.Club);
+        next.push_back(std::move(line));
+    }
+    if (!next.empty())
+        course["next"] = std::move(next);
     if (dnf.Visible)
         course["dnf"] = Utf8(dnf.Caption);
     if (screen.LastFinisher) {
@@ -225,6 +296,8 @@ json Course(const RaceState& state, const CourseBoard& board, const AnnouncerScr
         last["result"] = Result(f.RunResult);
         if (f.Combined)
             last["comb"] = Result(*f.Combined);
+        if (f.NewLeader)
+            last["newLeader"] = true;
         course["lastFinisher"] = std::move(last);
     }
     return course;

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "display/BoardTitle.h"
 #include "platform/Settings.h"
 #include "session/FollowKeeper.h"
 #include "session/RaceSession.h"
@@ -139,12 +140,16 @@ void RaceViews::emitDue()
     const bool board = std::exchange(boardDue_, false);
     const bool announcer = std::exchange(announcerDue_, false);
     try {
-        if (announcer)
-            announcerScreen_ = session_.announcer().Compute(session_.state(), &follow_->list());
+        if (announcer) {
+            AnalyseSplits(session_.state(), RunInProgress(session_.state()), splits_);
+            announcerScreen_ = session_.announcer().Compute(session_.state(), &follow_->list(), &splits_);
+        }
         if (board)
             emit boardChanged();
-        if (announcer)
+        if (announcer) {
             emit announcerChanged();
+            emit splitsChanged();
+        }
         failing_ = false;
     } catch (...) {
         // Each change would bring the same error back: it is told once,

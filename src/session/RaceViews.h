@@ -20,6 +20,7 @@
 #include "display/Announcer.h"
 #include "display/CourseBoard.h"
 #include "display/CourseClock.h"
+#include "display/SplitAnalysis.h"
 
 class QTimer;
 class FollowKeeper;
@@ -44,6 +45,8 @@ public:
 
     const CourseBoard& board() const { return board_; }
     const AnnouncerScreen& announcerScreen() const { return announcerScreen_; }
+    // The split analysis of the run in progress, refreshed with the announcer.
+    const SplitAnalysis& splits() const { return splits_; }
     const CourseClock& courseClock() const { return courseClock_; }
     // The clock behind every running time while the data are live; nullptr
     // once the link is not (no answer for the stale threshold, lost, a
@@ -66,6 +69,7 @@ public:
 signals:
     void boardChanged();
     void announcerChanged();
+    void splitsChanged();
     // Every RunningTimeTickMs while the boards show running times, and when
     // that setting changes.
     void runningTimesTick();
@@ -89,6 +93,7 @@ private:
     // one shown; it is shown with that race.
     CourseBoard replacingBoard_;
     AnnouncerScreen announcerScreen_;
+    SplitAnalysis splits_;
     CourseClock courseClock_;
     int boardComputations_ = 0;
     std::function<bool()> catchingUp_;

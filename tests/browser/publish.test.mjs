@@ -106,6 +106,7 @@ describe('a live race', () => {
     await page.goto(race.url + '/', { waitUntil: 'domcontentloaded' });
     await page.waitForSelector('#leaders', { timeout: WAIT_MS });
     console.log(`first snapshot shown ${Date.now() - started} ms after the page was asked for`);
+    await page.waitForSelector('#next-starters .row', { timeout: WAIT_MS });
 
     const known = race.harness.lines.length;
     let finish;
@@ -173,6 +174,49 @@ describe('a live race', () => {
     await page.goto(race.url + '/', { waitUntil: 'domcontentloaded' });
     await page.waitForSelector('#last-finisher .row', { timeout: WAIT_MS });
     await page.screenshot({ path: join(SHOTS, 'names-360x740.png') });
+    await page.close();
+  });
+
+  test('the bib page draws the gap to the leader where the numbers put it', async () => {
+    const page = await newPage();
+    await page.goto(race.url + '/', { waitUntil: 'domcontentloaded' });
+    // A finisher behind the leader, with a time at every point.
+    const handle = await page.waitForFunction(async () => {
+      const message = await (await fetch('/api/v1/snapshot.json', { cache: 'no-store' })).json();
+      const block = message.race.genders[message.race.current];
+      const c = Object.values(block.competitors).find((x) => x.splits && x.splits.r1 &&
+        x.splits.r1.length === block.intervals + 1 && x.splits.r1.every((p) => typeof p.lead === 'number') &&
+        x.splits.r1[x.splits.r1.length - 1].rank > 1);
+      return c ? { bib: c.bib, leads: c.splits.r1.map((p) => p.lead) } : null;
+    }, { timeout: 20000, polling: 200 });
+    const { bib, leads } = await handle.jsonValue();
+    await page.goto(race.url + '/bib/' + bib, { waitUntil: 'domcontentloaded' });
+    await page.waitForSelector('#bib-chart-r1 rect');
+    // Bars and their zero line read in one turn: a push in between may draw
+    // the chart anew at another scale.
+    const { bars, zero } = await page.$eval('#bib-chart-r1', (chart) => ({
+      bars: [...chart.querySelectorAll('rect')].map((r) => ({
+        lead: Number(r.getAttribute('data-lead')), cls: r.getAttribute('class'),
+        height: r.getBBox().height, top: r.getBBox().y, bottom: r.getBBox().y + r.getBBox().height })),
+      zero: Number(chart.querySelector('line.zero').getAttribute('y1')),
+    }));
+    // The page may have had a newer version than the one asked for: the
+    // finish of a finisher does not change, the leader's may have.
+    assert.equal(bars.length, leads.length);
+    const largest = Math.max(100, ...bars.map((b) => Math.abs(b.lead)));
+    for (const bar of bars) {
+      assert.equal(bar.cls, bar.lead >= 0 ? 'behind' : 'ahead');
+      if (bar.lead >= 0) assert.ok(Math.abs(bar.bottom - zero) < 0.5, 'behind rises from the line');
+      else assert.ok(Math.abs(bar.top - zero) < 0.5, 'ahead hangs from the line');
+    }
+    const tallest = bars.find((b) => Math.abs(b.lead) === largest);
+    if (tallest) {
+      for (const bar of bars) {
+        assert.ok(Math.abs(bar.height / tallest.height - Math.max(Math.abs(bar.lead), 1) / largest) < 0.02 ||
+          Math.abs(bar.lead) < largest / 100, `bar of ${bar.lead} in proportion`);
+      }
+    }
+    await page.screenshot({ path: join(SHOTS, 'bib-chart-390x844.png') });
     await page.close();
   });
 

@@ -95,6 +95,44 @@ TEST(RaceJson, CourseAsTheBoardShowsItAndTheLink)
     EXPECT_EQ(race["link"], (json{{"state", "noAnswer"}, {"since", "10:02:03"}}));
 }
 
+// What the page draws a racer's chart from, projects the racers on course
+// with and lists as next out of the gate.
+TEST(RaceJson, SplitsProjectionAndNextStarters)
+{
+    RaceState state;
+    MakeQBRace(state, 1);
+    state.RaceData().SexData[1].NonComp.Header.NumIntervals = 1;
+    for (int32_t id = 1; id <= 3; ++id) {
+        QBCompetitorType& c = AddCompetitor(state, id, std::to_string(id).c_str());
+        c.StartNumber = c.Bib;
+        SetRun(c, 1, 1, 60'000 + id * 1000);
+        c.Time[1].MicroInterval[1] = 36'000'000'000 + 20'000'000;
+    }
+    QBCompetitorType& on = AddCompetitor(state, 4, "4");
+    on.StartNumber = u"4";
+    on.Time[1].MicroStart = 36'000'000'000;
+    on.Time[1].MicroInterval[1] = 36'000'000'000 + 19'000'000;
+    for (int32_t id = 5; id <= 6; ++id)
+        AddCompetitor(state, id, std::to_string(id).c_str()).StartNumber = AsciiText(std::to_string(id));
+    state.TimingLines[3].Items[1] = u"4";
+    state.TimingLines[1].Items[1] = u"5";
+
+    const json race = Snapshot(state);
+    const json& men = race["genders"]["men"];
+    EXPECT_EQ(men["intervals"], 1);
+    // 2 is level with the leader at the split (second behind the racer on
+    // course), 1.00 behind at the finish.
+    EXPECT_EQ(men["competitors"]["c2"]["splits"],
+              (json{{"r1", {{{"time", "20.00"}, {"rank", 2}, {"lead", 0}}, {{"time", "1:02.00"}, {"rank", 2}, {"lead", 1000}}}}}));
+    // On course: ahead of the leader at the split, and no finish yet.
+    EXPECT_EQ(men["competitors"]["c4"]["splits"]["r1"], (json{{{"time", "19.00"}, {"rank", 1}, {"lead", -1000}}, json::object()}));
+    EXPECT_FALSE(men["competitors"]["c5"].contains("splits"));
+    const json& course = race["course"];
+    EXPECT_EQ(course["onCourse"][0]["projection"], (json{{"from", 1}, {"time", "58.90"}, {"rank", 1}, {"gap", "-2.10"}}));
+    EXPECT_EQ(course["next"], (json{{{"bib", "6"}, {"name", "Racer 6"}}}));
+    EXPECT_EQ(race.dump().find("null"), std::string::npos) << "no null, which a merge patch would take for a removal";
+}
+
 // Every field a public board does not show is filled with a marker; none may
 // leave, and a competitor carries only the allowed keys.
 TEST(RaceJson, OnlyPublicFieldsLeave)
@@ -120,7 +158,7 @@ TEST(RaceJson, OnlyPublicFieldsLeave)
     const std::string text = JsonText(race);
     for (const char* marker : {"SECRET", "987654", "876543", "765432", "1999"})
         EXPECT_EQ(text.find(marker), std::string::npos) << marker;
-    const std::set<std::string> allowed = {"bib", "name", "team", "class", "club", "r1", "r2", "comb"};
+    const std::set<std::string> allowed = {"bib", "name", "team", "class", "club", "r1", "r2", "comb", "splits"};
     for (const auto& [key, value] : race["genders"]["men"]["competitors"]["c5"].items())
         EXPECT_TRUE(allowed.count(key)) << key;
 }

@@ -81,6 +81,9 @@ TEST_F(FinishedRace, HoldsBothGendersWithEveryKindOfStatus)
                     EXPECT_GT(t.MicroInterval[1], t.MicroStart);
                     EXPECT_GT(t.MicroInterval[2], t.MicroInterval[1]);
                     EXPECT_GT(t.MicroFinish, t.MicroInterval[2]);
+                    EXPECT_GT(t.MicroStartOfSpeed[1], t.MicroInterval[1]);
+                    EXPECT_GT(t.MicroEndOfSpeed[1], t.MicroStartOfSpeed[1]);
+                    EXPECT_LT(t.MicroEndOfSpeed[1], t.MicroInterval[2]);
                     EXPECT_EQ(t.Audit[1].substr(0, 6), u"Start ");
                 }
                 if (t.Status == 4) {

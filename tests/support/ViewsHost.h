@@ -7,6 +7,8 @@
 #include "session/RaceSession.h"
 #include "session/RaceViews.h"
 #include "session/TimingClient.h"
+#include "stream/MessageWriter.h"
+#include "stream/Reply.h"
 
 struct ViewsHost {
     Settings settings;
@@ -21,4 +23,13 @@ struct ViewsHost {
         emit session.courseChanged();
         views.flush();
     }
+    // A competitor message of record arrived and every window shows it.
+    void Arrive(const QBCompetitorType& record, int sex = 1)
+    {
+        SplitReplyType reply;
+        SplitReply(StampedLine(++sequence, CompetitorMessage(sex, record, state().AuditKey)), reply);
+        session.applyReply(reply);
+        views.flush();
+    }
+    int sequence = 1000;
 };

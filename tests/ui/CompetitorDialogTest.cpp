@@ -671,6 +671,40 @@ TEST_F(CompetitorDialogTest, EnterOnTheOKButtonPressesIt)
     EXPECT_EQ(form.openAfterScript, std::vector<bool>{false});
 }
 
+// The Splits button opens a panel below the buttons with the competitor's
+// own row of each run, ranked among the whole field.
+TEST_F(CompetitorDialogTest, SplitsShowTheCompetitorsRunsRankedInTheField)
+{
+    Header().NumIntervals = 1;
+    const auto run = [](TimeType& t, int64_t splitMs, int64_t finishMs) {
+        t.Status = 1;
+        t.MicroStart = TenOClock;
+        t.MicroInterval[1] = TenOClock + splitMs * 1000;
+        t.MicroFinish = TenOClock + finishMs * 1000;
+    };
+    run(AddCompetitor(u"ALPHA").Time[1], 20000, 50000);
+    QBCompetitorType& bravo = AddCompetitor(u"BRAVO");
+    run(bravo.Time[1], 19000, 50500);
+    OpenAndCheck([](ScriptedForm& shown) {
+        EXPECT_FALSE(shown.Shown("splitsPanel"));
+        const int closedHeight = shown.height();
+        qobject_cast<QPushButton*>(shown.Part("splitsButton"))->click();
+        EXPECT_TRUE(shown.Shown("splitsPanel"));
+        EXPECT_GT(shown.height(), closedHeight);
+        auto* table = qobject_cast<QTableView*>(shown.Part("run1Splits"));
+        ASSERT_EQ(table->model()->rowCount(), 1);
+        EXPECT_EQ(table->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("Run 1"));
+        // ALPHA: 20.00 second at the split, 30.00 in the last sector, first at the finish.
+        QStringList cells;
+        for (int c = 2; c < table->model()->columnCount(); ++c)
+            cells << table->model()->index(0, c).data().toString();
+        EXPECT_EQ(cells, (QStringList{"20.00 (2)  +1.00", "50.00 (1)", "20.00 (2)", "30.00 (1)"}));
+        EXPECT_FALSE(shown.Shown("run2Splits")) << "no second run yet";
+        qobject_cast<QPushButton*>(shown.Part("splitsButton"))->click();
+        EXPECT_EQ(shown.height(), closedHeight);
+    });
+}
+
 TEST_F(CompetitorDialogTest, TabOrderSkipsTheRuleBoxes)
 {
     const char* const expected[] = {
@@ -704,8 +738,11 @@ TEST_F(CompetitorDialogTest, TabOrderSkipsTheRuleBoxes)
         "fisNumberEdit",
         "okButton",
         "followButton",
+        "splitsButton",
         "pageUpButton",
         "pageDownButton",
+        "run1Splits",
+        "run2Splits",
     };
     QWidget* start = form.Part("nameEdit");
     std::vector<QString> order;

@@ -369,6 +369,20 @@ void SimRace::StartSlot(size_t position)
         if (split[k - 1] < end)
             Schedule(start + split[k - 1], [this, index, run, k, start] { PassInterval(index, run, k, start); });
     }
+    // The speed trap halfway down: 0.30 to 0.37 s through its cells, less for the better
+    // racers; no draw of its own, so the race drawn for a seed stays the same.
+    const int64_t trapIn = duration / 2;
+    const int64_t trapOut = trapIn + 300000 + static_cast<int64_t>(e.skill * 60000) + duration % 10000;
+    if (trapOut < end)
+        Schedule(start + trapOut, [this, index, run, trapIn, start] { PassSpeedTrap(index, run, start + trapIn); });
+}
+
+void SimRace::PassSpeedTrap(int index, int run, int64_t entered)
+{
+    Entrant& e = entrants_[static_cast<size_t>(index)];
+    e.record.Time[run].MicroStartOfSpeed[1] = OriginMicro + entered;
+    e.record.Time[run].MicroEndOfSpeed[1] = OriginMicro + now_;
+    PublishCompetitor(e);
 }
 
 void SimRace::PassInterval(int index, int run, int k, int64_t startMicro)

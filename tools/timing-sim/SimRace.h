@@ -79,6 +79,7 @@ private:
     void Begin();
     void OpenRun(int sex, int run);
     void StartSlot(size_t position);
+    void PassSpeedTrap(int index, int run, int64_t entered);
     void PassInterval(int index, int run, int k, int64_t startMicro);
     void Finish(int index, int run);
     void DidNotFinish(int index, int run, int gate);

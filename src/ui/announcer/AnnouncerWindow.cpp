@@ -23,13 +23,14 @@
 #include "session/RaceSession.h"
 #include "session/RaceViews.h"
 #include "ui/common/LinkSign.h"
+#include "ui/announcer/NextStartersBox.h"
 
 namespace {
 
 const QColor Behind(198, 40, 40);
 const QColor Ahead(46, 125, 50);
 
-enum OnCourseColumn { BibColumn, NameColumn, SplitColumn, TimeColumn, RankColumn, GapColumn, OnCourseColumns };
+enum OnCourseColumn { BibColumn, NameColumn, SplitColumn, TimeColumn, RankColumn, GapColumn, ProjectionColumn, OnCourseColumns };
 
 QString toQString(const Text& text)
 {
@@ -106,6 +107,9 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
     words_ = TranslateAnnouncerWords([](const char* context, const char* english) {
         return QCoreApplication::translate(context, english).toStdU16String();
     });
+    projectionWords_ = TranslateProjectionWords([](const char* context, const char* english) {
+        return QCoreApplication::translate(context, english).toStdU16String();
+    });
     setWindowTitle(tr("Announcer"));
     setAccessibleName(windowTitle());
     resize(1100, 760);
@@ -124,6 +128,17 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
     runGap_ = newLabel(finisherBox_, QStringLiteral("runGap"), true);
     combinedResult_ = newLabel(finisherBox_, QStringLiteral("combinedResult"), true);
     combinedGap_ = newLabel(finisherBox_, QStringLiteral("combinedGap"), true);
+    newLeader_ = newLabel(finisherBox_, QStringLiteral("newLeader"));
+    newLeader_->setText(tr("NEW LEADER"));
+    newLeader_->setAutoFillBackground(true);
+    QPalette leaderColours = newLeader_->palette();
+    leaderColours.setColor(QPalette::Window, Ahead);
+    leaderColours.setColor(QPalette::WindowText, Qt::white);
+    newLeader_->setPalette(leaderColours);
+    newLeader_->hide();
+    finisherContext_ = newLabel(finisherBox_, QStringLiteral("finisherContext"));
+    finisherContext_->setWordWrap(true);
+    startBox_ = new NextStartersBox(content);
 
     leaderBox_ = new QGroupBox(tr("Time to beat"), content);
     leaderBox_->setObjectName(QStringLiteral("leaderBox"));
@@ -138,7 +153,7 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
     onCourseGrid_->setObjectName(QStringLiteral("onCourseGrid"));
     onCourseGrid_->setAccessibleName(tr("On course"));
     onCourseGrid_->setHorizontalHeaderLabels({tr("Bib"), tr("Name"), tr("Split"),
-                                              tr("Time"), tr("Rank"), tr("Gap")});
+                                              tr("Time"), tr("Rank"), tr("Gap"), tr("Projection")});
     onCourseGrid_->verticalHeader()->hide();
     onCourseGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     onCourseGrid_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -175,8 +190,12 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
             [tickerScroll](int, int maximum) { tickerScroll->setValue(maximum); });
 
     auto* finisherLayout = new QVBoxLayout(finisherBox_);
-    finisherLayout->addWidget(finisherName_);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(finisherName_, 1);
+    nameRow->addWidget(newLeader_, 0, Qt::AlignTop);
+    finisherLayout->addLayout(nameRow);
     finisherLayout->addWidget(finisherTeam_);
+    finisherLayout->addWidget(finisherContext_);
     auto* runRow = new QHBoxLayout;
     runRow->addWidget(runResult_);
     runRow->addSpacing(24);
@@ -212,6 +231,7 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(finisherBox_, 3);
     top->addWidget(leaderBox_, 2);
+    top->addWidget(startBox_, 3);
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(linkSign_);
     layout->addLayout(top, 3);
@@ -253,6 +273,9 @@ void AnnouncerWindow::refresh()
     followedOnCourse_->setVisible(!followed.isEmpty());
     onCourse_ = screen.OnCourse;
     showRunningTimes();
+    startBox_->showScreen(screen, words_);
+    newLeader_->setVisible(screen.LastFinisher && screen.LastFinisher->NewLeader);
+    finisherContext_->setText(screen.LastFinisher ? toQString(ContextText(screen.LastFinisher->Context, words_)) : QString());
 
     if (screen.LastFinisher) {
         const AnnouncerFinisher& f = *screen.LastFinisher;
@@ -311,6 +334,8 @@ void AnnouncerWindow::refresh()
         }
     }
 
+    showProjections(screen);
+
     const auto& ticker = views_.session().announcer().Ticker();
     while (tickerList_->count() > static_cast<int>(ticker.size()))
         delete tickerList_->takeItem(tickerList_->count() - 1);
@@ -333,6 +358,25 @@ void AnnouncerWindow::refresh()
     }
     if (tickerList_->count() > 0)
         tickerList_->scrollToBottom();
+}
+
+void AnnouncerWindow::showProjections(const AnnouncerScreen& screen)
+{
+    // On the row of each racer's latest split, the finish it points to.
+    int row = 0;
+    for (const AnnouncerOnCourse& on : screen.OnCourse) {
+        const int lines = std::max<int>(1, static_cast<int>(on.Splits.size()));
+        for (int line = 0; line < lines; ++line, ++row) {
+            const bool latest = line == lines - 1;
+            if (latest && on.Projection) {
+                const QColor colour = gapColour(on.Projection->Gap, palette().color(QPalette::Text));
+                setCell(*onCourseGrid_, row, ProjectionColumn, toQString(ProjectionText(*on.Projection, projectionWords_)),
+                        &colour);
+            } else {
+                setCell(*onCourseGrid_, row, ProjectionColumn, QString());
+            }
+        }
+    }
 }
 
 void AnnouncerWindow::showRunningTimes()
@@ -424,8 +468,12 @@ void AnnouncerWindow::applyTypeSizes(int body)
     QFont font = this->font();
     font.setPixelSize(body);
     for (QWidget* w : std::initializer_list<QWidget*>{finisherBox_, leaderBox_, onCourseBox_, tickerBox_, finisherTeam_,
-                                                     combinedToBeat_, onCourseGrid_, tickerList_})
+                                                     combinedToBeat_, onCourseGrid_, tickerList_, finisherContext_})
         w->setFont(font);
+    startBox_->setBodyFont(font);
+    QFont mark = font;
+    mark.setBold(true);
+    newLeader_->setFont(mark);
     // Bold at body size: with three racers on course the lines of their own
     // leave the split grid its rows.
     QFont own = font;

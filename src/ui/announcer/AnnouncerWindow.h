@@ -22,6 +22,7 @@ class QLabel;
 class QListWidget;
 class QTableWidget;
 class QTimer;
+class NextStartersBox;
 class RaceViews;
 
 class AnnouncerWindow : public QWidget {
@@ -53,6 +54,7 @@ private:
     // Room for the On Course rows however many lines of their own the
     // followed racers and the running times take above them.
     void keepOnCourseRows();
+    void showProjections(const AnnouncerScreen& screen);
     void onAnnouncerChanged();
     void showLinkStatus(const LinkStatus& status);
 
@@ -67,6 +69,9 @@ private:
     QLabel* runGap_ = nullptr;
     QLabel* combinedResult_ = nullptr;
     QLabel* combinedGap_ = nullptr;
+    QLabel* newLeader_ = nullptr;       // the finish took the lead
+    QLabel* finisherContext_ = nullptr; // year, club, team, points, first run
+    NextStartersBox* startBox_ = nullptr;
     QGroupBox* leaderBox_ = nullptr;
     QLabel* timeToBeat_ = nullptr;
     QLabel* combinedToBeat_ = nullptr;
@@ -80,4 +85,5 @@ private:
     std::vector<AnnouncerOnCourse> onCourse_; // as the last refresh found them
     std::array<int, 3> fittedShape_{}; // followed lines, running lines, grid rows the type was fitted to
     AnnouncerWords words_; // in the language chosen at start-up
+    ProjectionWords projectionWords_;
 };

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,21 +12,27 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
 #include <tuple>
 #include <utility>
 
+#include "display/SplitAnalysis.h"
 #include "platform/MessageBoxes.h"
 #include "race/RaceDatabase.h"
+#include "race/ResultRules.h"
 #include "stream/NumberReaders.h"
 #include "session/FollowKeeper.h"
+#include "ui/common/PageParts.h"
+#include "ui/splits/SplitsTableModel.h"
 
 namespace {
 
 constexpr int ClientWidth = 552;
 constexpr int ClientHeight = 454;
 constexpr int BottomPanelHeight = 49;
+constexpr int SplitsPanelHeight = 150; // below the buttons while the splits are shown
 constexpr int EditHeight = 21;
 constexpr int CheckBoxHeight = 17;
 constexpr int FontPixels = 11;
@@ -234,6 +241,28 @@ CompetitorDialog::CompetitorDialog(MessageBoxes& boxes, QWidget* parent) : QDial
             follow_->toggle(FollowList::CompetitorEntry(shownCompetitor_));
         followButton_->setChecked(follow_ && follow_->follows(FollowList::CompetitorEntry(shownCompetitor_)));
     });
+    splitsButton_ = new QPushButton(tr("&Splits"), buttonPanel_);
+    splitsButton_->setObjectName(QStringLiteral("splitsButton"));
+    splitsButton_->setCheckable(true);
+    splitsButton_->setAutoDefault(false);
+    splitsButton_->setGeometry(260, 8, 90, 25);
+    splitsPanel_ = new QWidget(this);
+    splitsPanel_->setObjectName(QStringLiteral("splitsPanel"));
+    splitsPanel_->setGeometry(0, ClientHeight, ClientWidth, SplitsPanelHeight);
+    auto* splitsLayout = new QVBoxLayout(splitsPanel_);
+    for (size_t i = 0; i < splitsTables_.size(); ++i) {
+        splitsModels_[i] = new SplitsTableModel(this);
+        QTableView* table = new QTableView(splitsPanel_);
+        SetUpTextGrid(*table, QStringLiteral("run%1Splits").arg(i + 1));
+        table->setAccessibleName(tr("Splits of run %1").arg(i + 1));
+        table->setModel(splitsModels_[i]);
+        table->horizontalHeader()->setVisible(true);
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        splitsLayout->addWidget(table);
+        splitsTables_[i] = table;
+    }
+    splitsPanel_->hide();
+    connect(splitsButton_, &QPushButton::toggled, this, &CompetitorDialog::onSplitsToggled);
     pageKeysLabel_ = addLabel(buttonPanel_, QStringLiteral("pageKeys"), tr("[PgUp]  [PgDn]"), 464, 33,
                               ClientWidth - 2, 150, nullptr);
 
@@ -248,7 +277,8 @@ CompetitorDialog::CompetitorDialog(MessageBoxes& boxes, QWidget* parent) : QDial
         tabOrder_ << edit;
     tabOrder_ << bibEdit_ << startNumberEdit_ << nationalNumberEdit_ << fisNumberEdit_ << run1.ruleEdit;
     QList<QWidget*> focusChain = tabOrder_;
-    focusChain << run2.ruleEdit << okButton_ << followButton_ << pageUpButton_ << pageDownButton_;
+    focusChain << run2.ruleEdit << okButton_ << followButton_ << splitsButton_ << pageUpButton_ << pageDownButton_
+               << splitsTables_[0] << splitsTables_[1];
     for (qsizetype i = 1; i < focusChain.size(); ++i)
         setTabOrder(focusChain[i - 1], focusChain[i]);
 
@@ -351,6 +381,7 @@ bool CompetitorDialog::openSelectedRow(const RaceState& state, QTableView& list)
     pageDownRequested_ = false;
     pageUpRequested_ = false;
     showDetails(DescribeCompetitor(state, shownCompetitor_));
+    showSplits(state);
     centerOnScreen();
     runModal();
     return true;
@@ -424,6 +455,31 @@ void CompetitorDialog::showDetails(const CompetitorDetails& details)
         edit->setVisible(details.FisShown);
 
     nameEdit_->setFocus(Qt::OtherFocusReason);
+}
+
+void CompetitorDialog::showSplits(const RaceState& state)
+{
+    const int runs = CurrentHeader(state).NumRuns == 2 ? 2 : 1;
+    for (size_t i = 0; i < splitsTables_.size(); ++i) {
+        const int run = static_cast<int>(i) + 1;
+        SplitAnalysis own;
+        if (run <= runs)
+            AnalyseSplits(state, run, own);
+        // The field's ranks stay; only the competitor's row is shown.
+        std::erase_if(own.Rows, [this](const SplitRow& row) { return row.CompID != shownCompetitor_.CompID; });
+        splitsModels_[i]->setAnalysis(own, state);
+        splitsTables_[i]->setVisible(!own.Rows.empty());
+        splitsTables_[i]->setColumnHidden(0, true);
+        splitsTables_[i]->setColumnHidden(1, true);
+        splitsTables_[i]->verticalHeader()->setVisible(true);
+        splitsModels_[i]->setRowHeading(tr("Run %1").arg(run));
+    }
+}
+
+void CompetitorDialog::onSplitsToggled(bool shown)
+{
+    splitsPanel_->setVisible(shown);
+    setFixedSize(ClientWidth, ClientHeight + (shown ? SplitsPanelHeight : 0));
 }
 
 void CompetitorDialog::showRun(const RunBoxes& boxes, const RunDetails& run)

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class FollowKeeper;
+class SplitsTableModel;
 class MessageBoxes;
 class RaceState;
 
@@ -64,6 +65,9 @@ private:
     bool selectPagedRow(const RaceState& state, QTableView& list);
     void showDetails(const CompetitorDetails& details);
     void showRun(const RunBoxes& boxes, const RunDetails& run);
+    // The shown competitor's splits in each run, ranked among the field as it is now.
+    void showSplits(const RaceState& state);
+    void onSplitsToggled(bool shown);
     void centerOnScreen();
     bool checkName();
     void onOkClicked();
@@ -117,6 +121,10 @@ private:
     QPushButton* okButton_;
     QPushButton* followButton_ = nullptr;
     FollowKeeper* follow_ = nullptr;
+    QPushButton* splitsButton_;
+    QWidget* splitsPanel_;
+    std::array<QTableView*, 2> splitsTables_{};
+    std::array<SplitsTableModel*, 2> splitsModels_{};
     QPushButton* pageUpButton_;
     QPushButton* pageDownButton_;
     QLabel* pageKeysLabel_;

@@ -119,6 +119,11 @@ window.GlidepaneView = (options) => {
     return null;
   }
   function gapText(result) { return result && result.gap ? result.gap : ''; }
+  function place(rank) {
+    const tens = rank % 100;
+    const suffix = tens >= 11 && tens <= 13 ? 'th' : ({ 1: 'st', 2: 'nd', 3: 'rd' }[rank % 10] || 'th');
+    return rank + suffix;
+  }
 
   // One tappable row: rank, bib, name and team, result and gap.
   function row(gender, data) {
@@ -141,6 +146,12 @@ window.GlidepaneView = (options) => {
       const text = data.splits.map((s) => 'I' + s.i + ' ' + s.time + (s.rank ? ' (' + s.rank + ')' : '') +
         (s.gap ? ' ' + s.gap : '')).join('   ');
       item.append(el('span', 'splits', text));
+    }
+    if (data.projection) {
+      const p = data.projection;
+      let text = 'on pace for ' + place(p.rank) + ', ' + p.gap + ' (' + p.time + ')';
+      if (p.comb) text += '; combined ' + place(p.comb.rank) + ', ' + p.comb.gap;
+      item.append(el('span', 'projection', text));
     }
     if (bib) {
       const tap = () => toggleFollow(gender, bib);
@@ -192,10 +203,18 @@ window.GlidepaneView = (options) => {
         const item = row(gender, { bib: f.bib, name: f.name, team: f.team, rank: r.rank, result: r.result, gap: r.gap });
         item.classList.add('big');
         if (f.comb) item.append(el('span', 'splits', 'Combined ' + (f.comb.result || '') + (f.comb.rank ? ' (' + f.comb.rank + ')' : '') + (f.comb.gap ? ' ' + f.comb.gap : '')));
+        if (f.newLeader) {
+          item.classList.add('new-leader');
+          item.append(el('span', 'badge', 'New leader'));
+        }
         list.append(item);
       }
       const gate = section(main, 'Start gate', 'start-gate');
       for (const line of course.startGate || []) gate.append(row(gender, line));
+      if (course.next && course.next.length) {
+        const next = section(main, 'Next to start', 'next-starters');
+        for (const line of course.next) next.append(row(gender, line));
+      }
       const onCourse = section(main, 'On course', 'on-course');
       for (const line of course.onCourse || []) onCourse.append(row(gender, line));
       const finished = section(main, 'Finished', 'finished');
@@ -247,10 +266,62 @@ window.GlidepaneView = (options) => {
     add('Run 2', runText(c.r2));
     add('Combined', runText(c.comb));
     main.append(dl);
+    for (const [kind, title] of [['r1', 'Run 1'], ['r2', 'Run 2']]) {
+      const points = c.splits && c.splits[kind];
+      if (points && points.length) main.append(gapChart(points, title, kind));
+    }
     const button = el('button', 'follow', isFollowed(gender, bib) ? 'Stop following' : 'Follow');
     button.type = 'button';
     button.addEventListener('click', () => toggleFollow(gender, bib));
     main.append(button);
+  }
+
+  // The racer's distance to the run's leader at each intermediate and the
+  // finish, as bars: up and red behind, down and green ahead.
+  const SVG = 'http://www.w3.org/2000/svg';
+  function svg(tag, attributes, text) {
+    const node = document.createElementNS(SVG, tag);
+    for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, String(value));
+    if (text !== undefined) node.textContent = String(text);
+    return node;
+  }
+  function gapChart(points, title, kind) {
+    const figure = el('figure', 'chart');
+    figure.id = 'bib-chart-' + kind;
+    figure.append(el('figcaption', '', title + ': behind (+) or ahead (−) of the leader'));
+    const W = 360, H = 200, top = 28, bottom = 28, side = 8;
+    const chart = svg('svg', { viewBox: '0 0 ' + W + ' ' + H, width: '100%', role: 'img' });
+    const leads = points.map((p) => (p && typeof p.lead === 'number' ? p.lead : null));
+    const scale = Math.max(100, ...leads.filter((x) => x !== null).map(Math.abs));
+    const ahead = leads.some((x) => x !== null && x < 0);
+    const plotHeight = H - top - bottom;
+    const zero = ahead ? top + plotHeight / 2 : top + plotHeight;
+    const half = ahead ? plotHeight / 2 : plotHeight;
+    const slot = (W - 2 * side) / points.length;
+    const labels = [];
+    points.forEach((p, i) => {
+      const x = side + slot * i;
+      const name = i === points.length - 1 ? 'Finish' : 'I' + (i + 1);
+      chart.append(svg('text', { x: x + slot / 2, y: H - 8, 'text-anchor': 'middle', class: 'axis' }, name));
+      const lead = leads[i];
+      if (lead === null) {
+        chart.append(svg('text', { x: x + slot / 2, y: zero - 6, 'text-anchor': 'middle', class: 'none' }, '–'));
+        labels.push('–');
+        return;
+      }
+      const length = half * Math.abs(lead) / scale;
+      const y = lead >= 0 ? zero - length : zero;
+      chart.append(svg('rect', { x: x + slot * 0.2, y, width: slot * 0.6, height: Math.max(length, 1),
+        class: lead >= 0 ? 'behind' : 'ahead', 'data-lead': lead }));
+      const sign = lead > 0 ? '+' : lead < 0 ? '−' : '±';
+      const text = sign + (Math.abs(lead) / 1000).toFixed(2);
+      labels.push(name + ' ' + text);
+      chart.append(svg('text', { x: x + slot / 2, y: lead >= 0 ? y - 6 : y + length + 16, 'text-anchor': 'middle', class: 'gap' }, text));
+    });
+    chart.append(svg('line', { x1: side, y1: zero, x2: W - side, y2: zero, class: 'zero' }));
+    chart.setAttribute('aria-label', title + ': ' + labels.join(', '));
+    figure.append(chart);
+    return figure;
   }
 
   function render() {
