@@ -309,9 +309,10 @@ window.GlidepaneView = (options) => {
         labels.push('–');
         return;
       }
-      const length = half * Math.abs(lead) / scale;
+      // At least a hairline, so a split the racer led still shows a bar on the line.
+      const length = Math.max(half * Math.abs(lead) / scale, 1);
       const y = lead >= 0 ? zero - length : zero;
-      chart.append(svg('rect', { x: x + slot * 0.2, y, width: slot * 0.6, height: Math.max(length, 1),
+      chart.append(svg('rect', { x: x + slot * 0.2, y, width: slot * 0.6, height: length,
         class: lead >= 0 ? 'behind' : 'ahead', 'data-lead': lead }));
       const sign = lead > 0 ? '+' : lead < 0 ? '−' : '±';
       const text = sign + (Math.abs(lead) / 1000).toFixed(2);
