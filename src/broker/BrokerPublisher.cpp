@@ -286,18 +286,10 @@ bool BrokerPublisher::NextMessage(Message& message)
     }
     if (inFlight_ >= limits_.MaxInFlight)
         return false;
-    const auto now = Clock::now();
-    for (auto& [gender, latest] : latest_) {
-        if (latest.Id <= latest.PublishedId)
-            continue;
-        if (!latest.Owed && now - latest.PublishedAt < std::chrono::milliseconds(limits_.SnapshotIntervalMs))
-            continue;
-        latest.PublishedId = latest.Id;
-        latest.PublishedAt = now;
-        latest.Owed = false;
-        message = Message{SnapshotTopic(address_.Prefix, gender), latest.Text, true, true, false};
+    // An owed snapshot first (the deltas before it are of no use), then the
+    // deltas, which the viewers wait for, then the renewed retained ones.
+    if (NextSnapshot(message, true))
         return true;
-    }
     while (!deltas_.empty()) {
         Delta delta = std::move(deltas_.front());
         deltas_.pop_front();
@@ -305,6 +297,23 @@ bool BrokerPublisher::NextMessage(Message& message)
         if (delta.Id <= latest_[delta.Gender].PublishedId)
             continue;
         message = Message{EventsTopic(address_.Prefix, delta.Gender), std::move(delta.Text), false, false, true};
+        return true;
+    }
+    return NextSnapshot(message, false);
+}
+
+bool BrokerPublisher::NextSnapshot(Message& message, bool owedOnly)
+{
+    const auto now = Clock::now();
+    for (auto& [gender, latest] : latest_) {
+        if (latest.Id <= latest.PublishedId || (owedOnly && !latest.Owed))
+            continue;
+        if (!latest.Owed && now - latest.PublishedAt < std::chrono::milliseconds(limits_.SnapshotIntervalMs))
+            continue;
+        latest.PublishedId = latest.Id;
+        latest.PublishedAt = now;
+        latest.Owed = false;
+        message = Message{SnapshotTopic(address_.Prefix, gender), latest.Text, true, true, false};
         return true;
     }
     return false;

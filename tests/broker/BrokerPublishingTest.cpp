@@ -261,6 +261,32 @@ TEST_F(BrokerRace, AnEmptiedRaceIsRetainedAtOnce)
     EXPECT_EQ(retained(), 3u);
 }
 
+// The retained snapshot keeps up with the deltas: one who subscribes late
+// in a race that goes on is given the race as it stands, not one seconds old.
+TEST_F(BrokerRace, ALateSubscriberGetsTheWholeCurrentRace)
+{
+    const BrokerLimits limits; // as the program publishes
+    BrokerPublisher publisher(PlainAddress(broker->port()), {}, limits);
+    BrokerFeeds feeds("late");
+    auto race = [](int n) {
+        return json{{"genders", {{"men", {{"competitors", {{"c1", {{"bib", "1"}, {"n", n}}}, {"c2", {{"bib", "2"}}}}}}}}}};
+    };
+    constexpr int Versions = 12;
+    for (int n = 1; n <= Versions; ++n) {
+        publisher.Offer(feeds.Update(race(n), TimeOfDay{}));
+        QTest::qWait(100); // a race that goes on, a version at a time
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return publisher.Count().Deltas == Versions - 1; }, WaitMs));
+    // A second later what is retained is the race as it stands.
+    QTest::qWait(1200);
+    Subscriber late(broker->port(), {Prefix + "/#"});
+    Viewer viewer(late, Prefix);
+    ASSERT_TRUE(QTest::qWaitFor([&] { viewer.pump(); return viewer.genders["men"].snapshots > 0; }, WaitMs));
+    EXPECT_EQ(viewer.genders["men"].id, static_cast<uint64_t>(Versions));
+    EXPECT_EQ(viewer.genders["men"].race, race(Versions));
+    EXPECT_EQ(viewer.genders["men"].snapshots, 1) << "one snapshot, the retained one";
+}
+
 // kill -9 leaves the status to the broker: the last will, retained.
 TEST_F(BrokerRace, AKilledProgramLeavesItsLastWill)
 {
