@@ -58,7 +58,7 @@ PublishDialog::PublishDialog(BrowserPublishing& publishing, Settings& settings, 
     portBox_->setRange(1, 65535);
     maxBrowsersBox_ = new QSpinBox(this);
     maxBrowsersBox_->setObjectName(QStringLiteral("publishMaxBrowsersBox"));
-    maxBrowsersBox_->setRange(1, 5000);
+    maxBrowsersBox_->setRange(1, 20000);
     pageAddressLabel_ = new QLabel(this);
     pageAddressLabel_->setObjectName(QStringLiteral("publishPageAddress"));
     pageAddressLabel_->setTextFormat(Qt::PlainText);

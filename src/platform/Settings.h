@@ -74,7 +74,7 @@ public:
         bool enabled = false;
         QString address;
         int port = 8080;
-        int maxBrowsers = 1000;
+        int maxBrowsers = 10000;
     };
     Publishing publishing() const;
     void setPublishing(const Publishing& publishing);

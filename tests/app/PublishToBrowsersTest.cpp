@@ -104,7 +104,7 @@ TEST_F(PublishToBrowsers, OffUntilStartedThenRemembered)
     auto* startStop = &Child<QPushButton>(dialog, "publishStartStopButton");
     ASSERT_TRUE(address && port && most && shown && startStop);
     EXPECT_EQ(port->value(), 8080);
-    EXPECT_EQ(most->value(), 1000);
+    EXPECT_EQ(most->value(), 10000);
     EXPECT_NE(address->currentData().toString(), PublishDialog::AllInterfaces) << "never all interfaces unless chosen";
     EXPECT_GE(address->findData(QStringLiteral("127.0.0.1")), 0);
     EXPECT_FALSE(publishing.isRunning());
