@@ -190,19 +190,27 @@ struct StreamReport {
     double p99 = 0;
 };
 
-// The browsers: connects them all, reads every stream, records when the
-// frame of each version arrived on each. Over the pipes: reads the port,
-// writes how many have the snapshot, reads the publish times, writes the
-// report, waits for the word to leave and closes every stream.
+// The browsers: connects them all, reads every stream on a few threads of
+// their own (phones are many devices: one reading thread would measure
+// itself), and records when the frame of each version arrived on each.
+// Over the pipes: reads the port, writes how many have the snapshot, reads
+// the publish times, writes the report, waits for the word to leave and
+// closes every stream.
 int RunStreamClients(int streams, int fromServer, int toServer)
 {
+    constexpr int Readers = 4;
     int port = 0;
     if (!ReadValue(fromServer, port))
         return 1;
-    const int epoll = epoll_create1(0);
     std::vector<int> fds(static_cast<size_t>(streams), -1);
     std::vector<std::string> pending(static_cast<size_t>(streams));
     std::vector<std::vector<int64_t>> arrival(Updates + 2, std::vector<int64_t>(static_cast<size_t>(streams), 0));
+    std::vector<char> hasSnapshot(static_cast<size_t>(streams), 0);
+    std::atomic<int> withSnapshot{0};
+    std::atomic<bool> stop{false};
+    int epolls[Readers];
+    for (int& epoll : epolls)
+        epoll = epoll_create1(0);
     const std::string request = "GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n\r\n";
     for (int i = 0; i < streams; ++i) {
         const int fd = Connect(port);
@@ -212,70 +220,65 @@ int RunStreamClients(int streams, int fromServer, int toServer)
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.u32 = static_cast<uint32_t>(i);
-        epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event);
+        epoll_ctl(epolls[i % Readers], EPOLL_CTL_ADD, fd, &event);
         fds[static_cast<size_t>(i)] = fd;
     }
-    std::vector<char> hasSnapshot(static_cast<size_t>(streams), 0);
-    int withSnapshot = 0;
-    bool readySent = false;
-    std::vector<epoll_event> events(1024);
-    char buffer[65536];
-    const int64_t connectDeadline = NowNs() + 60'000'000'000LL;
-    std::vector<int64_t> published(Updates + 2, 0);
-    bool publishedRead = false;
-    int64_t endDeadline = 0;
-    for (;;) {
-        const int n = epoll_wait(epoll, events.data(), static_cast<int>(events.size()), 100);
-        const int64_t now = NowNs();
-        for (int e = 0; e < n; ++e) {
-            const uint32_t i = events[static_cast<size_t>(e)].data.u32;
-            std::string& text = pending[i];
-            for (;;) {
-                const ssize_t got = recv(fds[i], buffer, sizeof buffer, 0);
-                if (got <= 0) {
-                    if (got == 0) {
-                        epoll_ctl(epoll, EPOLL_CTL_DEL, fds[i], nullptr);
+    const auto read = [&](int epoll) {
+        std::vector<epoll_event> events(512);
+        std::vector<char> buffer(65536);
+        while (!stop) {
+            const int n = epoll_wait(epoll, events.data(), static_cast<int>(events.size()), 50);
+            const int64_t now = NowNs();
+            for (int e = 0; e < n; ++e) {
+                const uint32_t i = events[static_cast<size_t>(e)].data.u32;
+                std::string& text = pending[i];
+                for (;;) {
+                    const ssize_t got = recv(fds[i], buffer.data(), buffer.size(), 0);
+                    if (got <= 0) {
+                        if (got == 0)
+                            epoll_ctl(epoll, EPOLL_CTL_DEL, fds[i], nullptr);
+                        break;
                     }
-                    break;
+                    text.append(buffer.data(), static_cast<size_t>(got));
                 }
-                text.append(buffer, static_cast<size_t>(got));
-            }
-            size_t at;
-            while ((at = text.find("\n\n")) != std::string::npos) {
-                const size_t id = text.find("\nid: ");
-                if (id != std::string::npos && id < at) {
-                    const size_t dash = text.find('-', id);
-                    const int version = std::atoi(text.c_str() + dash + 1);
-                    if (version >= 1 && version <= Updates + 1) {
-                        arrival[static_cast<size_t>(version)][i] = now;
-                        if (!hasSnapshot[i]) {
-                            hasSnapshot[i] = 1;
-                            ++withSnapshot;
+                size_t at;
+                while ((at = text.find("\n\n")) != std::string::npos) {
+                    const size_t id = text.find("\nid: ");
+                    if (id != std::string::npos && id < at) {
+                        const int version = std::atoi(text.c_str() + text.find('-', id) + 1);
+                        if (version >= 1 && version <= Updates + 1) {
+                            arrival[static_cast<size_t>(version)][i] = now;
+                            if (!hasSnapshot[i]) {
+                                hasSnapshot[i] = 1;
+                                ++withSnapshot;
+                            }
                         }
                     }
+                    text.erase(0, at + 2);
                 }
-                text.erase(0, at + 2);
             }
         }
-        if (!readySent && (withSnapshot == streams || NowNs() > connectDeadline)) {
-            readySent = true;
-            if (!WriteValue(toServer, withSnapshot))
-                return 1;
-        }
-        if (readySent && !publishedRead) {
-            pollfd p{fromServer, POLLIN, 0};
-            if (poll(&p, 1, 0) > 0) {
-                if (read(fromServer, published.data(), sizeof(int64_t) * published.size()) <= 0)
-                    return 1;
-                publishedRead = true;
-                endDeadline = NowNs() + 3'000'000'000LL; // the last version's frames still on their way
-            }
-        }
-        if (publishedRead && NowNs() > endDeadline)
-            break;
-    }
+    };
+    std::vector<std::thread> readers;
+    for (const int epoll : epolls)
+        readers.emplace_back(read, epoll);
+
+    const int64_t connectDeadline = NowNs() + 60'000'000'000LL;
+    while (withSnapshot < streams && NowNs() < connectDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int served = withSnapshot;
+    if (!WriteValue(toServer, served))
+        return 1;
+    std::vector<int64_t> published(Updates + 2, 0);
+    if (::read(fromServer, published.data(), sizeof(int64_t) * published.size()) <= 0)
+        return 1;
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // the last version's frames still on their way
+    stop = true;
+    for (std::thread& reader : readers)
+        reader.join();
+
     StreamReport report;
-    report.served = withSnapshot;
+    report.served = served;
     std::vector<double> latencies;
     for (int v = 2; v <= Updates + 1; ++v) {
         for (int i = 0; i < streams; ++i) {
@@ -298,7 +301,7 @@ int RunStreamClients(int streams, int fromServer, int toServer)
     if (!WriteValue(toServer, report))
         return 1;
     char leave = 0;
-    if (read(fromServer, &leave, 1) != 1)
+    if (::read(fromServer, &leave, 1) != 1)
         return 1;
     for (const int fd : fds)
         if (fd >= 0)

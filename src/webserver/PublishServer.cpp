@@ -578,8 +578,9 @@ bool PublishServer::Impl::Listen(const std::string& address, int port, std::stri
     AllowOpenFiles(static_cast<long>(limits.MaxStreams) + limits.MaxHeads + limits.MaxPerAddress * 4 + 1024);
     listener_ = hub.Listen([this] { WakeStreams(); });
     Accept();
-    // A few threads at most: an open stream waits on no thread at all.
-    const unsigned count = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
+    // An open stream waits on no thread at all; the threads are for the
+    // fan-out, a send to each of ten thousand sockets, which they share.
+    const unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
     for (unsigned i = 0; i < count; ++i)
         threads_.emplace_back([this] { io_.run(); });
     running_ = true;
