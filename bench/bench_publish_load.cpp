@@ -404,7 +404,10 @@ Figures Measure(const char* name, int streams, const std::vector<PublishedVersio
         EventHub hub;
         L limits;
         limits.MaxStreams = streams + 10;
-        limits.MaxPerAddress = streams + 10; // every browser of this phase comes from 127.0.0.1
+        // Every browser of this phase comes from 127.0.0.1, and connects at once.
+        limits.MaxPerAddress = streams + 10;
+        if constexpr (requires { limits.MaxHeadsPerAddress; })
+            limits.MaxHeadsPerAddress = limits.MaxHeads;
         S server(hub, limits);
         std::string error;
         if (!server.Start("127.0.0.1", 0, error)) {

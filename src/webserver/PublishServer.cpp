@@ -126,6 +126,8 @@ public:
     }
     ~Impl() { Stop(); }
 
+    using Slot = std::list<Connection*>::iterator;
+
     bool Listen(const std::string& address, int port, std::string& error);
     void Stop();
     bool Running() const { return running_; }
@@ -135,7 +137,7 @@ public:
     // The latest snapshot gzipped, made once per version.
     std::shared_ptr<const std::string> GzippedSnapshot(const std::shared_ptr<const std::string>& json);
 
-    // What the connections tell the server, from their own strands.
+    // What the connections tell the server, from their own threads.
     void EnterHeads(const std::shared_ptr<Connection>& connection);
     void LeaveHeads(Connection& connection);
     void AddStream(const std::shared_ptr<Connection>& connection);
@@ -148,25 +150,32 @@ public:
 private:
     void Accept();
     bool Admit(const std::string& address);
-    void Drop(std::list<std::weak_ptr<Connection>>::iterator head); // with mutex_ held
+    void Drop(Connection& victim); // with mutex_ held
     void WakeStreams();
+    void PumpStreams(size_t context);
 
     std::vector<ServedFile> files_;
 
-    // Guards everything below it up to io_, and the budget fields of every Connection.
+    // Guards everything below it up to contexts_, and the budget fields of
+    // every Connection. A listed Connection is one whose destructor has not
+    // left the lists yet.
     std::mutex mutex_;
-    std::unordered_map<std::string, int> perAddress_;      // connections
-    std::unordered_map<std::string, int> headsPerAddress_; // unfinished heads
-    std::list<std::weak_ptr<Connection>> heads_;           // oldest first
-    std::list<std::weak_ptr<Connection>> streamList_;
+    std::unordered_map<std::string, int> perAddress_;                           // connections
+    std::list<Connection*> heads_;                                              // unfinished heads, oldest first
+    std::unordered_map<std::string, std::list<Connection*>> headsByAddress_;    // ... by address, oldest first
+    std::vector<std::list<Connection*>> streamLists_;                           // open streams by I/O thread
     std::shared_ptr<const std::string> gzipFor_;
     std::shared_ptr<const std::string> gzipped_;
 
-    // Declared after what the connections reach in their destructors, so
-    // connections still held by unfinished work go before it.
-    asio::io_context io_;
-    tcp::acceptor acceptor_{io_};
-    asio::steady_timer acceptRetry_{io_};
+    // One context and thread each: a connection lives on one, so its
+    // handlers never run at once, and a new version is one job per thread,
+    // which writes to that thread's streams. Declared after what the
+    // connections reach in their destructors, so connections still held
+    // by unfinished work go before it.
+    std::vector<std::unique_ptr<asio::io_context>> contexts_;
+    std::unique_ptr<tcp::acceptor> acceptor_;
+    std::unique_ptr<asio::steady_timer> acceptRetry_;
+    size_t nextContext_ = 0;
     std::vector<std::thread> threads_;
     int listener_ = 0;
     bool running_ = false;
@@ -177,9 +186,9 @@ private:
 // event stream, the stream. Every handler runs on the connection's strand.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(PublishServer::Impl& server, tcp::socket socket, std::string address, bool admitted)
+    Connection(PublishServer::Impl& server, tcp::socket socket, std::string address, bool admitted, size_t context)
         : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()), address_(std::move(address)),
-          admitted_(admitted)
+          admitted_(admitted), context_(context)
     {
     }
     ~Connection() { Release(); }
@@ -198,19 +207,31 @@ public:
     {
         asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Close(); });
     }
-    // A new version may be there.
-    void PumpLater()
-    {
-        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Pump(); });
-    }
-
     const std::string& Address() const { return address_; }
+    size_t Context() const { return context_; }
+
+    // An open stream that has written all it had: ready for what comes after Seen().
+    bool Waiting() const { return streaming_ && !writing_ && !closed_; }
+    uint64_t Seen() const { return seen_; }
+    // Writes what follows Seen() (the same for every stream that saw as much).
+    void Take(const EventHub::Next& next)
+    {
+        if (next.Closed) {
+            Close();
+            return;
+        }
+        if (next.Frames.empty() || !Waiting())
+            return;
+        seen_ = next.Id;
+        Write(next.Frames);
+    }
 
     // Kept by the server under its mutex.
     bool InHeads = false;
-    std::list<std::weak_ptr<Connection>>::iterator HeadSlot;
+    PublishServer::Impl::Slot HeadSlot;
+    PublishServer::Impl::Slot AddressHeadSlot;
     bool InStreams = false;
-    std::list<std::weak_ptr<Connection>>::iterator StreamSlot;
+    PublishServer::Impl::Slot StreamSlot;
 
 private:
     using Response = http::response<http::span_body<const char>>;
@@ -471,17 +492,8 @@ private:
 
     void Pump()
     {
-        if (closed_ || writing_ || !streaming_)
-            return;
-        const EventHub::Next next = server_.hub.WaitAfter(seen_, std::chrono::milliseconds(0));
-        if (next.Closed) {
-            Close();
-            return;
-        }
-        if (next.Frames.empty())
-            return;
-        seen_ = next.Id;
-        Write(next.Frames);
+        if (Waiting())
+            Take(server_.hub.WaitAfter(seen_, std::chrono::milliseconds(0)));
     }
 
     void Write(std::vector<Frame> frames)
@@ -530,6 +542,7 @@ private:
     asio::steady_timer timer_;
     const std::string address_;
     const bool admitted_;
+    const size_t context_;
     bool forgotten_ = false;
     bool closed_ = false;
     uint64_t timerGeneration_ = 0;
@@ -560,30 +573,39 @@ bool PublishServer::Impl::Listen(const std::string& address, int port, std::stri
     beast::error_code ec;
     const asio::ip::address ip = asio::ip::make_address(address, ec);
     const tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
+    // The fan-out, a send to each of ten thousand sockets, is what the
+    // threads share; an open stream waits on none.
+    const unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
+    for (unsigned i = 0; i < count; ++i)
+        contexts_.push_back(std::make_unique<asio::io_context>(1));
+    streamLists_.resize(count);
+    acceptor_ = std::make_unique<tcp::acceptor>(*contexts_.front());
+    acceptRetry_ = std::make_unique<asio::steady_timer>(*contexts_.front());
     if (!ec)
-        acceptor_.open(endpoint.protocol(), ec);
+        acceptor_->open(endpoint.protocol(), ec);
     // Not SO_REUSEPORT: a second server on the same port must fail, not share it.
     if (!ec)
-        acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+        acceptor_->set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec)
-        acceptor_.bind(endpoint, ec);
+        acceptor_->bind(endpoint, ec);
     // A stadium of phones arriving at once must not wait out SYN retries.
     if (!ec)
-        acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+        acceptor_->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
         error = "Cannot listen on " + address + ":" + std::to_string(port) + ": " + ec.message();
         return false;
     }
-    port_ = acceptor_.local_endpoint().port();
+    port_ = acceptor_->local_endpoint().port();
     // Each stream and each head holds a socket; leave room for the rest of the program.
     AllowOpenFiles(static_cast<long>(limits.MaxStreams) + limits.MaxHeads + limits.MaxPerAddress * 4 + 1024);
     listener_ = hub.Listen([this] { WakeStreams(); });
     Accept();
-    // An open stream waits on no thread at all; the threads are for the
-    // fan-out, a send to each of ten thousand sockets, which they share.
-    const unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
-    for (unsigned i = 0; i < count; ++i)
-        threads_.emplace_back([this] { io_.run(); });
+    for (const auto& context : contexts_) {
+        threads_.emplace_back([&context = *context] {
+            const auto work = asio::make_work_guard(context);
+            context.run();
+        });
+    }
     running_ = true;
     return true;
 }
@@ -594,7 +616,8 @@ void PublishServer::Impl::Stop()
         hub.Unlisten(listener_);
         listener_ = 0;
     }
-    io_.stop();
+    for (const auto& context : contexts_)
+        context->stop();
     for (std::thread& thread : threads_)
         thread.join();
     threads_.clear();
@@ -603,13 +626,14 @@ void PublishServer::Impl::Stop()
 
 void PublishServer::Impl::Accept()
 {
-    acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted || !acceptor_.is_open())
+    const size_t context = nextContext_++ % contexts_.size();
+    acceptor_->async_accept(*contexts_[context], [this, context](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor_->is_open())
             return;
         if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory) {
             // Out of sockets: try again shortly rather than spin.
-            acceptRetry_.expires_after(std::chrono::milliseconds(50));
-            acceptRetry_.async_wait([this](beast::error_code waitError) {
+            acceptRetry_->expires_after(std::chrono::milliseconds(50));
+            acceptRetry_->async_wait([this](beast::error_code waitError) {
                 if (!waitError)
                     Accept();
             });
@@ -621,9 +645,8 @@ void PublishServer::Impl::Accept()
             const tcp::endpoint peer = socket.remote_endpoint(ignored);
             std::string address = peer.address().to_string();
             const bool admitted = Admit(address);
-            const auto strand = socket.get_executor();
-            auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address), admitted);
-            asio::dispatch(strand, [connection] { connection->Start(); });
+            auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address), admitted, context);
+            asio::post(*contexts_[context], [connection] { connection->Start(); });
         }
         Accept();
     });
@@ -642,38 +665,33 @@ bool PublishServer::Impl::Admit(const std::string& address)
     return true;
 }
 
-void PublishServer::Impl::Drop(std::list<std::weak_ptr<Connection>>::iterator head)
+void PublishServer::Impl::Drop(Connection& victim)
 {
-    std::shared_ptr<Connection> victim = head->lock();
-    heads_.erase(head);
-    if (!victim)
-        return;
-    victim->InHeads = false;
-    auto count = headsPerAddress_.find(victim->Address());
-    if (count != headsPerAddress_.end() && --count->second <= 0)
-        headsPerAddress_.erase(count);
-    victim->CloseLater();
+    victim.InHeads = false;
+    heads_.erase(victim.HeadSlot);
+    const auto mine = headsByAddress_.find(victim.Address());
+    mine->second.erase(victim.AddressHeadSlot);
+    if (mine->second.empty())
+        headsByAddress_.erase(mine);
+    // Null while its destructor waits for the mutex: it is going anyway.
+    if (const std::shared_ptr<Connection> alive = victim.weak_from_this().lock())
+        alive->CloseLater();
 }
 
 void PublishServer::Impl::EnterHeads(const std::shared_ptr<Connection>& connection)
 {
     std::lock_guard lock(mutex_);
-    int& mine = headsPerAddress_[connection->Address()];
-    if (mine >= limits.MaxHeadsPerAddress) {
-        // The oldest unfinished head of this address makes room.
-        const auto oldest = std::find_if(heads_.begin(), heads_.end(), [&](const std::weak_ptr<Connection>& head) {
-            const std::shared_ptr<Connection> other = head.lock();
-            return other && other->Address() == connection->Address();
-        });
-        if (oldest != heads_.end())
-            Drop(oldest);
-    }
-    if (static_cast<int>(heads_.size()) >= limits.MaxHeads && !heads_.empty())
-        Drop(heads_.begin());
-    heads_.push_back(connection);
-    connection->HeadSlot = std::prev(heads_.end());
+    // When either budget is full the oldest unfinished head makes room: of
+    // this address first, then of all.
+    const auto mine = headsByAddress_.find(connection->Address());
+    if (mine != headsByAddress_.end() && static_cast<int>(mine->second.size()) >= limits.MaxHeadsPerAddress)
+        Drop(*mine->second.front());
+    if (!heads_.empty() && static_cast<int>(heads_.size()) >= limits.MaxHeads)
+        Drop(*heads_.front());
+    std::list<Connection*>& ofAddress = headsByAddress_[connection->Address()];
+    connection->HeadSlot = heads_.insert(heads_.end(), connection.get());
+    connection->AddressHeadSlot = ofAddress.insert(ofAddress.end(), connection.get());
     connection->InHeads = true;
-    ++headsPerAddress_[connection->Address()];
 }
 
 void PublishServer::Impl::LeaveHeads(Connection& connection)
@@ -683,16 +701,17 @@ void PublishServer::Impl::LeaveHeads(Connection& connection)
         return;
     connection.InHeads = false;
     heads_.erase(connection.HeadSlot);
-    auto count = headsPerAddress_.find(connection.Address());
-    if (count != headsPerAddress_.end() && --count->second <= 0)
-        headsPerAddress_.erase(count);
+    const auto mine = headsByAddress_.find(connection.Address());
+    mine->second.erase(connection.AddressHeadSlot);
+    if (mine->second.empty())
+        headsByAddress_.erase(mine);
 }
 
 void PublishServer::Impl::AddStream(const std::shared_ptr<Connection>& connection)
 {
     std::lock_guard lock(mutex_);
-    streamList_.push_back(connection);
-    connection->StreamSlot = std::prev(streamList_.end());
+    std::list<Connection*>& streams = streamLists_[connection->Context()];
+    connection->StreamSlot = streams.insert(streams.end(), connection.get());
     connection->InStreams = true;
 }
 
@@ -702,7 +721,7 @@ void PublishServer::Impl::Forget(Connection& connection)
     std::lock_guard lock(mutex_);
     if (connection.InStreams) {
         connection.InStreams = false;
-        streamList_.erase(connection.StreamSlot);
+        streamLists_[connection.Context()].erase(connection.StreamSlot);
         streams->fetch_sub(1);
     }
     auto count = perAddress_.find(connection.Address());
@@ -712,10 +731,32 @@ void PublishServer::Impl::Forget(Connection& connection)
 
 void PublishServer::Impl::WakeStreams()
 {
-    std::lock_guard lock(mutex_);
-    for (const std::weak_ptr<Connection>& stream : streamList_) {
-        if (const std::shared_ptr<Connection> connection = stream.lock())
-            connection->PumpLater();
+    for (size_t context = 0; context < contexts_.size(); ++context)
+        asio::post(*contexts_[context], [this, context] { PumpStreams(context); });
+}
+
+void PublishServer::Impl::PumpStreams(size_t context)
+{
+    std::vector<std::shared_ptr<Connection>> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        waiting.reserve(streamLists_[context].size());
+        for (Connection* stream : streamLists_[context]) {
+            if (std::shared_ptr<Connection> alive = stream->weak_from_this().lock())
+                waiting.push_back(std::move(alive));
+        }
+    }
+    // Most streams saw the same version: what follows it is asked for once.
+    std::optional<uint64_t> askedFor;
+    EventHub::Next next;
+    for (const std::shared_ptr<Connection>& stream : waiting) {
+        if (!stream->Waiting())
+            continue; // its write's end asks again
+        if (askedFor != stream->Seen()) {
+            askedFor = stream->Seen();
+            next = hub.WaitAfter(*askedFor, std::chrono::milliseconds(0));
+        }
+        stream->Take(next);
     }
 }
 
