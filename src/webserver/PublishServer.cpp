@@ -150,7 +150,9 @@ public:
 private:
     void Accept();
     bool Admit(const std::string& address);
-    void Drop(Connection& victim); // with mutex_ held
+    // With mutex_ held: out of the head lists; and closed as well.
+    void Unlist(Connection& head);
+    void Drop(Connection& victim);
     void WakeStreams();
     void PumpStreams(size_t context);
 
@@ -665,14 +667,19 @@ bool PublishServer::Impl::Admit(const std::string& address)
     return true;
 }
 
-void PublishServer::Impl::Drop(Connection& victim)
+void PublishServer::Impl::Unlist(Connection& head)
 {
-    victim.InHeads = false;
-    heads_.erase(victim.HeadSlot);
-    const auto mine = headsByAddress_.find(victim.Address());
-    mine->second.erase(victim.AddressHeadSlot);
+    head.InHeads = false;
+    heads_.erase(head.HeadSlot);
+    const auto mine = headsByAddress_.find(head.Address());
+    mine->second.erase(head.AddressHeadSlot);
     if (mine->second.empty())
         headsByAddress_.erase(mine);
+}
+
+void PublishServer::Impl::Drop(Connection& victim)
+{
+    Unlist(victim);
     // Null while its destructor waits for the mutex: it is going anyway.
     if (const std::shared_ptr<Connection> alive = victim.weak_from_this().lock())
         alive->CloseLater();
@@ -697,14 +704,8 @@ void PublishServer::Impl::EnterHeads(const std::shared_ptr<Connection>& connecti
 void PublishServer::Impl::LeaveHeads(Connection& connection)
 {
     std::lock_guard lock(mutex_);
-    if (!connection.InHeads)
-        return;
-    connection.InHeads = false;
-    heads_.erase(connection.HeadSlot);
-    const auto mine = headsByAddress_.find(connection.Address());
-    mine->second.erase(connection.AddressHeadSlot);
-    if (mine->second.empty())
-        headsByAddress_.erase(mine);
+    if (connection.InHeads)
+        Unlist(connection);
 }
 
 void PublishServer::Impl::AddStream(const std::shared_ptr<Connection>& connection)
