@@ -185,7 +185,8 @@ private:
 };
 
 // One accepted connection: its requests one after another, then, for an
-// event stream, the stream. Every handler runs on the connection's strand.
+// event stream, the stream. Every handler runs on the connection's own
+// I/O thread, one at a time.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(PublishServer::Impl& server, tcp::socket socket, std::string address, bool admitted, size_t context)
@@ -565,9 +566,6 @@ private:
     Frame opening_;
     std::vector<Frame> outgoing_;
     char sink_[1];
-
-public:
-    bool IsStream() const { return streaming_; }
 };
 
 bool PublishServer::Impl::Listen(const std::string& address, int port, std::string& error)
