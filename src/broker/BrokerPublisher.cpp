@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <mosquitto.h>
 #include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include "broker/BrokerTopics.h"
@@ -111,7 +112,7 @@ void BrokerPublisher::Wake()
     [[maybe_unused]] const auto written = write(wakeWrite_, &byte, 1);
 }
 
-void BrokerPublisher::WaitForEvents(int socket, bool wantWrite, int timeoutMs)
+short BrokerPublisher::WaitForEvents(int socket, bool wantWrite, int timeoutMs)
 {
     pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {socket, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0}};
     poll(fds, socket >= 0 ? 2 : 1, timeoutMs);
@@ -120,6 +121,24 @@ void BrokerPublisher::WaitForEvents(int socket, bool wantWrite, int timeoutMs)
         while (read(wakeRead_, drain, sizeof drain) > 0) {
         }
     }
+    return socket >= 0 ? fds[1].revents : 0;
+}
+
+int BrokerPublisher::Step(int socket, short ready)
+{
+    // The library's own loop waits in select(), which cannot hold a socket
+    // numbered past FD_SETSIZE: with thousands of venue streams open the
+    // broker's socket is such a one, and our poll drives the library then.
+    if (socket < FD_SETSIZE)
+        return mosquitto_loop(mosq_, 0, 1);
+    int rc = MOSQ_ERR_SUCCESS;
+    if (ready & (POLLIN | POLLHUP | POLLERR))
+        rc = mosquitto_loop_read(mosq_, 1);
+    if (rc == MOSQ_ERR_SUCCESS && (ready & POLLOUT))
+        rc = mosquitto_loop_write(mosq_, 1);
+    if (rc == MOSQ_ERR_SUCCESS)
+        rc = mosquitto_loop_misc(mosq_);
+    return rc;
 }
 
 void BrokerPublisher::Report(const BrokerStatus& status)
@@ -212,8 +231,9 @@ void BrokerPublisher::Connection(int& attempt)
         bool stopSent = false;
         Clock::time_point stopDeadline{};
         while (true) {
-            WaitForEvents(mosquitto_socket(mosq_), mosquitto_want_write(mosq_), 200);
-            rc = mosquitto_loop(mosq_, 0, 1);
+            const int socket = mosquitto_socket(mosq_);
+            const short ready = WaitForEvents(socket, mosquitto_want_write(mosq_), 200);
+            rc = Step(socket, ready);
             savedErrno = errno;
             if (connected_ && !wasConnected) {
                 wasConnected = true;
@@ -257,7 +277,7 @@ void BrokerPublisher::Connection(int& attempt)
                 }
                 if (stopAcked_ || Clock::now() > stopDeadline) {
                     mosquitto_disconnect(mosq_);
-                    mosquitto_loop(mosq_, 0, 1);
+                    Step(mosquitto_socket(mosq_), POLLOUT);
                     break;
                 }
                 continue;

@@ -124,8 +124,11 @@ private:
     void WaitBeforeRetry(int attempt, const std::string& reason);
     void Report(const BrokerStatus& status);
     void Wake();
-    // Waits on the wake pipe (and the broker's socket when >= 0).
-    void WaitForEvents(int socket, bool wantWrite, int timeoutMs);
+    // Waits on the wake pipe (and the broker's socket when >= 0); what the
+    // socket is ready for.
+    short WaitForEvents(int socket, bool wantWrite, int timeoutMs);
+    // One turn of the client library on what the socket is ready for.
+    int Step(int socket, short ready);
 
     static void OnConnect(mosquitto*, void* self, int rc);
     static void OnDisconnect(mosquitto*, void* self, int rc);
