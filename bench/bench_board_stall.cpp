@@ -29,6 +29,7 @@
 #include <fstream>
 #include <vector>
 
+#include "EventLoopWatch.h"
 #include "base/Text.h"
 #include "race/Conversions.h"
 #include "race/RaceDatabase.h"
@@ -98,27 +99,6 @@ double Median(std::vector<double> values)
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-
-// The longest turn of the event loop while something runs in it.
-class TurnWatch {
-public:
-    TurnWatch()
-    {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (sinceTurn_.isValid())
-                longestNs_ = std::max(longestNs_, sinceTurn_.nsecsElapsed());
-            sinceTurn_.start();
-        });
-        timer_.start();
-    }
-    double longestMs() const { return static_cast<double>(longestNs_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer sinceTurn_;
-    qint64 longestNs_ = 0;
-};
 
 void RunFor(int ms)
 {

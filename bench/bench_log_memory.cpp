@@ -35,6 +35,7 @@
 
 #include <malloc.h>
 
+#include "EventLoopWatch.h"
 #include "Journal.h"
 #include "SimRace.h"
 #include "app/GlidepaneApplication.h"
@@ -102,15 +103,7 @@ T* ChildOf(QWidget* window, const char* name)
 // Runs the event loop until done or WaitMs have passed.
 bool WaitFor(const std::function<bool()>& done, int ms = WaitMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
+    return RunEventsUntil(done, ms);
 }
 
 void Wait(int ms)

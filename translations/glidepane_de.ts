@@ -140,6 +140,14 @@
         <source>Run</source>
         <translation>Lauf</translation>
     </message>
+    <message>
+        <source>&amp;Larger Type</source>
+        <translation>&amp;Größere Schrift</translation>
+    </message>
+    <message>
+        <source>&amp;Smaller Type</source>
+        <translation>&amp;Kleinere Schrift</translation>
+    </message>
 </context>
 <context>
     <name>BrokerDialog</name>
@@ -668,6 +676,13 @@
     </message>
 </context>
 <context>
+    <name>GlidepaneApplication</name>
+    <message>
+        <source>Writing the race day to disk...</source>
+        <translation>Der Renntag wird auf die Festplatte geschrieben...</translation>
+    </message>
+</context>
+<context>
     <name>LinkStatusText</name>
     <message>
         <source>No answer from the timing program since %1</source>
@@ -702,6 +717,10 @@
         <translation>Angezeigt werden die zuletzt empfangenen Daten.</translation>
     </message>
     <message>
+        <source>Replay of a recording, not live</source>
+        <translation>Wiedergabe einer Aufzeichnung, nicht live</translation>
+    </message>
+    <message>
         <source>Reconnecting in %1 s (attempt %2)</source>
         <translation>Neue Verbindung in %1 s (Versuch %2)</translation>
     </message>
@@ -728,6 +747,17 @@
     <message>
         <source>disconnected from </source>
         <translation>getrennt von </translation>
+    </message>
+</context>
+<context>
+    <name>LogView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
     </message>
 </context>
 <context>
@@ -820,6 +850,10 @@
         <source>Publish to a &amp;Broker...</source>
         <translation>An einen &amp;Broker veröffentlichen...</translation>
     </message>
+    <message>
+        <source>Re&amp;open Boards After Restart</source>
+        <translation>Tafeln nach Neustart wieder ö&amp;ffnen</translation>
+    </message>
 </context>
 <context>
     <name>PublishDialog</name>
@@ -874,6 +908,14 @@
     <message>
         <source>Not published: %1</source>
         <translation>Nicht veröffentlicht: %1</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Stream &amp;delay of the overlays:</source>
+        <translation>Stream-&amp;Verzögerung der Einblendungen:</translation>
     </message>
 </context>
 <context>
@@ -948,6 +990,26 @@
     <message>
         <source>CSV files (*.csv);;PDF files (*.pdf)</source>
         <translation>CSV-Dateien (*.csv);;PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>&amp;Skip Wait</source>
+        <translation>Warten &amp;überspringen</translation>
+    </message>
+    <message>
+        <source>The next line was recorded %1 later: waiting for it.</source>
+        <translation>Die nächste Zeile wurde %1 später aufgezeichnet: es wird darauf gewartet.</translation>
     </message>
 </context>
 <context>
@@ -1040,17 +1102,6 @@
     </message>
 </context>
 <context>
-    <name>LogView</name>
-    <message>
-        <source>&amp;Copy</source>
-        <translation>&amp;Kopieren</translation>
-    </message>
-    <message>
-        <source>Select &amp;All</source>
-        <translation>&amp;Alles auswählen</translation>
-    </message>
-</context>
-<context>
     <name>RawDataWindow</name>
     <message>
         <source>View Data</source>
@@ -1087,6 +1138,28 @@
     <message>
         <source>Not found</source>
         <translation>Nicht gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPlayer</name>
+    <message>
+        <source>%1 is not a recording: only a plain file can be played.</source>
+        <translation>%1 ist keine Aufzeichnung: nur eine gewöhnliche Datei kann abgespielt werden.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>%1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingWriter</name>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
     </message>
 </context>
 <context>
@@ -1225,6 +1298,14 @@
         <source>Timing hasn&apos;t started yet</source>
         <translation>Die Zeitnahme hat noch nicht begonnen</translation>
     </message>
+    <message>
+        <source>Rank</source>
+        <translation>Rang</translation>
+    </message>
+    <message>
+        <source>Gap</source>
+        <translation>Abstand</translation>
+    </message>
 </context>
 <context>
     <name>TimingPage</name>
@@ -1285,6 +1366,67 @@
     <message>
         <source>This does not include a Version change so you may not need the update, please read the changes and decide...</source>
         <translation>Die Versionsnummer bleibt gleich, das Update ist vielleicht nicht nötig. Bitte die Änderungen lesen und dann entscheiden...</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsPrint</name>
+    <message>
+        <source>Unofficial results, printed %1</source>
+        <translation>Inoffizielle Ergebnisse, gedruckt %1</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+    <message>
+        <source>Sorted by %1</source>
+        <translation>Sortiert nach %1</translation>
+    </message>
+    <message>
+        <source>classes %1</source>
+        <translation>Klassen %1</translation>
+    </message>
+    <message>
+        <source>teams %1</source>
+        <translation>Teams %1</translation>
+    </message>
+    <message>
+        <source>clubs %1</source>
+        <translation>Vereine %1</translation>
+    </message>
+    <message>
+        <source>Filtered: only %1 (Rank is of the whole race)</source>
+        <translation>Gefiltert: nur %1 (Rang im ganzen Rennen)</translation>
+    </message>
+</context>
+<context>
+    <name>BoardLayout</name>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Finish Area</source>
+        <translation>Zielraum</translation>
+    </message>
+    <message>
+        <source>Large Type</source>
+        <translation>Große Schrift</translation>
+    </message>
+</context>
+<context>
+    <name>CloseQuestion</name>
+    <message>
+        <source>&amp;Close Board</source>
+        <translation>Tafel &amp;schließen</translation>
+    </message>
+    <message>
+        <source>Close Board</source>
+        <translation>Tafel schließen</translation>
+    </message>
+    <message>
+        <source>Close this board? The people watching it will no longer see the race.</source>
+        <translation>Diese Tafel schließen? Wer sie ansieht, sieht das Rennen dann nicht mehr.</translation>
     </message>
 </context>
 </TS>

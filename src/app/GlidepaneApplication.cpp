@@ -1,5 +1,8 @@
 #include "app/GlidepaneApplication.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include "about/AboutDialog.h"
@@ -12,6 +15,7 @@
 #include "app/ConnectWindow.h"
 #include "app/MainWindow.h"
 #include "app/PublishDialog.h"
+#include "platform/MessageBoxes.h"
 #include "platform/SecretStore.h"
 #include "ui/dialogs/CompetitorDialog.h"
 #include "ui/log/RawDataWindow.h"
@@ -64,8 +68,32 @@ GlidepaneApplication::GlidepaneApplication(MessageBoxes& boxes, Browser& browser
     });
 }
 
+namespace {
+// Exit waits this long for the day file's writer, saying so after a moment.
+constexpr int ExitWriteMomentMs = 500;
+constexpr int ExitWriteBoundMs = 30000;
+
+// Every line taken is written before the program ends; a writer that takes
+// longer than a moment gets a word on screen while it finishes.
+void FinishRaceDay(RaceDayRecorder& recorder)
+{
+    if (recorder.close(QDeadlineTimer(ExitWriteMomentMs)))
+        return;
+    QProgressDialog word(QCoreApplication::translate("GlidepaneApplication", "Writing the race day to disk..."),
+                         QString(), 0, 0);
+    word.setObjectName(QStringLiteral("writingRaceDay"));
+    word.setWindowTitle(ApplicationTitle);
+    word.setMinimumDuration(0);
+    word.show();
+    const QDeadlineTimer bound(ExitWriteBoundMs);
+    while (!recorder.close(QDeadlineTimer(50)) && !bound.hasExpired())
+        QCoreApplication::processEvents();
+}
+} // namespace
+
 GlidepaneApplication::~GlidepaneApplication()
 {
+    FinishRaceDay(recorder_);
     // The connect window goes before the session.
     session_.setConnectWindow(nullptr);
 }

@@ -155,7 +155,7 @@ void MainWindow::buildChildren()
     refreshTimer_->setInterval(RefreshIntervalMs);
     refresh_ = new RecoveringRefresh(*refreshTimer_, boxes_, *this, [this] { competitorsPage_->refresh(); });
 
-    raceDayWindows_ = new RaceDayWindows(views_, *this);
+    raceDayWindows_ = new RaceDayWindows(views_, *this, &boxes_);
     raceDayFiles_ = new RaceDayFiles(*this, boxes_, session_, settings_, *competitorsPage_);
     // Find and follow: Ctrl+F from any tab goes to the list's search box.
     competitorsPage_->setFollow(&views_.follow());
@@ -216,6 +216,10 @@ void MainWindow::buildMenus()
     runningTimeAction_->setObjectName(QStringLiteral("runningTimeAction"));
     runningTimeAction_->setCheckable(true);
     runningTimeAction_->setChecked(settings_.runningTimeOnBoard());
+    reopenWindowsAction_ = window->addAction(tr("Re&open Boards After Restart"));
+    reopenWindowsAction_->setObjectName(QStringLiteral("reopenWindowsAction"));
+    reopenWindowsAction_->setCheckable(true);
+    reopenWindowsAction_->setChecked(settings_.reopenWindows());
 
     pageTabs_->addTab(timingPage_, tr("Timing"));
     pageTabs_->addTab(competitorsPage_, tr("Competitors"));
@@ -251,6 +255,7 @@ void MainWindow::connectHandlers()
     connect(announcerViewAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::showAnnouncer));
     connect(resultsBoardAction_, &QAction::triggered, this, guardedRaceDay(&RaceDayWindows::openResultsBoard));
     connect(runningTimeAction_, &QAction::toggled, &settings_, &Settings::setRunningTimeOnBoard);
+    connect(reopenWindowsAction_, &QAction::toggled, &settings_, &Settings::setReopenWindows);
     connect(highContrastAction_, &QAction::toggled, &settings_, &Settings::setHighContrast);
     connect(&settings_, &Settings::runningTimeOnBoardChanged, runningTimeAction_, &QAction::setChecked);
     connect(&settings_, &Settings::highContrastChanged, highContrastAction_, &QAction::setChecked);
@@ -277,6 +282,10 @@ void MainWindow::connectHandlers()
         RunGuarded(boxes_, this, [this, &status] { onLinkStatusChanged(status); });
     });
     connect(&session_, &RaceSession::connectionLost, this, &MainWindow::onConnectionLost);
+    // Told after the poll that applied it, never inside it.
+    connect(&session_, &RaceSession::valueRejected, this, [this](std::exception_ptr error) {
+        QTimer::singleShot(0, this, [this, error] { RunGuarded(boxes_, this, [error] { std::rethrow_exception(error); }); });
+    });
     connect(&session_, &RaceSession::reconnectFailed, this, &MainWindow::onReconnectFailed);
 }
 
@@ -308,6 +317,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     RunGuarded(boxes_, this, [this] {
+        // What is open now comes back at the next start.
+        raceDayWindows_->keepPlaces();
         session_.closeConnection();
         terminate_();
     });
@@ -318,6 +329,11 @@ void MainWindow::onShown()
 {
     pageTabs_->setCurrentWidget(competitorsPage_);
     refreshTimer_->start();
+    if (!windowsReopened_) {
+        windowsReopened_ = true;
+        if (settings_.reopenWindows())
+            raceDayWindows_->reopen(settings_.openWindows());
+    }
 }
 
 void MainWindow::onResized()

@@ -122,6 +122,8 @@ private:
     QAction* announcerViewAction_ = nullptr;
     QAction* resultsBoardAction_ = nullptr;
     QAction* runningTimeAction_ = nullptr;
+    QAction* reopenWindowsAction_ = nullptr;
+    bool windowsReopened_ = false; // once, at the first show
     QAction* highContrastAction_ = nullptr;
     QAction* publishToBrowsersAction_ = nullptr;
     QAction* publishToBrokerAction_ = nullptr;

@@ -59,6 +59,10 @@ PublishDialog::PublishDialog(BrowserPublishing& publishing, Settings& settings, 
     maxBrowsersBox_ = new QSpinBox(this);
     maxBrowsersBox_->setObjectName(QStringLiteral("publishMaxBrowsersBox"));
     maxBrowsersBox_->setRange(1, 20000);
+    streamDelayBox_ = new QSpinBox(this);
+    streamDelayBox_->setObjectName(QStringLiteral("publishStreamDelayBox"));
+    streamDelayBox_->setRange(0, 600);
+    streamDelayBox_->setSuffix(tr(" s"));
     pageAddressLabel_ = new QLabel(this);
     pageAddressLabel_->setObjectName(QStringLiteral("publishPageAddress"));
     pageAddressLabel_->setTextFormat(Qt::PlainText);
@@ -87,6 +91,9 @@ PublishDialog::PublishDialog(BrowserPublishing& publishing, Settings& settings, 
     auto* maxLabel = new QLabel(tr("&Most browsers at once:"), this);
     maxLabel->setBuddy(maxBrowsersBox_);
     form->addRow(maxLabel, maxBrowsersBox_);
+    auto* delayLabel = new QLabel(tr("Stream &delay of the overlays:"), this);
+    delayLabel->setBuddy(streamDelayBox_);
+    form->addRow(delayLabel, streamDelayBox_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(startStopButton_);
@@ -101,10 +108,12 @@ PublishDialog::PublishDialog(BrowserPublishing& publishing, Settings& settings, 
     fillAddresses(remembered.address);
     portBox_->setValue(remembered.port);
     maxBrowsersBox_->setValue(remembered.maxBrowsers);
+    streamDelayBox_->setValue(settings_.streamDelaySeconds());
     showState();
 
     connect(startStopButton_, &QPushButton::clicked, this, &PublishDialog::onStartStop);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(streamDelayBox_, &QSpinBox::valueChanged, &settings_, &Settings::setStreamDelaySeconds);
     connect(&publishing_, &BrowserPublishing::runningChanged, this, &PublishDialog::showState);
 }
 

@@ -36,6 +36,7 @@ private:
     QComboBox* addressBox_ = nullptr;
     QSpinBox* portBox_ = nullptr;
     QSpinBox* maxBrowsersBox_ = nullptr;
+    QSpinBox* streamDelayBox_ = nullptr;
     QLabel* pageAddressLabel_ = nullptr;
     QLabel* qrCodeLabel_ = nullptr;
     QPushButton* startStopButton_ = nullptr;

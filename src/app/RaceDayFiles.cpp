@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -48,6 +51,18 @@ void WriteWhole(const QString& path, const QByteArray& bytes)
     WriteWith(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }
 
+// A recorded pause, to the minute once it is long.
+QString WaitText(qint64 ms)
+{
+    const qint64 seconds = (ms + 999) / 1000;
+    if (seconds < 120)
+        return RaceDayFiles::tr("%1 s").arg(seconds);
+    const qint64 minutes = seconds / 60;
+    if (minutes < 120)
+        return RaceDayFiles::tr("%1 min").arg(minutes);
+    return RaceDayFiles::tr("%1 h").arg(minutes / 60);
+}
+
 QString Documents()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -66,15 +81,32 @@ RaceDayFiles::RaceDayFiles(QMainWindow& window, MessageBoxes& boxes, RaceSession
     browser_ = ownBrowser_.get();
     player_ = new RecordingPlayer(session_, this);
 
-    banner_ = NewPlainLabel(nullptr, QStringLiteral("recordingBanner"));
-    banner_->setStyleSheet(QStringLiteral("QLabel { background: #1f4e8c; color: white; padding: 4px; }"));
-    banner_->hide();
+    bar_ = new QWidget;
+    bar_->setObjectName(QStringLiteral("recordingBar"));
+    bar_->setAutoFillBackground(true);
+    bar_->setStyleSheet(QStringLiteral("#recordingBar { background: #1f4e8c; } #recordingBar QLabel { color: white; }"));
+    banner_ = NewPlainLabel(bar_, QStringLiteral("recordingBanner"));
+    banner_->setStyleSheet(QStringLiteral("QLabel { padding: 4px; }"));
+    skipWaitButton_ = new QPushButton(tr("&Skip Wait"), bar_);
+    skipWaitButton_->setObjectName(QStringLiteral("skipWaitButton"));
+    skipWaitButton_->setAccessibleName(skipWaitButton_->text().remove(QLatin1Char('&')));
+    skipWaitButton_->hide();
+    auto* barLayout = new QHBoxLayout(bar_);
+    barLayout->setContentsMargins(0, 0, 4, 0);
+    barLayout->addWidget(banner_, 1);
+    barLayout->addWidget(skipWaitButton_);
+    bar_->hide();
 
     connect(&session_, &RaceSession::caughtUp, this, [this] { live_ = true; });
     connect(&session_, &RaceSession::connectionLost, this, [this] { live_ = false; });
     // A connection made again takes over from the recording.
     connect(&session_, &RaceSession::reconnectStarted, this, &RaceDayFiles::leaveRecording);
     connect(player_, &RecordingPlayer::finished, this, &RaceDayFiles::updateBanner);
+    connect(player_, &RecordingPlayer::waitChanged, this, [this](qint64 ms) {
+        waitMs_ = ms;
+        updateBanner();
+    });
+    connect(skipWaitButton_, &QPushButton::clicked, player_, &RecordingPlayer::skipWait);
     connect(&window_, &QWidget::windowTitleChanged, this, [this](const QString& title) {
         if (settingCaption_)
             return;
@@ -138,6 +170,12 @@ void RaceDayFiles::setRecorder(RaceDayRecorder* recorder)
     connect(
         recorder_, &RaceDayRecorder::failed, this,
         [this](const QString& message) {
+            // Recording has stopped: the menu says so, and a tick starts it
+            // again. The setting stays as the user chose it.
+            if (recordEveryRaceDayAction_) {
+                const QSignalBlocker quiet(recordEveryRaceDayAction_);
+                recordEveryRaceDayAction_->setChecked(false);
+            }
             boxes_.show(&window_, MessageBoxes::Kind::Warning, ApplicationTitle,
                         tr("The race day is no longer recorded: %1").arg(message));
         },
@@ -167,15 +205,14 @@ bool RaceDayFiles::openRecording()
 bool RaceDayFiles::showRecording(const QString& path)
 {
     // Checked before the live connection is given up for it.
-    if (!QFileInfo(path).isReadable())
-        throw GlidepaneError(QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path)).toStdString());
-    if (live_) {
-        if (!boxes_.ask(&window_, ApplicationTitle,
-                        tr("Showing a recording closes the connection to the timing program. Go on?")))
-            return false;
-        live_ = false;
-        session_.closeConnection();
-    }
+    RecordingPlayer::checkPlainFile(path);
+    if (live_ && !boxes_.ask(&window_, ApplicationTitle,
+                             tr("Showing a recording closes the connection to the timing program. Go on?")))
+        return false;
+    live_ = false;
+    // Also when the connection is already lost: a retry counting down or a
+    // catch-up under way must not bring a live race back over the recording.
+    session_.showRecording();
     RecordingPlayer::Pace pace = RecordingPlayer::Pace::FullSpeed;
     if (RecordingPlayer::hasPace(path)
         && boxes_.ask(&window_, ApplicationTitle, tr("Play the recording at the pace it was recorded at?")))
@@ -193,7 +230,7 @@ void RaceDayFiles::leaveRecording()
         return;
     player_->stop();
     showingRecording_ = false;
-    banner_->hide();
+    bar_->hide();
     settingCaption_ = true;
     window_.setWindowTitle(liveCaption_);
     settingCaption_ = false;
@@ -212,16 +249,21 @@ void RaceDayFiles::updateBanner()
     if (!showingRecording_)
         return;
     const QString name = QDir::toNativeSeparators(player_->path());
-    banner_->setText(player_->isPlaying() ? tr("Showing a recording, not the live race: %1").arg(name)
-                                          : tr("Showing a recording, not the live race, played to its end: %1").arg(name));
-    banner_->show();
+    QString text = player_->isPlaying() ? tr("Showing a recording, not the live race: %1").arg(name)
+                                        : tr("Showing a recording, not the live race, played to its end: %1").arg(name);
+    const bool waiting = player_->isPlaying() && waitMs_ > 0;
+    if (waiting)
+        text += QLatin1Char('\n') + tr("The next line was recorded %1 later: waiting for it.").arg(WaitText(waitMs_));
+    banner_->setText(text);
+    skipWaitButton_->setVisible(waiting);
+    bar_->show();
 }
 
 ResultsTable RaceDayFiles::shownResults()
 {
     // The list brought up to date first: what is exported is what shows now.
     competitors_.refresh();
-    return ShownResults(session_.state(), competitors_.filter());
+    return ShownResults(session_.state(), competitors_.filter(), competitors_.sortedBy().toStdU16String());
 }
 
 void RaceDayFiles::exportResults()

@@ -17,6 +17,8 @@ class QAction;
 class QLabel;
 class QMainWindow;
 class QMenu;
+class QPushButton;
+class QWidget;
 class Browser;
 class CompetitorsPage;
 class FileDialogs;
@@ -35,8 +37,10 @@ public:
                  CompetitorsPage& competitors);
     ~RaceDayFiles() override;
 
-    // Hidden until a recording is shown; the main window puts it above the tabs.
-    QLabel* recordingBanner() const { return banner_; }
+    // Hidden until a recording is shown; the main window puts it above the
+    // tabs. It says what is shown and, during a long recorded pause, offers
+    // to skip it.
+    QWidget* recordingBanner() const { return bar_; }
     // Adds this part's items to the end of the File menu, then a separator.
     void addMenuItems(QMenu& file);
 
@@ -78,7 +82,10 @@ private:
     FileDialogs* dialogs_ = nullptr;
     Browser* browser_ = nullptr;
     RecordingPlayer* player_ = nullptr;
+    QWidget* bar_ = nullptr;
     QLabel* banner_ = nullptr;
+    QPushButton* skipWaitButton_ = nullptr;
+    qint64 waitMs_ = 0;
 
     QAction* saveRawDataAction_ = nullptr;
     QAction* openRecordingAction_ = nullptr;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <mosquitto.h>
-#include <poll.h>
+#ifndef _WIN32
 #include <sys/select.h>
-#include <unistd.h>
+#endif
 
 #include "broker/BrokerTopics.h"
 
@@ -33,31 +32,18 @@ BrokerPublisher::BrokerPublisher(BrokerAddress address, StatusCallback onStatus,
     : address_(std::move(address)), limits_(limits), onStatus_(std::move(onStatus))
 {
     InitLibrary();
-    int fds[2];
-    if (pipe(fds) == 0) {
-        wakeRead_ = fds[0];
-        wakeWrite_ = fds[1];
-        for (const int fd : fds) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
-    }
     thread_ = std::thread([this] { Run(); });
 }
 
 BrokerPublisher::~BrokerPublisher()
 {
     Stop();
-    if (wakeRead_ >= 0)
-        close(wakeRead_);
-    if (wakeWrite_ >= 0)
-        close(wakeWrite_);
 }
 
 void BrokerPublisher::Stop()
 {
     stopping_ = true;
-    Wake();
+    wait_.Wake();
     if (thread_.joinable())
         thread_.join();
 }
@@ -82,7 +68,7 @@ void BrokerPublisher::Offer(const std::vector<GenderVersion>& versions)
             ++counters_.DroppedDeltas;
         }
     }
-    Wake();
+    wait_.Wake();
 }
 
 void BrokerPublisher::SetStatus(const std::string& payload)
@@ -94,7 +80,7 @@ void BrokerPublisher::SetStatus(const std::string& payload)
         status_ = payload;
         statusDirty_ = true;
     }
-    Wake();
+    wait_.Wake();
 }
 
 BrokerPublisher::Counters BrokerPublisher::Count() const
@@ -103,42 +89,24 @@ BrokerPublisher::Counters BrokerPublisher::Count() const
     return counters_;
 }
 
-void BrokerPublisher::Wake()
+int BrokerPublisher::Step()
 {
-    if (wakeWrite_ < 0)
-        return;
-    const char byte = 1;
-    // A full pipe already wakes the thread.
-    [[maybe_unused]] const auto written = write(wakeWrite_, &byte, 1);
-}
-
-short BrokerPublisher::WaitForEvents(int socket, bool wantWrite, int timeoutMs)
-{
-    pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {socket, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0}};
-    poll(fds, socket >= 0 ? 2 : 1, timeoutMs);
-    if (fds[0].revents & POLLIN) {
-        char drain[64];
-        while (read(wakeRead_, drain, sizeof drain) > 0) {
-        }
-    }
-    return socket >= 0 ? fds[1].revents : 0;
-}
-
-int BrokerPublisher::Step(int socket, short ready)
-{
+    const int socket = mosquitto_socket(mosq_);
+#ifndef _WIN32
     // The library's own loop waits in select(), which cannot hold a socket
     // numbered past FD_SETSIZE: with thousands of venue streams open the
-    // broker's socket is such a one, and our poll drives the library then.
-    if (socket < FD_SETSIZE)
-        return mosquitto_loop(mosq_, 0, 1);
-    int rc = MOSQ_ERR_SUCCESS;
-    if (ready & (POLLIN | POLLHUP | POLLERR))
-        rc = mosquitto_loop_read(mosq_, 1);
-    if (rc == MOSQ_ERR_SUCCESS && (ready & POLLOUT))
-        rc = mosquitto_loop_write(mosq_, 1);
-    if (rc == MOSQ_ERR_SUCCESS)
-        rc = mosquitto_loop_misc(mosq_);
-    return rc;
+    // broker's socket is such a one, and its parts are called one by one
+    // then (nothing to read is no error).
+    if (socket >= FD_SETSIZE) {
+        int rc = mosquitto_loop_read(mosq_, 1);
+        if (rc == MOSQ_ERR_SUCCESS && mosquitto_want_write(mosq_))
+            rc = mosquitto_loop_write(mosq_, 1);
+        if (rc == MOSQ_ERR_SUCCESS)
+            rc = mosquitto_loop_misc(mosq_);
+        return rc;
+    }
+#endif
+    return mosquitto_loop(mosq_, 0, 1);
 }
 
 void BrokerPublisher::Report(const BrokerStatus& status)
@@ -231,9 +199,8 @@ void BrokerPublisher::Connection(int& attempt)
         bool stopSent = false;
         Clock::time_point stopDeadline{};
         while (true) {
-            const int socket = mosquitto_socket(mosq_);
-            const short ready = WaitForEvents(socket, mosquitto_want_write(mosq_), 200);
-            rc = Step(socket, ready);
+            wait_.Wait(mosquitto_socket(mosq_), mosquitto_want_write(mosq_), 200);
+            rc = Step();
             savedErrno = errno;
             if (connected_ && !wasConnected) {
                 wasConnected = true;
@@ -277,7 +244,7 @@ void BrokerPublisher::Connection(int& attempt)
                 }
                 if (stopAcked_ || Clock::now() > stopDeadline) {
                     mosquitto_disconnect(mosq_);
-                    Step(mosquitto_socket(mosq_), POLLOUT);
+                    Step();
                     break;
                 }
                 continue;
@@ -366,6 +333,6 @@ void BrokerPublisher::WaitBeforeRetry(int attempt, const std::string& reason)
         if (left <= 0)
             break;
         Report(BrokerStatus{BrokerState::Unreachable, address_.Host, reason, static_cast<int>((left + 999) / 1000)});
-        WaitForEvents(-1, false, static_cast<int>(std::min<long long>(left, (left - 1) % 1000 + 1)));
+        wait_.Wait(-1, false, static_cast<int>(std::min<long long>(left, (left - 1) % 1000 + 1)));
     }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "broker/BrokerFeeds.h"
+#include "broker/WakeableWait.h"
 
 struct mosquitto;
 
@@ -123,12 +124,8 @@ private:
     void Publish(const Message& message);
     void WaitBeforeRetry(int attempt, const std::string& reason);
     void Report(const BrokerStatus& status);
-    void Wake();
-    // Waits on the wake pipe (and the broker's socket when >= 0); what the
-    // socket is ready for.
-    short WaitForEvents(int socket, bool wantWrite, int timeoutMs);
-    // One turn of the client library on what the socket is ready for.
-    int Step(int socket, short ready);
+    // One turn of the client library, after the wait.
+    int Step();
 
     static void OnConnect(mosquitto*, void* self, int rc);
     static void OnDisconnect(mosquitto*, void* self, int rc);
@@ -145,8 +142,7 @@ private:
     bool statusDirty_ = false;
     Counters counters_;
     std::atomic<bool> stopping_{false};
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
+    WakeableWait wait_;
 
     // The publisher's thread only.
     mosquitto* mosq_ = nullptr;

@@ -54,13 +54,31 @@ std::string EventsTopic(const std::string& prefix, const std::string& gender) { 
 
 std::string StatusPayload(const LinkStatus& link)
 {
+    // "state" keeps its three values for those who read it; "link" tells
+    // the five apart, a recording above all, which is never live.
     const char* state = "live";
-    if (link.State == LinkState::NoAnswer)
+    const char* detail = "live";
+    switch (link.State) {
+    case LinkState::Live:
+        break;
+    case LinkState::NoAnswer:
         state = "stale";
-    else if (link.State == LinkState::Lost || link.State == LinkState::Reconnecting)
+        detail = "noAnswer";
+        break;
+    case LinkState::Lost:
+        state = detail = "lost";
+        break;
+    case LinkState::Reconnecting:
         state = "lost";
-    nlohmann::json status = {{"format", PublishFormatVersion}, {"state", state}};
-    if (link.State != LinkState::Live)
+        detail = "reconnecting";
+        break;
+    case LinkState::Recording:
+        state = "lost";
+        detail = "recording";
+        break;
+    }
+    nlohmann::json status = {{"format", PublishFormatVersion}, {"state", state}, {"link", detail}};
+    if (link.State != LinkState::Live && link.State != LinkState::Recording)
         status["since"] = TextToUtf8(TimeOfDayText(link.Since));
     return JsonText(status);
 }

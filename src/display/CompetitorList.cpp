@@ -165,7 +165,7 @@ const Text& FieldCell(ListCells&, const QBCompetitorType& competitor, int)
 template <int Kind>
 const Text& ResultCell(ListCells& cells, const QBCompetitorType& competitor, int)
 {
-    return cells.Keep(ResultText(cells.State(), competitor, Kind));
+    return cells.Keep(ResultText(cells.State(), cells.Turns(), competitor, Kind));
 }
 
 template <int Kind>
@@ -185,8 +185,11 @@ int64_t ResultValue(ListCells& cells, const QBCompetitorType& competitor, int sl
         // RankingTime of a combined result, which adds the runs' times.
         return standing ? StandingTime(*standing, 3) : RankingTime(cells.State(), competitor, 3);
     } else {
-        const int32_t status = standing ? (Kind == 1 ? standing->Status1 : standing->Status2)
-                                        : RunStatus(cells.State(), competitor, Kind);
+        int32_t status = standing ? (Kind == 1 ? standing->Status1 : standing->Status2)
+                                  : RunStatus(cells.State(), competitor, Kind);
+        // A 0 whose turn has not passed reads as nothing, as status 3 does.
+        if (status == 0 && !TurnHasPassed(cells.Turns(), competitor, Kind))
+            status = 3;
         const int32_t time = standing ? (Kind == 1 ? standing->Time1 : standing->Time2)
                                       : ResultTime(cells.State(), competitor, Kind);
         return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(status)) << 32
@@ -288,6 +291,15 @@ const FieldStanding* ListCells::Standing(int slot)
 {
     const FieldResults& field = Field();
     return slot >= 1 && slot <= field.Count ? &field.Slots[static_cast<size_t>(slot - 1)] : nullptr;
+}
+
+const RunTurns& ListCells::Turns()
+{
+    if (!turnsRead_) {
+        turns_ = ReadRunTurns(state_);
+        turnsRead_ = true;
+    }
+    return turns_;
 }
 
 const RankTable& ListCells::Ranks(int kind)

@@ -16,6 +16,7 @@
 #include "display/TextGrid.h"
 #include "race/RaceDatabase.h"
 #include "race/ResultRules.h"
+#include "race/RunTurns.h"
 
 // The layouts: 1 for a single-run race, 2 for two runs. Room is kept for
 // ListLayoutSlots layouts of MaxLayoutColumns columns; the others are empty
@@ -46,6 +47,8 @@ public:
     // What the results of the competitor in storage slot `slot` are made
     // from; null beyond the field. The field is read once for all.
     const FieldStanding* Standing(int slot);
+    // Whose turn in each run has passed, read once for all the cells.
+    const RunTurns& Turns();
     // Keeps a worked-out cell text until the next one, so a cell text can be a reference.
     const Text& Keep(Text text)
     {
@@ -62,6 +65,8 @@ private:
     std::array<bool, 4> ranked_{};
     FieldResults field_;
     bool fieldRead_ = false;
+    RunTurns turns_;
+    bool turnsRead_ = false;
     std::array<std::vector<int32_t>, 4> classRanks_; // by slot, empty until asked for
     Text kept_;
 };
@@ -189,10 +194,11 @@ public:
     // One more column after the layout's (a filter's class rank), not a sort
     // choice; nullptr for none.
     void SetExtraColumn(const ListColumn* column) { extra_ = column; }
+    // The layout's columns and the extra one, as the list shows them.
+    std::vector<LayoutColumn> ShownColumns(int layout) const;
 
 private:
     const std::vector<LayoutColumn>& Layout(int layout) const;
-    std::vector<LayoutColumn> ShownColumns(int layout) const;
 
     RaceState& state_;
     SortChoiceBox& sortBox_;

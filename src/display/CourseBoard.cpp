@@ -5,6 +5,8 @@
 
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
+#include "race/RunTurns.h"
+#include "race/TimeTexts.h"
 
 namespace {
 
@@ -58,6 +60,31 @@ TimingLeadersType LeadersOf(const RaceState& state, const FieldRanks& field)
 
 void ClearRow(CourseBoardRow& row) { row = CourseBoardRow{}; }
 
+// The kind the leaders are ranked by: 1 first run, 3 combined.
+int LeaderKindOf(const RaceState& state, const FieldRanks& field)
+{
+    const SexType* sex = state.CurrentSexData();
+    return sex && sex->NonComp.Header.NumRuns == 2 && field.AnyWithBothRunStatus ? 3 : 1;
+}
+
+// Rank and gap of a row's competitor in kind, against the leader's time.
+void RankAndGap(const RaceState& state, int kind, const FieldRanks& field, int32_t leaderTime,
+                CourseBoardRow& row)
+{
+    row.Rank.clear();
+    row.Gap.clear();
+    const QBCompetitorType* competitor = CompetitorAt(state, row.Index);
+    if (!competitor || RunStatus(state, *competitor, kind) != 1)
+        return;
+    const int32_t time = ResultTime(state, *competitor, kind);
+    const int32_t rank = field.RankOf(kind, time);
+    if (rank == 0)
+        return;
+    row.Rank = DecimalText(rank);
+    if (rank > 1 && leaderTime > 0)
+        row.Gap = FormatDifference(time - leaderTime);
+}
+
 // The text of a run column: the timing program's text, moved left on course.
 void CourseResult(const Text& result, bool onCourse, Text& cell)
 {
@@ -103,9 +130,9 @@ void ShowLine(const RaceState& state, const TimingDataLineType& line, bool onCou
 
 // ResultTextWithRank, trimmed and padded to the column.
 void LeaderResult(const RaceState& state, const QBCompetitorType& competitor, int kind, const FieldRanks& field,
-                  Text& cell)
+                  const RunTurns& turns, Text& cell)
 {
-    AssignResultText(state, competitor, kind, cell);
+    AssignResultText(state, competitor, kind, cell, &turns);
     if (RunStatus(state, competitor, kind) == 1) {
         if (const int32_t rank = field.RankOf(kind, ResultTime(state, competitor, kind))) {
             cell.append(u" (");
@@ -121,7 +148,7 @@ void LeaderResult(const RaceState& state, const QBCompetitorType& competitor, in
 }
 
 void ShowLeader(const RaceState& state, const TimingLeaderType& leader, int runs, const FieldRanks& field,
-                CourseBoardRow& row)
+                const RunTurns& turns, CourseBoardRow& row)
 {
     const QBCompetitorType* competitor = CompetitorAt(state, leader.Index);
     if (!competitor) {
@@ -136,10 +163,10 @@ void ShowLeader(const RaceState& state, const TimingLeaderType& leader, int runs
     row.Index = leader.Index;
     row.CompID = competitor->CompID;
     row.Time = leader.Time;
-    LeaderResult(state, *competitor, 1, field, row.Results[0]);
+    LeaderResult(state, *competitor, 1, field, turns, row.Results[0]);
     if (runs == 2) {
-        LeaderResult(state, *competitor, 2, field, row.Results[1]);
-        LeaderResult(state, *competitor, 3, field, row.Results[2]);
+        LeaderResult(state, *competitor, 2, field, turns, row.Results[1]);
+        LeaderResult(state, *competitor, 3, field, turns, row.Results[2]);
     }
 }
 
@@ -200,10 +227,16 @@ void RebuildCourseBoard(const RaceState& state, CourseBoard& board)
     const auto field = std::make_unique<FieldRanks>();
     ReadFieldRanks(state, *field);
     const TimingLeadersType leaders = LeadersOf(state, *field);
+    const RunTurns turns = ReadRunTurns(state);
     for (int i = 1; i <= CourseBoard::LeaderRows; ++i)
-        ShowLeader(state, leaders[i], runs, *field, board.Leaders[static_cast<size_t>(i - 1)]);
-    const SexType* sex = state.CurrentSexData();
-    board.LeaderKind = sex && sex->NonComp.Header.NumRuns == 2 && field->AnyWithBothRunStatus ? 3 : 1;
+        ShowLeader(state, leaders[i], runs, *field, turns, board.Leaders[static_cast<size_t>(i - 1)]);
+    board.LeaderKind = LeaderKindOf(state, *field);
+    // The leader's time as the field ranks it, so a gap of 0 means a tie.
+    const int32_t leaderTime = leaders[1].Index != 0 ? leaders[1].Time : 0;
+    for (CourseBoardRow& row : board.Finished)
+        RankAndGap(state, board.LeaderKind, *field, leaderTime, row);
+    for (CourseBoardRow& row : board.Leaders)
+        RankAndGap(state, board.LeaderKind, *field, leaderTime, row);
 }
 
 const QBCompetitorType* RowCompetitor(const RaceState& state, const CourseBoardRow& row)

@@ -48,6 +48,11 @@ struct CourseBoardRow {
     int32_t CompID = 0;
     // Leaders only: the time they are ranked by, in ms.
     int32_t Time = 0;
+    // Finished and leader rows of a QB race: the current rank and the gap
+    // to the leader in the kind the leaders are ranked by ("3", "+0.43");
+    // empty while the row has no result in that kind, and the leader's gap.
+    Text Rank;
+    Text Gap;
     bool operator==(const CourseBoardRow&) const = default;
 };
 

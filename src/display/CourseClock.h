@@ -2,11 +2,16 @@
 // The running time of the racers on course. The timing program does not
 // send its clock, only the start and finish instants (its time of day in
 // microseconds), so its offset from the local clock is estimated from when
-// those instants arrive here: each new start or finish seen gives one
-// sample, local arrival minus instant. The median of the latest samples is
-// the offset; it counts as steady only when its standard error (from the
-// samples' median absolute deviation) is small and the newest sample agrees
-// with it; once steady, half as much error again is borne. While it is not steady no running time is shown.
+// those instants arrive here: each new start, intermediate or finish seen gives one
+// sample, the pair of instant and local arrival. The timing program's
+// clock may run at another pace than the local one (a simulator at double
+// speed, a recording played faster): the pace is the median of the slopes
+// between the latest samples (taken as exactly 1 when it is within 2 % of
+// it), the offset the median of what is left, local arrival less the
+// paced instant. It counts as steady only when its standard error (from
+// the median absolute deviation) is small and the newest sample agrees
+// with it; once steady, half as much error again is borne. While it is not
+// steady no running time is shown.
 
 #include <array>
 #include <cstdint>
@@ -31,9 +36,12 @@ public:
     // After a catch-up: the race as it stands, its instants are no arrivals.
     void Rebaseline(const RaceState& state);
 
-    // The offset (local minus timing program) while steady.
+    // The offset (local minus paced timing program time) while steady.
     std::optional<int64_t> Offset() const;
     bool Steady() const { return Offset().has_value(); }
+    // Local microseconds per microsecond of the timing program: 1 for a
+    // clock at the same pace, 0.5 for one at double speed.
+    double Pace() const { return pace_; }
 
     // The time on course of a run started at microStart, at localMicros, in
     // ms cut to tenths; nullopt while unsteady, for no start, or for a
@@ -44,14 +52,21 @@ private:
     struct Marks {
         std::array<int64_t, 2> Start{};
         std::array<int64_t, 2> Finish{};
+        std::array<std::array<int64_t, 6>, 2> Interval{};
     };
     void Compare(const RaceState& state, const int64_t* localMicros);
-    void Sample(int64_t sample);
+    struct Arrival {
+        int64_t Instant = 0; // the timing program's
+        int64_t Local = 0;
+    };
+    void Sample(int64_t instant, int64_t local);
     void Judge();
+    double PaceOfSamples() const;
 
     std::array<std::unordered_map<int32_t, Marks>, 2> seen_; // by gender, then CompID
-    std::deque<int64_t> samples_;
+    std::deque<Arrival> samples_;
     int64_t median_ = 0;
+    double pace_ = 1.0;
     bool steady_ = false;
     bool wasSteady_ = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What every data window (and anything that publishes the race) says about
 // the connection to the timing program: live, no answer for a while, lost,
-// or waiting to reconnect.
+// waiting to reconnect, or not connected at all because a recording is shown.
 
 #include "base/Text.h"
 #include "race/TimeTexts.h"
@@ -11,6 +11,7 @@ enum class LinkState {
     NoAnswer,      // a reply has been awaited longer than the threshold
     Lost,          // the poll failed; polling has stopped
     Reconnecting,  // a reconnect is under way or waits for its next attempt
+    Recording,     // a recording is shown; no connection, no retry
 };
 
 struct LinkStatus {

@@ -22,6 +22,7 @@ constexpr const char* EnglishWords[] = {
     GP_TRANSLATE_NOOP("LinkStatusText", "Lost at %1"),
     GP_TRANSLATE_NOOP("LinkStatusText", "connected to "),
     GP_TRANSLATE_NOOP("LinkStatusText", "disconnected from "),
+    GP_TRANSLATE_NOOP("LinkStatusText", "Replay of a recording, not live"),
 };
 static_assert(std::size(EnglishWords) == static_cast<size_t>(LinkWord::Count));
 
@@ -107,6 +108,8 @@ Text LinkBannerText(const LinkStatus& status, const LinkTexts& texts)
     case LinkState::Reconnecting:
         return LostText(status, texts) + u" " + RetryText(status, texts)
             + (status.SecondsToRetry > 0 ? u"." : u"") + u" " + showingLast;
+    case LinkState::Recording:
+        return Word(texts, LinkWord::Recording);
     }
     return Text();
 }
@@ -122,6 +125,8 @@ Text LinkCornerText(const LinkStatus& status, const LinkTexts& texts)
         return FillTemplate(Word(texts, LinkWord::CornerLost), {TimeOfDayText(status.Since)});
     case LinkState::Reconnecting:
         return RetryText(status, texts);
+    case LinkState::Recording:
+        return Word(texts, LinkWord::Recording);
     }
     return Text();
 }

@@ -27,6 +27,7 @@ enum class LinkWord {
     CornerLost,
     ConnectedTo,      // "connected to " in the caption
     DisconnectedFrom, // what it reads while the connection is lost
+    Recording,        // "Replay of a recording, not live"
     Count
 };
 using LinkTexts = std::array<Text, static_cast<size_t>(LinkWord::Count)>;

@@ -5,6 +5,7 @@
 #include "base/Translatable.h"
 #include "display/BoardTitle.h"
 #include "race/ResultRules.h"
+#include "race/RunTurns.h"
 
 int ResultsKind(const RaceState& state, ResultsChoice choice)
 {
@@ -99,6 +100,7 @@ ResultsPageView ResultsPage(const RaceState& state, ResultsChoice choice, const 
     view.PageText = FillTemplate(Word(words, ResultsWord::PageOf), {DecimalText(view.Page), DecimalText(view.PageCount)});
 
     const SexType* block = state.CurrentSexData();
+    const RunTurns turns = ReadRunTurns(state);
     const int first = (view.Page - 1) * perPage;
     for (int at = first; at < std::min(total, first + perPage); ++at) {
         const int slot = order[static_cast<size_t>(at)];
@@ -106,7 +108,7 @@ ResultsPageView ResultsPage(const RaceState& state, ResultsChoice choice, const 
         view.Slots.push_back(slot);
         const int32_t rank = ResultTime(state, c, kind) > 0 ? ResultRank(state, c, kind) : 0;
         view.Rows.push_back({rank > 0 ? DecimalText(rank) : Text(), c.Bib, c.Name, c.Team, c.CompClass, c.ClubQuota,
-                             Trim(ResultText(state, c, kind))});
+                             Trim(ResultText(state, turns, c, kind))});
     }
     return view;
 }

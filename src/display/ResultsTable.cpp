@@ -3,10 +3,13 @@
 #include "display/CompetitorList.h"
 #include "display/RaceInformation.h"
 #include "display/TextGrid.h"
+#include "stream/NumberReaders.h"
 
-ResultsTable ShownResults(RaceState& state, const ListFilter& filter)
+ResultsTable ShownResults(RaceState& state, const ListFilter& filter, const Text& sortedBy)
 {
     ResultsTable table;
+    table.Filter = filter;
+    table.SortedBy = sortedBy;
     if (const auto lines = ShowRaceInformation(state))
         for (size_t i = 0; i < table.RaceLines.size(); ++i)
             table.RaceLines[i] = (*lines)[i];
@@ -15,10 +18,12 @@ ResultsTable ShownResults(RaceState& state, const ListFilter& filter)
     // sort choice box only matters to sorting, which is not done here.
     MemorySortChoiceBox choices;
     CompetitorList list(state, choices);
+    if (!filter.Classes.empty())
+        list.SetExtraColumn(&ClassRankColumn());
     MemoryTextGrid grid;
     const int layout = list.CurrentLayout();
     list.RefreshCompetitorList(grid, 0);
-    for (const LayoutColumn& column : LayoutColumns(ListColumns(), layout))
+    for (const LayoutColumn& column : list.ShownColumns(layout))
         table.WidthPercents.push_back(column.Place.WidthPercent);
 
     const int cols = grid.ColCount();
@@ -41,7 +46,9 @@ ResultsTable ShownResults(RaceState& state, const ListFilter& filter)
 namespace {
 bool StartsFormula(const Text& text)
 {
-    return !text.empty() && (text[0] == u'=' || text[0] == u'+' || text[0] == u'-' || text[0] == u'@');
+    return !text.empty()
+        && (text[0] == u'=' || text[0] == u'+' || text[0] == u'-' || text[0] == u'@' || text[0] == u'\t'
+            || text[0] == u'\r');
 }
 
 // A sign, then digits with "." or ":" between them: a spreadsheet reads it
@@ -93,7 +100,7 @@ std::string ResultsCsv(const ResultsTable& table)
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i > 0)
                 csv += ',';
-            csv += CsvField(fields[i]);
+            csv += CsvField(TrimSpaces(fields[i]));
         }
         csv += "\r\n";
     };

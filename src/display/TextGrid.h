@@ -3,6 +3,7 @@
 // the shell, a plain in-memory grid in tests. Columns and rows count from 0,
 // cells are addressed (column, row).
 
+#include <cstdint>
 #include <vector>
 
 #include "base/Text.h"
@@ -33,13 +34,13 @@ public:
     bool CellIs(int col, int row, const Text& text) const override;
 
     // How many cells were written since construction: shows that unchanged cells are left alone.
-    long Writes() const { return writes_; }
+    int64_t Writes() const { return writes_; }
 
 private:
     int cols_;
     int rows_;
     std::vector<std::vector<Text>> cells_; // [row][col]
-    long writes_ = 0;
+    int64_t writes_ = 0;
 };
 
 // Writes text into the cell only when it differs from what the cell holds.

@@ -5,18 +5,18 @@
 
 namespace {
 
-// Shares of the usable tab width, in percent, per column.
-constexpr std::array<int, 6> OneRunShares = {10, 40, 10, 10, 10, 20};
-constexpr std::array<int, 8> TwoRunShares = {10, 21, 8, 8, 8, 15, 15, 15};
-
-template <size_t N>
-std::vector<int> ColumnWidthsFor(const std::array<int, N>& shares, int usableWidth)
+std::vector<int> ColumnWidthsFor(const BoardColumns& columns, int usableWidth)
 {
     std::vector<int> widths;
-    widths.reserve(N);
-    for (int share : shares)
-        widths.push_back(static_cast<int>(int64_t{share} * usableWidth / 100));
+    widths.reserve(columns.size());
+    for (const BoardColumnShare& column : columns)
+        widths.push_back(static_cast<int>(int64_t{column.Percent} * usableWidth / 100));
     return widths;
+}
+
+int RunsOf(const CourseBoard& board)
+{
+    return board.Columns == 6 ? 1 : 2;
 }
 
 constexpr const char* EnglishWords[static_cast<size_t>(TimingWord::Count)] = {
@@ -36,6 +36,8 @@ constexpr const char* EnglishWords[static_cast<size_t>(TimingWord::Count)] = {
     GP_TRANSLATE_NOOP("TimingBoard", "Bib %1  --->  DNF"),
     GP_TRANSLATE_NOOP("TimingBoard", "Bib %1, %2  --->  DNF"),
     GP_TRANSLATE_NOOP("TimingBoard", "Timing hasn't started yet"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Rank"),
+    GP_TRANSLATE_NOOP("TimingBoard", "Gap"),
 };
 
 } // namespace
@@ -86,11 +88,12 @@ TimingUpdate TimingBoard::Show(const CourseBoard& board)
         ShowNotStarted(grid_, words_);
         return update;
     }
-    if (grid_.ColCount() != board.Columns || grid_.RowCount() != TimingRowsPerBoard) {
-        SetTimingHeadings(board.Columns == 6 ? 1 : 2);
+    const int runs = RunsOf(board);
+    const BoardColumns columns = BoardColumnsFor(look_.Layout, runs, board.LeaderKind);
+    if (!HeadingsMatch(columns, runs)) {
+        SetHeadings(columns, runs);
         update.HeadingsSet = true;
     }
-    const int columns = grid_.ColCount();
     ShowRow(board.StartGate, StartGateGridRow, columns);
     for (int i = 0; i < CourseBoard::OnCourseRows; ++i)
         ShowRow(board.OnCourse[static_cast<size_t>(i)], OnCourseGridRow + i, columns);
@@ -101,54 +104,72 @@ TimingUpdate TimingBoard::Show(const CourseBoard& board)
     return update;
 }
 
-void TimingBoard::ShowRow(const CourseBoardRow& row, int gridRow, int columns)
+void TimingBoard::ShowRow(const CourseBoardRow& row, int gridRow, const BoardColumns& columns)
 {
-    SetCell(0, gridRow, row.Bib);
-    SetCell(1, gridRow, row.Name);
-    SetCell(2, gridRow, row.Team);
-    SetCell(3, gridRow, row.Class);
-    SetCell(4, gridRow, row.Club);
-    for (int col = 5; col < columns; ++col)
-        SetCell(col, gridRow, row.Results[static_cast<size_t>(col - 5)]);
+    for (size_t col = 0; col < columns.size(); ++col)
+        SetCell(static_cast<int>(col), gridRow, BoardCellText(row, columns[col].Column));
+}
+
+const Text& TimingBoard::Heading(BoardColumn column, int runs) const
+{
+    switch (column) {
+    case BoardColumn::Bib: return Word(TimingWord::Bib);
+    case BoardColumn::Name: return Word(TimingWord::Name);
+    case BoardColumn::Team: return Word(TimingWord::Team);
+    case BoardColumn::Class: return Word(TimingWord::Class);
+    case BoardColumn::Club: return Word(TimingWord::Club);
+    case BoardColumn::Run1: return Word(runs == 1 ? TimingWord::Result : TimingWord::FirstRun);
+    case BoardColumn::Run2: return Word(TimingWord::SecondRun);
+    case BoardColumn::Combined: return Word(TimingWord::Combined);
+    case BoardColumn::Rank: return Word(TimingWord::Rank);
+    case BoardColumn::Gap: return Word(TimingWord::Gap);
+    }
+    return Word(TimingWord::Result);
+}
+
+bool TimingBoard::HeadingsMatch(const BoardColumns& columns, int runs) const
+{
+    if (grid_.ColCount() != static_cast<int>(columns.size()) || grid_.RowCount() != TimingRowsPerBoard)
+        return false;
+    for (size_t col = 0; col < columns.size(); ++col)
+        if (!grid_.CellIs(static_cast<int>(col), 0, Heading(columns[col].Column, runs)))
+            return false;
+    return true;
 }
 
 void TimingBoard::SetTimingHeadings(int runs)
 {
+    SetHeadings(BoardColumnsFor(BoardLayoutKind::Standard, runs, 1), runs);
+}
+
+void TimingBoard::SetHeadings(const BoardColumns& columns, int runs)
+{
     grid_.SetRowCount(TimingRowsPerBoard);
-    if (runs == 1) {
-        grid_.SetColCount(6);
-        SetCell(5, 0, Word(TimingWord::Result));
-    } else {
-        grid_.SetColCount(8);
-        SetCell(5, 0, Word(TimingWord::FirstRun));
-        SetCell(6, 0, Word(TimingWord::SecondRun));
-        SetCell(7, 0, Word(TimingWord::Combined));
-    }
-    SetCell(0, 0, Word(TimingWord::Bib));
-    SetCell(1, 0, Word(TimingWord::Name));
-    SetCell(2, 0, Word(TimingWord::Team));
-    SetCell(3, 0, Word(TimingWord::Class));
-    SetCell(4, 0, Word(TimingWord::Club));
+    grid_.SetColCount(static_cast<int>(columns.size()));
+    for (size_t col = 0; col < columns.size(); ++col)
+        SetCell(static_cast<int>(col), 0, Heading(columns[col].Column, runs));
     SetCell(0, 1, Word(TimingWord::StartGate));
     SetCell(0, 4, Word(TimingWord::OnCourse));
     SetCell(0, 9, Word(TimingWord::Finished));
     SetCell(0, 14, Word(TimingWord::Leaders));
 }
 
-TimingLayout TimingBoard::LayoutTimingScreen(const TimingGeometry& geometry, int runs) const
+TimingLayout TimingBoard::LayoutTimingScreen(const TimingGeometry& geometry, int runs, int leaderKind) const
 {
     TimingLayout layout;
     const int usableWidth = geometry.TabWidth - 20;
     const int cols = grid_.ColCount();
-    if (runs == 1 && cols == 6)
-        layout.ColumnWidths = ColumnWidthsFor(OneRunShares, usableWidth);
-    else if (runs == 2 && cols == 8)
-        layout.ColumnWidths = ColumnWidthsFor(TwoRunShares, usableWidth);
+    if (runs == 1 || runs == 2) {
+        const BoardColumns columns = BoardColumnsFor(look_.Layout, runs, leaderKind);
+        if (cols == static_cast<int>(columns.size()))
+            layout.ColumnWidths = ColumnWidthsFor(columns, usableWidth);
+    }
 
     layout.RowHeight = (geometry.TabHeight - 30) / TimingRowsPerBoard;
     // The single "not started" cell keeps its own font.
     if (cols > 3)
-        layout.FontPoints = std::min(geometry.GridWidth / 60, geometry.GridHeight / 45);
+        layout.FontPoints = BoardFontPoints(look_.Layout, look_.SizeStep, geometry.GridWidth, geometry.GridHeight,
+                                            layout.RowHeight);
     layout.PanelLeft = (geometry.GridWidth - geometry.PanelWidth) / 2;
     layout.PanelTop = static_cast<int>(int64_t{geometry.GridHeight - geometry.PanelHeight} * 100 / 250);
     return layout;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Translatable.h"
+#include "display/BoardLayout.h"
 #include "display/CourseBoard.h"
 #include "display/TextGrid.h"
 
@@ -37,6 +38,8 @@ enum class TimingWord {
     DnfBib,     // "Bib %1  --->  DNF"
     DnfBibName, // "Bib %1, %2  --->  DNF"
     NotStarted,
+    Rank,
+    Gap,
     Count
 };
 using TimingWords = std::array<Text, static_cast<size_t>(TimingWord::Count)>;
@@ -93,8 +96,8 @@ constexpr int LeadersGridRow = 15;
 class TimingBoard {
 public:
     // The words are kept by reference: they must outlive the board.
-    explicit TimingBoard(TextGrid& grid, const TimingWords& words = EnglishTimingWords())
-        : grid_(grid), words_(words)
+    explicit TimingBoard(TextGrid& grid, const TimingWords& words = EnglishTimingWords(), BoardLook look = {})
+        : grid_(grid), words_(words), look_(look)
     {
     }
 
@@ -103,15 +106,21 @@ public:
 
     // Every cell from the board; the grid takes the board's shape first.
     TimingUpdate Show(const CourseBoard& board);
+    // The standard layout's headings for one or two runs.
     void SetTimingHeadings(int runs);
-    // For runs (the board's Runs) and the grid's present shape.
-    TimingLayout LayoutTimingScreen(const TimingGeometry& geometry, int runs) const;
+    // For runs (the board's Runs), the board's LeaderKind and the grid's
+    // present shape.
+    TimingLayout LayoutTimingScreen(const TimingGeometry& geometry, int runs, int leaderKind = 1) const;
 
 private:
-    void ShowRow(const CourseBoardRow& row, int gridRow, int columns);
+    void SetHeadings(const BoardColumns& columns, int runs);
+    bool HeadingsMatch(const BoardColumns& columns, int runs) const;
+    const Text& Heading(BoardColumn column, int runs) const;
+    void ShowRow(const CourseBoardRow& row, int gridRow, const BoardColumns& columns);
     void SetCell(int col, int row, const Text& text);
     const Text& Word(TimingWord word) const { return words_[static_cast<size_t>(word)]; }
 
     TextGrid& grid_;
     const TimingWords& words_;
+    BoardLook look_;
 };

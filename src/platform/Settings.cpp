@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
@@ -244,6 +245,16 @@ void Settings::setPublishing(const Publishing& publishing)
     store.setValue(PublishMaxBrowsersKey, publishing.maxBrowsers);
 }
 
+int Settings::streamDelaySeconds() const
+{
+    return ReadBounded(Store(), QStringLiteral("StreamDelaySeconds"), 0, 0, 600);
+}
+
+void Settings::setStreamDelaySeconds(int seconds)
+{
+    Store().setValue(QStringLiteral("StreamDelaySeconds"), std::clamp(seconds, 0, 600));
+}
+
 QString Settings::language() const
 {
     QSettings store = Store();
@@ -314,6 +325,71 @@ void Settings::setRunningTimeOnBoard(bool on)
     Store().setValue(QStringLiteral("RunningTimeOnBoard"), on);
     if (was != on)
         emit runningTimeOnBoardChanged(on);
+}
+
+int Settings::boardLayout() const
+{
+    return ReadBounded(Store(), QStringLiteral("BoardLayout"), 0, 0, 2);
+}
+
+int Settings::boardSizeStep() const
+{
+    return ReadBounded(Store(), QStringLiteral("BoardSizeStep"), 0, -3, 4);
+}
+
+void Settings::setBoardLook(int layout, int sizeStep)
+{
+    QSettings store = Store();
+    store.setValue(QStringLiteral("BoardLayout"), layout);
+    store.setValue(QStringLiteral("BoardSizeStep"), sizeStep);
+}
+
+bool Settings::reopenWindows() const
+{
+    return Store().value(QStringLiteral("ReopenWindows"), true).toBool();
+}
+
+void Settings::setReopenWindows(bool on)
+{
+    Store().setValue(QStringLiteral("ReopenWindows"), on);
+}
+
+QList<Settings::WindowPlace> Settings::openWindows() const
+{
+    QSettings store = Store();
+    QList<WindowPlace> windows;
+    const int count = store.beginReadArray(QStringLiteral("OpenWindows"));
+    for (int i = 0; i < count; ++i) {
+        store.setArrayIndex(i);
+        WindowPlace place;
+        place.kind = store.value(QStringLiteral("Kind")).toString();
+        place.screen = store.value(QStringLiteral("Screen")).toString();
+        place.geometry = store.value(QStringLiteral("Geometry")).toRect();
+        place.fullScreen = store.value(QStringLiteral("FullScreen"), false).toBool();
+        place.layout = store.value(QStringLiteral("Layout"), 0).toInt();
+        place.sizeStep = store.value(QStringLiteral("SizeStep"), 0).toInt();
+        windows.append(place);
+    }
+    store.endArray();
+    return windows;
+}
+
+void Settings::setOpenWindows(const QList<WindowPlace>& windows)
+{
+    QSettings store = Store();
+    store.remove(QStringLiteral("OpenWindows"));
+    store.beginWriteArray(QStringLiteral("OpenWindows"), static_cast<int>(windows.size()));
+    for (int i = 0; i < windows.size(); ++i) {
+        const WindowPlace& place = windows[i];
+        store.setArrayIndex(i);
+        store.setValue(QStringLiteral("Kind"), place.kind);
+        store.setValue(QStringLiteral("Screen"), place.screen);
+        store.setValue(QStringLiteral("Geometry"), place.geometry);
+        store.setValue(QStringLiteral("FullScreen"), place.fullScreen);
+        store.setValue(QStringLiteral("Layout"), place.layout);
+        store.setValue(QStringLiteral("SizeStep"), place.sizeStep);
+    }
+    store.endArray();
 }
 
 namespace {

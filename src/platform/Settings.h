@@ -5,7 +5,9 @@
 // a window that shows a setting follows its signal, so a change made
 // anywhere shows everywhere.
 
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -78,6 +80,10 @@ public:
     };
     Publishing publishing() const;
     void setPublishing(const Publishing& publishing);
+    // Seconds the stream overlays hold the race back, to match a video
+    // that reaches its viewers late (0 to 600, default 0).
+    int streamDelaySeconds() const;
+    void setStreamDelaySeconds(int seconds);
 
     // The language of the windows, as a code ("de", "en"); empty: the
     // system's. Read once at start-up.
@@ -97,6 +103,30 @@ public:
     // The running time on the boards' On Course lines (off by default).
     bool runningTimeOnBoard() const;
     void setRunningTimeOnBoard(bool on);
+
+    // The race-day windows open at the end, to reopen them after a restart
+    // (on unless turned off): which kind ("board", "announcer",
+    // "results"), the screen's name, the geometry it has when not full
+    // screen, and a board's layout and type-size step (for a results board:
+    // 1 the combined, 0 the current run).
+    struct WindowPlace {
+        QString kind;
+        QString screen;
+        QRect geometry;
+        bool fullScreen = false;
+        int layout = 0;
+        int sizeStep = 0;
+        bool operator==(const WindowPlace&) const = default;
+    };
+    // The layout and type-size step last chosen on a board window, for the
+    // next one opened (0 and 0, the standard layout, until one is chosen).
+    int boardLayout() const;
+    int boardSizeStep() const;
+    void setBoardLook(int layout, int sizeStep);
+    bool reopenWindows() const;
+    void setReopenWindows(bool on);
+    QList<WindowPlace> openWindows() const;
+    void setOpenWindows(const QList<WindowPlace>& windows);
 
     // Publish to a broker: off by default; the broker's host and port
     // (8883 with TLS, 1883 without), TLS on unless turned off, the

@@ -5,6 +5,7 @@
 
 #include "display/TimingBoard.h"
 #include "race/ResultRules.h"
+#include "race/RunTurns.h"
 
 using nlohmann::json;
 
@@ -44,6 +45,8 @@ const char* LinkStateKey(LinkState state)
         return "lost";
     case LinkState::Reconnecting:
         return "reconnecting";
+    case LinkState::Recording:
+        return "recording";
     }
     return "live";
 }
@@ -51,10 +54,11 @@ const char* LinkStateKey(LinkState state)
 std::string CompetitorKey(int32_t compID) { return "c" + std::to_string(compID); }
 
 // One result of one competitor: the text the list shows, rank and gap to the best.
-json RunResult(const RaceState& state, const QBCompetitorType& c, int kind, int32_t rank, int32_t best)
+json RunResult(const RaceState& state, const RunTurns& turns, const QBCompetitorType& c, int kind, int32_t rank,
+               int32_t best)
 {
     json run = json::object();
-    PutText(run, "result", ResultText(state, c, kind));
+    PutText(run, "result", ResultText(state, turns, c, kind));
     if (kind != 3)
         run["st"] = RunStatus(state, c, kind);
     if (rank > 0) {
@@ -85,6 +89,7 @@ json GenderBlock(const RaceState& state, const CourseBoard* board)
         best[kind] = fastest == INT32_MAX ? 0 : fastest;
     }
 
+    const RunTurns turns = ReadRunTurns(state);
     json competitors = json::object();
     for (int slot = 1; slot <= count; ++slot) {
         const QBCompetitorType& c = block.Competitors[slot];
@@ -95,7 +100,7 @@ json GenderBlock(const RaceState& state, const CourseBoard* board)
         PutText(entry, "class", c.CompClass);
         PutText(entry, "club", c.ClubQuota);
         for (int kind = 1; kind <= kinds; ++kind) {
-            json run = RunResult(state, c, kind, ranks[kind].Ranks[slot], best[kind]);
+            json run = RunResult(state, turns, c, kind, ranks[kind].Ranks[slot], best[kind]);
             if (!run.empty())
                 entry[RunKey(kind)] = std::move(run);
         }
@@ -241,7 +246,7 @@ json RaceSnapshot(const RaceState& state, const CourseBoard& board, const Announ
         snapshot["current"] = current;
 
     json linkJson = {{"state", LinkStateKey(link.State)}};
-    if (link.State != LinkState::Live)
+    if (link.State != LinkState::Live && link.State != LinkState::Recording)
         linkJson["since"] = Utf8(TimeOfDayText(link.Since));
     snapshot["link"] = std::move(linkJson);
 
@@ -254,6 +259,8 @@ json RaceSnapshot(const RaceState& state, const CourseBoard& board, const Announ
     if (state.IsQB()) {
         for (int sex = 1; sex <= 2; ++sex) {
             each.RaceData().CurrentSex = sex;
+            // The course lines tell whose turn has passed in the gender on show only.
+            each.TimingLines = sex == state.RaceData().CurrentSex ? state.TimingLines : TimingLinesType{};
             if (each.CurrentSexData()->CompetitorCount > 0 || sex == state.RaceData().CurrentSex)
                 genders[GenderKey(sex)] = GenderBlock(each, sex == state.RaceData().CurrentSex ? &board : nullptr);
         }

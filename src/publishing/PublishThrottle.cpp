@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/Settings.h"
 #include "publish/RaceJson.h"
 #include "session/RaceSession.h"
 #include "session/RaceViews.h"
@@ -80,8 +81,10 @@ void PublishThrottle::publishNow()
     dirty_ = false;
     sinceLastPush_.start();
     const RaceSession& session = views_.session();
-    const nlohmann::json snapshot =
-        RaceSnapshot(session.state(), views_.board(), views_.announcerScreen(), link_);
+    nlohmann::json snapshot = RaceSnapshot(session.state(), views_.board(), views_.announcerScreen(), link_);
+    // The stream overlays hold the race back by this; the venue page ignores it.
+    if (const int delay = views_.settings().streamDelaySeconds(); delay > 0)
+        snapshot["overlay"] = {{"delay", delay}};
     ++built_;
     const QTime now = QTime::currentTime();
     const TimeOfDay at{now.hour(), now.minute(), now.second()};

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "race/Conversions.h"
+#include "race/RunTurns.h"
 #include "race/TimeTexts.h"
 
 namespace {
@@ -104,15 +105,6 @@ char16_t UpperAsciiLetter(char16_t c)
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
 
-// Equal once ASCII letters are upper case; every bib of the field is
-// compared for each board row, so no copy is made.
-bool SameBib(const Text& a, const Text& b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(),
-                      [](char16_t x, char16_t y) { return UpperAsciiLetter(x) == UpperAsciiLetter(y); });
-}
-
 } // namespace
 
 const HeaderDataType& CurrentHeader(const RaceState& state)
@@ -187,7 +179,15 @@ Text ResultText(const RaceState& state, const QBCompetitorType& competitor, int 
     return text;
 }
 
-void AssignResultText(const RaceState& state, const QBCompetitorType& competitor, int kind, Text& text)
+Text ResultText(const RaceState& state, const RunTurns& turns, const QBCompetitorType& competitor, int kind)
+{
+    Text text;
+    AssignResultText(state, competitor, kind, text, &turns);
+    return text;
+}
+
+void AssignResultText(const RaceState& state, const QBCompetitorType& competitor, int kind, Text& text,
+                      const RunTurns* turns)
 {
     text.clear();
     if (kind == 3) {
@@ -199,7 +199,10 @@ void AssignResultText(const RaceState& state, const QBCompetitorType& competitor
     if (!IsRunKind(kind))
         return;
     switch (RunStatus(state, competitor, kind)) {
-    case 0: text.assign(u"     DNS"); break;
+    case 0:
+        if (turns ? TurnHasPassed(*turns, competitor, kind) : TurnHasPassed(ReadRunTurns(state), competitor, kind))
+            text.assign(u"     DNS");
+        break;
     case 1: AssignRaceTime(ResultTime(state, competitor, kind), 8, text); break;
     case 2: text.assign(u"     DNF"); break;
     case 4: text.assign(u"         DSQ"); break;
@@ -385,4 +388,13 @@ BibSearchResult FindCompetitorByBib(const RaceState& state, const Text& bib)
             return {true, j};
     }
     return {};
+}
+
+// Equal once ASCII letters are upper case; every bib of the field is
+// compared for each board row, so no copy is made.
+bool SameBib(const Text& a, const Text& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return UpperAsciiLetter(x) == UpperAsciiLetter(y); });
 }

@@ -11,6 +11,8 @@
 
 #include "race/RaceDatabase.h"
 
+struct RunTurns;
+
 // The current gender's header, or an empty header while no gender is chosen.
 const HeaderDataType& CurrentHeader(const RaceState& state);
 // The current gender's competitor count, 0 while no gender is chosen.
@@ -36,7 +38,11 @@ FieldResults ReadFieldResults(const RaceState& state);
 // makes of it (a run, or combined in a two-run race).
 int32_t StandingTime(const FieldStanding& standing, int effectiveKind);
 int32_t RankingTime(const RaceState& state, const QBCompetitorType& competitor, int kind);
+// A run status of 0 reads "DNS" only once the racer's turn in that run has
+// passed (RunTurns), and nothing before. A display that shows many results
+// reads the turns once and passes them; without them they are read when needed.
 Text ResultText(const RaceState& state, const QBCompetitorType& competitor, int kind);
+Text ResultText(const RaceState& state, const RunTurns& turns, const QBCompetitorType& competitor, int kind);
 int32_t ResultRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
 Text ResultTextWithRank(const RaceState& state, const QBCompetitorType& competitor, int kind);
 
@@ -75,7 +81,8 @@ struct FieldRanks {
 void ReadFieldRanks(const RaceState& state, FieldRanks& field);
 
 // ResultText into text, its buffer reused.
-void AssignResultText(const RaceState& state, const QBCompetitorType& competitor, int kind, Text& text);
+void AssignResultText(const RaceState& state, const QBCompetitorType& competitor, int kind, Text& text,
+                      const RunTurns* turns = nullptr);
 
 // ResultRank of every competitor of the current gender at once, for displays
 // that show a whole list: one sort instead of a scan per competitor.
@@ -94,3 +101,5 @@ struct BibSearchResult {
     int Index = 0; // 1..CompetitorCount of the current gender, 0 when not found
 };
 BibSearchResult FindCompetitorByBib(const RaceState& state, const Text& bib);
+// Bibs equal as FindCompetitorByBib compares them: whole, ASCII letters in any case.
+bool SameBib(const Text& a, const Text& b);

@@ -2,42 +2,47 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/DiskSync.h"
 
 namespace {
 // Opens file to append, first cutting off a last line a crash left without
-// its LF: its end is lost, and a line cut short must never be taken for whole.
+// its LF: its end is lost, and a line cut short must never be taken for
+// whole. The last LF is looked for from the end a piece at a time, so a long
+// cut tail costs a few reads. Unbuffered, so a failed write can be cut back.
 bool OpenAfterLastWholeLine(QFile& file)
 {
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
-    qint64 end = file.size();
+    const qint64 size = file.size();
+    qint64 end = size;
+    constexpr qint64 Piece = 64 * 1024;
+    std::vector<char> piece(Piece);
     while (end > 0) {
-        char c = 0;
-        if (!file.seek(end - 1) || !file.getChar(&c))
+        const qint64 from = std::max<qint64>(0, end - Piece);
+        const qint64 length = end - from;
+        if (!file.seek(from) || file.read(piece.data(), length) != length)
             return false;
-        if (c == '\n')
+        const auto last = std::find(std::make_reverse_iterator(piece.begin() + length),
+                                    std::make_reverse_iterator(piece.begin()), '\n');
+        if (last != std::make_reverse_iterator(piece.begin())) {
+            end = from + (last.base() - piece.begin());
             break;
-        --end;
+        }
+        end = from;
     }
-    return (end == file.size() || file.resize(end)) && file.seek(end);
+    if (end == size && file.pos() == end)
+        return true;
+    return (end == size || file.resize(end)) && file.seek(end);
 }
 
-// Written through to the disk, not only to the system's cache.
-bool Sync(QFile& file)
+bool WriteAll(QFile& file, const QByteArray& bytes)
 {
-    if (!file.flush())
-        return false;
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return fsync(file.handle()) == 0;
-#endif
+    return file.write(bytes) == bytes.size() && SyncToDisk(file);
 }
 } // namespace
 
@@ -55,19 +60,34 @@ RaceDayRecorder::RaceDayRecorder(const QString& folder, QObject* parent)
     flushTimer_.setInterval(FlushIntervalMs);
     connect(&flushTimer_, &QTimer::timeout, this, &RaceDayRecorder::flush);
 
+    thread_ = new QThread;
     writer_ = new RecordingWriter;
-    writer_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, writer_, &QObject::deleteLater);
+    writer_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, writer_, &QObject::deleteLater);
     connect(writer_, &RecordingWriter::failed, this, &RaceDayRecorder::onWriteFailed);
-    thread_.setObjectName(QStringLiteral("raceDayWriter"));
-    thread_.start();
+    thread_->setObjectName(QStringLiteral("raceDayWriter"));
+    thread_->start();
 }
 
 RaceDayRecorder::~RaceDayRecorder()
 {
-    flush();
-    thread_.quit();
-    thread_.wait();
+    // A writer that close() gave up on is left to the end of the program.
+    if (!closed_)
+        close();
+    if (thread_->isFinished())
+        delete thread_;
+}
+
+bool RaceDayRecorder::close(QDeadlineTimer deadline)
+{
+    if (!closed_) {
+        closed_ = true;
+        flush();
+        // Stopped from inside, after every write handed on before: quitting
+        // from here would drop the writes still queued.
+        QMetaObject::invokeMethod(writer_, [thread = thread_] { thread->quit(); });
+    }
+    return thread_->wait(deadline);
 }
 
 void RaceDayRecorder::setEnabled(bool on)
@@ -76,6 +96,8 @@ void RaceDayRecorder::setEnabled(bool on)
         return;
     if (!on)
         flush();
+    else
+        ++generation_;
     enabled_ = on;
 }
 
@@ -91,7 +113,7 @@ QString RaceDayRecorder::pacePath(const QString& logPath)
 
 void RaceDayRecorder::appendLine(const QString& line)
 {
-    if (!enabled_)
+    if (!enabled_ || closed_)
         return;
     const QDateTime now = clock_();
     if (now.date() != day_) {
@@ -121,8 +143,9 @@ void RaceDayRecorder::flush()
     if (pending_.isEmpty())
         return;
     QMetaObject::invokeMethod(writer_, [writer = writer_, folder = folder_, path = logPath(day_),
-                                        lines = std::move(pending_), marks = std::move(pendingMarks_)] {
-        writer->write(folder, path, lines, marks);
+                                        lines = std::move(pending_), marks = std::move(pendingMarks_),
+                                        generation = generation_] {
+        writer->write(folder, path, lines, marks, generation);
     });
     pending_ = QByteArray();
     pendingMarks_.clear();
@@ -131,6 +154,8 @@ void RaceDayRecorder::flush()
 
 void RaceDayRecorder::finishWrites()
 {
+    if (closed_)
+        return;
     flush();
     QMetaObject::invokeMethod(writer_, [] {}, Qt::BlockingQueuedConnection);
 }
@@ -147,19 +172,38 @@ void RaceDayRecorder::onWriteFailed(const QString& message)
 }
 
 void RecordingWriter::write(const QString& folder, const QString& logPath, const QByteArray& lines,
-                            const RaceDayRecorder::PaceMarks& marks)
+                            const RaceDayRecorder::PaceMarks& marks, unsigned generation)
 {
-    if (logPath != path_ && !open(folder, logPath))
+    if (failedGeneration_ && generation <= *failedGeneration_)
         return;
+    if (logPath != path_ && !open(folder, logPath)) {
+        failedGeneration_ = generation;
+        return;
+    }
     // Marks only ever name lines that are already in the log.
     QByteArray pace;
     for (const auto& [line, ms] : marks)
         pace += QByteArray::number(lineCount_ + line) + ' ' + QByteArray::number(ms) + '\n';
     QFile& log = files_->log;
     QFile& paceFile = files_->pace;
-    if (log.write(lines) != lines.size() || !Sync(log) || paceFile.write(pace) != pace.size() || !Sync(paceFile)) {
-        const QString message = log.error() != QFileDevice::NoError ? log.errorString() : paceFile.errorString();
+    const qint64 logEnd = log.pos();
+    const qint64 paceEnd = paceFile.pos();
+    const bool logWritten = WriteAll(log, lines);
+    if (!logWritten || !WriteAll(paceFile, pace)) {
+        const int error = errno;
+        QFile& failing = logWritten ? paceFile : log;
+        QString message;
+        if (error == ENOSPC || failing.error() == QFileDevice::ResourceError)
+            message = tr("the disk is full");
+        else if (failing.error() != QFileDevice::NoError)
+            message = failing.errorString();
+        else
+            message = QString::fromLocal8Bit(std::strerror(error));
+        // Only whole lines stay: what part of this write got to the disk goes.
+        log.resize(logEnd);
+        paceFile.resize(paceEnd);
         close();
+        failedGeneration_ = generation;
         emit failed(message);
         return;
     }
@@ -184,9 +228,10 @@ bool RecordingWriter::open(const QString& folder, const QString& logPath)
     }
     // Line numbers carry on after the day's earlier sessions.
     lineCount_ = 0;
-    files_->log.seek(0);
-    while (!files_->log.atEnd())
-        lineCount_ += files_->log.read(1 << 20).count('\n');
+    if (files_->log.size() > 0 && files_->log.seek(0)) {
+        while (!files_->log.atEnd())
+            lineCount_ += files_->log.read(1 << 20).count('\n');
+    }
     path_ = logPath;
     return true;
 }

@@ -10,15 +10,22 @@
 // notes when the lines came ("<line number from 0> <milliseconds since
 // 1970>", a mark at most every PaceStepMs), for playing the day back at its
 // own pace.
+//
+// At the end every line taken is written before the writer stops: close()
+// waits a bounded time for it, and the owner may say so on screen meanwhile.
+// A write that fails (a full disk, say) is cut back to the last whole line
+// and turns recording off until it is turned on again.
 
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QThread>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,7 +44,7 @@ public:
     using PaceMarks = std::vector<std::pair<qint64, qint64>>;
 
     explicit RaceDayRecorder(const QString& folder, QObject* parent = nullptr);
-    // Hands on what waits and lets the writer finish it.
+    // Hands on what waits and lets the writer finish it (close() without a bound).
     ~RaceDayRecorder() override;
 
     // Off: lines are dropped.
@@ -53,6 +60,12 @@ public:
     // Waits until the writer has written everything handed to it (tests,
     // benchmarks).
     void finishWrites();
+    // Hands on what waits and stops the writer once it has written all of
+    // it. True when that was done before the deadline; otherwise the writer
+    // is left to go on by itself for as long as the program runs, and no line
+    // is taken any more. Closed once, after which appendLine takes nothing.
+    bool close(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    bool isClosed() const { return closed_; }
 
     QString folder() const { return folder_; }
     // The day's log, "raceday-YYYY-MM-DD.log".
@@ -68,6 +81,10 @@ private:
 
     QString folder_;
     bool enabled_ = false;
+    bool closed_ = false;
+    // Raised each time recording is turned on again after a failure: the
+    // writer drops what was handed to it before that.
+    unsigned generation_ = 0;
     Clock clock_;
     QDate day_;
     QByteArray pending_;
@@ -75,7 +92,7 @@ private:
     qint64 pendingLines_ = 0;
     qint64 lastMark_ = -1;
     QTimer flushTimer_;
-    QThread thread_;
+    QThread* thread_ = nullptr; // left running, not deleted, when close() gave up
     RecordingWriter* writer_ = nullptr;
 };
 
@@ -85,7 +102,7 @@ class RecordingWriter : public QObject {
     Q_OBJECT
 public:
     void write(const QString& folder, const QString& logPath, const QByteArray& lines,
-               const RaceDayRecorder::PaceMarks& marks);
+               const RaceDayRecorder::PaceMarks& marks, unsigned generation);
 
 signals:
     void failed(const QString& message);
@@ -95,6 +112,8 @@ private:
     void close();
 
     QString path_;
+    // Writes of this generation and before failed: dropped.
+    std::optional<unsigned> failedGeneration_;
     class Files;
     std::shared_ptr<Files> files_;
     qint64 lineCount_ = 0;

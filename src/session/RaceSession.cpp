@@ -129,6 +129,10 @@ void RaceSession::applyReply(const SplitReplyType& reply)
             addressText().toStdU16String(), QCoreApplication::translate("Caption", ConnectedToEnglish).toStdU16String())));
     if (effects.courseChanged)
         emit courseChanged();
+    if (effects.rejected && !valueRejected_) {
+        valueRejected_ = true;
+        emit valueRejected(effects.rejected);
+    }
     // The first poll's catch-up is taken in one go once it is done.
     if (firstPoll_)
         return;
@@ -146,8 +150,9 @@ void RaceSession::reconnect()
     linkTick_->stop();
     if (attempt_ < 1)
         attempt_ = 1;
-    if (linkStatus_.State == LinkState::Live || linkStatus_.State == LinkState::NoAnswer) {
-        // Given up on a connection that was not lost (a silent one, say).
+    if (linkStatus_.State != LinkState::Lost && linkStatus_.State != LinkState::Reconnecting) {
+        // Given up on a connection that was not lost (a silent one, say), or
+        // none at all while a recording was shown.
         lostAt_ = linkStatus_.State == LinkState::NoAnswer ? HeardAt(heardClock_) : QTime::currentTime();
         lostReason_ = linkStatus_.State == LinkState::NoAnswer ? ErrorMessage(std::make_exception_ptr(NoAnswerError()))
                                                               : QString();
@@ -187,10 +192,20 @@ void RaceSession::closeConnection()
     client_.disconnectFromHost();
 }
 
+void RaceSession::showRecording()
+{
+    closeConnection();
+    attempt_ = 0;
+    LinkStatus status;
+    status.State = LinkState::Recording;
+    setLinkStatus(status);
+}
+
 void RaceSession::onConnected()
 {
     emit lineReceived(QStringLiteral("connected"));
     heardClock_.start();
+    valueRejected_ = false;
     if (connectWindow_)
         connectWindow_->setStatusText(RequestingData);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -374,6 +389,11 @@ void RaceSession::onStale()
 void RaceSession::onLinkTick()
 {
     LinkStatus status = linkStatus_;
+    if (status.State == LinkState::NoAnswer && autoReconnect_ && !firstPoll_ && poll_->isRunning()
+        && heardClock_.elapsed() >= qint64{SilentThresholds} * staleThresholdMs_) {
+        giveUpSilentConnection();
+        return;
+    }
     if (status.State == LinkState::NoAnswer) {
         status.AgeSeconds = static_cast<int>(heardClock_.elapsed() / 1000);
     } else if (status.State == LinkState::Reconnecting && retryTimer_->isActive()) {
@@ -383,6 +403,19 @@ void RaceSession::onLinkTick()
         return;
     }
     setLinkStatus(status);
+}
+
+void RaceSession::giveUpSilentConnection()
+{
+    // A peer that stalls, even in the middle of a line, never ends the
+    // connection itself: it is closed here and tried again like a lost one.
+    const QTime lostAt = HeardAt(heardClock_);
+    const std::exception_ptr error = std::make_exception_ptr(NoAnswerError());
+    attempt_ = 1;
+    // The signs first, so closing finds no no-answer sign to clear.
+    loseLink(lostAt, error);
+    client_.disconnectFromHost();
+    emit connectionLost(error, lostAt);
 }
 
 void RaceSession::loseLink(const QTime& at, std::exception_ptr error)

@@ -33,6 +33,9 @@ public:
     static constexpr int PollIntervalMs = 500;
     // A reply awaited this long raises the no-answer sign.
     static constexpr int DefaultStaleThresholdMs = 5000;
+    // With automatic reconnect on, a connection silent this many thresholds
+    // (30 s by default) is given up as lost and tried again.
+    static constexpr int SilentThresholds = 6;
     // Automatic reconnects wait 1, 2, 4, ... 30 s (and a little more).
     static constexpr int DefaultFirstRetryMs = 1000;
     static constexpr int DefaultMaxRetryMs = 30000;
@@ -74,6 +77,10 @@ public:
     // Closes the connection for good: polling ends, a waiting retry is
     // called off and a Reconnect's catch-up under way is dropped.
     void closeConnection();
+    // A recording takes the race's place: the connection is closed as
+    // closeConnection does, and the link reads Recording, which no retry
+    // follows, until a Reconnect.
+    void showRecording();
 
     // How long a reply may be awaited before the windows say there is no answer.
     void setStaleThresholdMs(int ms);
@@ -116,6 +123,10 @@ signals:
     void reconnectFailed(std::exception_ptr error, QTime at);
     // linkStatus() changed.
     void linkStatusChanged(const LinkStatus& status);
+    // A value of a reply could not be stored and was left out; the rest of
+    // the race was applied and polling goes on. Only the first of a
+    // connection, so one bad value that keeps coming shows one box.
+    void valueRejected(std::exception_ptr error);
 
 private:
     void onConnected();
@@ -131,6 +142,7 @@ private:
     void noteHeard();
     void onStale();
     void onLinkTick();
+    void giveUpSilentConnection();
     void loseLink(const QTime& at, std::exception_ptr error);
     void scheduleRetry();
     void setLinkStatus(const LinkStatus& status);
@@ -143,6 +155,7 @@ private:
     ConnectWindowLink* connectWindow_ = nullptr;
     bool firstPoll_ = false;
     bool reconnecting_ = false;
+    bool valueRejected_ = false;
     LinkStatus linkStatus_;
     QTimer* pollTimer_ = nullptr;
     PollSession* poll_ = nullptr;

@@ -37,6 +37,8 @@ RaceViews::RaceViews(RaceSession& session, Settings& settings, QObject* parent)
     connect(&session_, &RaceSession::replyApplied, this, &RaceViews::onReplyApplied);
     connect(&session_, &RaceSession::caughtUp, this, &RaceViews::onCaughtUp);
     connect(&session_, &RaceSession::reconnectStarted, this, &RaceViews::onReconnectStarted);
+    // The boards' running times go the moment the data are no longer live.
+    connect(&session_, &RaceSession::linkStatusChanged, this, &RaceViews::runningTimesTick);
     connect(follow_, &FollowKeeper::changed, this, [this] {
         announcerDue_ = true;
         schedule(false);
@@ -50,9 +52,14 @@ const RaceState& RaceViews::state() const
     return session_.state();
 }
 
+const CourseClock* RaceViews::runningClock() const
+{
+    return session_.linkStatus().State == LinkState::Live ? &courseClock_ : nullptr;
+}
+
 const CourseClock* RaceViews::boardClock() const
 {
-    return runningTimer_->isActive() ? &courseClock_ : nullptr;
+    return runningTimer_->isActive() ? runningClock() : nullptr;
 }
 
 bool RaceViews::mayWaitWhileHidden() const
@@ -74,8 +81,12 @@ void RaceViews::onCourseChanged()
 
 void RaceViews::onReplyApplied()
 {
-    // The clock needs each arrival as it happens, not when a window draws.
-    courseClock_.Observe(session_.state(), LocalMicros());
+    // The clock needs each arrival as it happens, not when a window draws;
+    // a recording's lines arrive at no time of the race.
+    if (session_.linkStatus().State == LinkState::Recording)
+        courseClock_.Rebaseline(session_.state());
+    else
+        courseClock_.Observe(session_.state(), LocalMicros());
     announcerDue_ = true;
     schedule(false);
 }

@@ -45,8 +45,12 @@ public:
     const CourseBoard& board() const { return board_; }
     const AnnouncerScreen& announcerScreen() const { return announcerScreen_; }
     const CourseClock& courseClock() const { return courseClock_; }
+    // The clock behind every running time while the data are live; nullptr
+    // once the link is not (no answer for the stale threshold, lost, a
+    // recording): a running time never counts on past the data shown.
+    const CourseClock* runningClock() const;
     // The clock for the running times on the boards' On Course lines while
-    // the setting asks for them; nullptr otherwise.
+    // the setting asks for them and the data are live; nullptr otherwise.
     const CourseClock* boardClock() const;
     // Rebuilds of the board since the start: one per course message.
     int boardComputations() const { return boardComputations_; }

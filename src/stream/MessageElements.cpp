@@ -43,8 +43,8 @@ constexpr MessageElement Elements[] = {
 
     {u"CompID", CompID, Int32, &C::CompID},
     {u"Sex", Sex},
-    {u"Bib", Competitor, Trimmed, &C::Bib},
-    {u"StartNumber", Competitor, Verbatim, &C::StartNumber},
+    {u"Bib", Competitor, Trimmed, &C::Bib, {}, true},
+    {u"StartNumber", Competitor, Verbatim, &C::StartNumber, {}, true},
     {u"Name", Competitor, Verbatim, &C::Name},
     {u"USSANumber", Competitor, Verbatim, &C::USSANumber},
     {u"FISNumber", Competitor, Verbatim, &C::FISNumber},
@@ -487,6 +487,8 @@ void ReadRow(const ParsedElement& element, const ReadTarget& target)
         if (!record)
             return;
         auto& field = record->*member;
+        if constexpr (row.numberText)
+            (void)TextToInt32(element.ElementText);
         if constexpr (FieldShape<typename MemberOf<Member>::ValueType>::Count > 0) {
             if (row.indexes.Accepts(element.ElementIndex))
                 Store<row.form>(element, field[element.ElementIndex], target);

@@ -80,6 +80,9 @@ struct MessageElement {
     ValueForm form = ValueForm::None;
     RecordField field = {};
     ElementIndexes indexes = {};
+    // A text the program also reads as a number (the list sorts by it): one
+    // that reads below the 32-bit range is refused like an Int32 field.
+    bool numberText = false;
 };
 
 // Every element, in the order the writer sends a record's fields. The table

@@ -2,12 +2,25 @@
 
 #include <string_view>
 
+#include "base/Errors.h"
 #include "base/Translatable.h"
 #include "race/Conversions.h"
 #include "stream/MessageElements.h"
 #include "stream/NumberReaders.h"
 
 namespace {
+
+// Runs one store; a value it refuses is left out and the first refusal kept.
+template <class Store>
+void StoreOrReject(ReplyEffects& effects, Store&& store)
+{
+    try {
+        store();
+    } catch (const GlidepaneError&) {
+        if (!effects.rejected)
+            effects.rejected = std::current_exception();
+    }
+}
 
 void ApplySoftware(const SplitReplyType& reply, RaceState& state, ReplyEffects& effects)
 {
@@ -22,7 +35,7 @@ void ApplyCurrentSex(const SplitReplyType& reply, RaceState& state)
         state.RaceData().CurrentSex = static_cast<int32_t>(sex);
 }
 
-void ApplyHeader(const SplitReplyType& reply, RaceState& state, int sex)
+void ApplyHeader(const SplitReplyType& reply, RaceState& state, int sex, ReplyEffects& effects)
 {
     HeaderDataType& header = state.RaceData().SexData[sex].NonComp.Header;
     bool bracket = false;
@@ -37,14 +50,14 @@ void ApplyHeader(const SplitReplyType& reply, RaceState& state, int sex)
         case ElementKind::HeaderClose: bracket = false; break;
         case ElementKind::Header:
             if (bracket)
-                ReadElement(*row, element, header);
+                StoreOrReject(effects, [&] { ReadElement(*row, element, header); });
             break;
         default: break;
         }
     }
 }
 
-void ApplyCompetitors(const SplitReplyType& reply, RaceState& state)
+void ApplyCompetitors(const SplitReplyType& reply, RaceState& state, ReplyEffects& effects)
 {
     // Nothing in the message can change the identity, so one look is enough.
     if (!state.IsQB())
@@ -60,7 +73,16 @@ void ApplyCompetitors(const SplitReplyType& reply, RaceState& state)
         if (!row)
             continue;
         if (row->kind == ElementKind::CompID) {
-            compID = CheckedInt32(element.ElementNumber());
+            try {
+                compID = CheckedInt32(element.ElementNumber());
+            } catch (const RangeCheckError&) {
+                // A CompID that does not fit names no competitor: its record,
+                // up to the next CompID, is left out.
+                compID = 0;
+                competitor = nullptr;
+                if (!effects.rejected)
+                    effects.rejected = std::current_exception();
+            }
             continue;
         }
         if (row->kind == ElementKind::Sex && compID != 0) {
@@ -77,14 +99,16 @@ void ApplyCompetitors(const SplitReplyType& reply, RaceState& state)
         if (!competitor)
             continue;
         switch (row->kind) {
-        case ElementKind::Competitor: ReadElement(*row, element, *competitor); break;
+        case ElementKind::Competitor:
+            StoreOrReject(effects, [&] { ReadElement(*row, element, *competitor); });
+            break;
         case ElementKind::RunOpen:
             if (row->indexes.Accepts(element.ElementIndex))
                 run = element.ElementIndex;
             break;
         case ElementKind::Run:
             if (run != 0)
-                ReadElement(*row, element, competitor->Time[run], state.AuditKey);
+                StoreOrReject(effects, [&] { ReadElement(*row, element, competitor->Time[run], state.AuditKey); });
             break;
         case ElementKind::RunClose: run = 0; break;
         default: break;
@@ -92,12 +116,13 @@ void ApplyCompetitors(const SplitReplyType& reply, RaceState& state)
     }
 }
 
-void ApplyDeleteComp(const SplitReplyType& reply, RaceState& state)
+void ApplyDeleteComp(const SplitReplyType& reply, RaceState& state, ReplyEffects& effects)
 {
     if (!state.IsQB())
         return;
     // Characters 11 and on (from 1), as the classic Copy cuts them.
-    DeleteCompetitor(state.RaceData(), TextToInt32(reply.Field(2).substr(10, 99)));
+    StoreOrReject(effects,
+                  [&] { DeleteCompetitor(state.RaceData(), TextToInt32(reply.Field(2).substr(10, 99))); });
 }
 
 // The line of TimingLines a course element fills; 0 for none.
@@ -151,13 +176,13 @@ ReplyEffects ProcessReply(const SplitReplyType& reply, RaceState& state)
     } else if (type == u"CurrentSex") {
         ApplyCurrentSex(reply, state);
     } else if (type == u"Header1") {
-        ApplyHeader(reply, state, 1);
+        ApplyHeader(reply, state, 1, effects);
     } else if (type == u"Header2") {
-        ApplyHeader(reply, state, 2);
+        ApplyHeader(reply, state, 2, effects);
     } else if (type == u"<Comp>") {
-        ApplyCompetitors(reply, state);
+        ApplyCompetitors(reply, state, effects);
     } else if (BeginsWith(type, u"DeleteComp")) {
-        ApplyDeleteComp(reply, state);
+        ApplyDeleteComp(reply, state, effects);
     } else if (type == u"SCourse") {
         ApplyCourse(reply, state, effects);
     }

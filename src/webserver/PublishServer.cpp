@@ -35,8 +35,8 @@ const char* const ContentSecurityPolicy =
 
 // The page addresses and the page file each one serves. Every page address
 // is the one page, which reads the address itself; a path ending in "/*"
-// takes one more part of 1 to 8 letters and digits (a bib). Every page file
-// other than index.html is served at "/<name>" as well.
+// takes one more part of 1 to 8 letters and digits (a bib). Every other page
+// file (its script, its style) is served at "/<name>".
 struct PageRoute {
     std::string_view Path;
     std::string_view File;
@@ -47,6 +47,11 @@ constexpr PageRoute PageRoutes[] = {
     {"/ladies", "index.html"},
     {"/results", "index.html"},
     {"/bib/*", "index.html"},
+    // The stream overlays are one page too.
+    {"/overlay/finish", "overlay.html"},
+    {"/overlay/oncourse", "overlay.html"},
+    {"/overlay/top", "overlay.html"},
+    {"/overlay/start", "overlay.html"},
 };
 
 constexpr std::string_view SnapshotPath = "/api/v1/snapshot.json";
@@ -768,8 +773,14 @@ const ServedFile* PublishServer::Impl::FileFor(std::string_view path) const
             break;
         }
     }
-    if (name.empty() && path.size() > 1 && path.front() == '/' && path.substr(1) != "index.html")
+    if (name.empty() && path.size() > 1 && path.front() == '/') {
         name = path.substr(1);
+        // A page is served at its addresses only.
+        for (const PageRoute& route : PageRoutes) {
+            if (route.File == name)
+                return nullptr;
+        }
+    }
     for (const ServedFile& file : files_) {
         if (file.Name == name)
             return &file;

@@ -383,14 +383,16 @@ TEST_F(EveryWindow, TheWholeRaceDayByKeyboard)
         EXPECT_FALSE(dialog.isVisible());
     }
 
-    // Every window of the Window menu opens from the menu's letters and closes by its keys.
+    // Every window of the Window menu opens from the menu's letters and closes
+    // by its keys; a board window out of full screen stays up on Esc.
     struct Case {
         int letter;
         int closeKey;
         Qt::KeyboardModifiers closeModifiers;
+        bool closes = true;
     };
     const Case cases[] = {{Qt::Key_B, Qt::Key_W, Qt::ControlModifier},
-                          {Qt::Key_B, Qt::Key_Escape, Qt::NoModifier},
+                          {Qt::Key_B, Qt::Key_Escape, Qt::NoModifier, false},
                           {Qt::Key_A, Qt::Key_W, Qt::ControlModifier},
                           {Qt::Key_A, Qt::Key_Escape, Qt::NoModifier},
                           {Qt::Key_F, Qt::Key_Escape, Qt::NoModifier}};
@@ -410,6 +412,12 @@ TEST_F(EveryWindow, TheWholeRaceDayByKeyboard)
         QPointer<QWidget> window = opened;
         ASSERT_TRUE(Activate(window));
         Press(test.closeKey, test.closeModifiers);
+        if (!test.closes) {
+            QTest::qWait(50);
+            ASSERT_TRUE(window);
+            EXPECT_TRUE(window->isVisible());
+            Press(Qt::Key_W, Qt::ControlModifier);
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }, 2000));
     }
 
@@ -419,7 +427,7 @@ TEST_F(EveryWindow, TheWholeRaceDayByKeyboard)
     EXPECT_TRUE(QTest::qWaitFor([&] { return fake.connections == 2; }, 5000));
 }
 
-TEST_F(EveryWindow, FullScreenBoardWindowLeavesFullScreenBeforeItCloses)
+TEST_F(EveryWindow, FullScreenBoardWindowOnlyLeavesFullScreenOnEscAndClosesOnCtrlW)
 {
     Action("newBoardWindowAction").trigger();
     QPointer<BoardWindow> board = Windows().boardWindows().first();
@@ -431,6 +439,9 @@ TEST_F(EveryWindow, FullScreenBoardWindowLeavesFullScreenBeforeItCloses)
     EXPECT_FALSE(board->isFullScreen());
     EXPECT_TRUE(board->isVisible());
     QTest::keyClick(board, Qt::Key_Escape);
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(board->isVisible());
+    QTest::keyClick(board, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return board.isNull(); }, 2000));
 }
 

@@ -1,7 +1,6 @@
-// One bad value in the race never leaves the display refresh off for the
-// rest of the day: its error is shown once, and the refresh runs again as
-// soon as a reply changes the race, so the list recovers once the value is
-// replaced.
+// One bad value in the race never blanks the displays: a value that cannot
+// be stored is left out when it arrives, its error is shown once, and the
+// rest of the race is shown and kept up to date.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(DisplayRecovery, ListRefreshRunsAgainOnceTheBadValueIsReplaced)
+TEST_F(DisplayRecovery, ABibThatCannotBeStoredIsLeftOutAndEveryoneStillShows)
 {
     HeaderDataType header;
     header.NumRuns = 1;
@@ -64,11 +63,11 @@ TEST_F(DisplayRecovery, ListRefreshRunsAgainOnceTheBadValueIsReplaced)
                  FakeTimingProgram::Reply(Line(3, CurrentSexMessage(1))),
                  FakeTimingProgram::Reply(Line(4, HeaderMessage(1, header))),
                  FakeTimingProgram::Reply(Competitor(5, 1, u"11", u"FIRST, Ola")),
-                 // A bib below the 32-bit range: sorting by bib raises "Range check error".
-                 FakeTimingProgram::Reply(Competitor(6, 2, u"-99999999999", u"SECOND, Per")),
+                 // A bib below the 32-bit range: the list could not sort by it.
+                 FakeTimingProgram::Reply(Competitor(6, 2, u"-2147483649", u"SECOND, Per")),
                  FakeTimingProgram::Reply("6"),
                  FakeTimingProgram::Hang(),       // the timer's poll waits
-                 FakeTimingProgram::Reply("7"),   // after a reply that leaves the bad bib
+                 FakeTimingProgram::Reply("7"),   // after the bad bib comes again
                  FakeTimingProgram::Hang(),       // the next poll waits again
                  FakeTimingProgram::Reply("8")}); // after the bib is replaced
     Connect();
@@ -76,22 +75,46 @@ TEST_F(DisplayRecovery, ListRefreshRunsAgainOnceTheBadValueIsReplaced)
     ASSERT_TRUE(WaitForBox());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Range check error."));
-    EXPECT_FALSE(ListShows(QStringLiteral("FIRST, Ola")));
+    // The list shows its header and every competitor, the bad one without the bib.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ListShows(QStringLiteral("SECOND, Per")); }, 5000));
+    EXPECT_TRUE(ListShows(QStringLiteral("11||FIRST, Ola")));
+    EXPECT_GT(ColumnCount(Widget<QTableView>("competitorList")), 1);
 
-    // A reply that changes the race but not the bad value: the refresh runs
-    // and fails again, and the same error is not shown a second time.
+    // The same bad value again: no second box, the rest goes on being shown.
     ASSERT_TRUE(WaitForRequests(8));
-    fake.SendRaw(Competitor(7, 1, u"11", u"FIRST, Ola B") + "\r\n");
+    fake.SendRaw(Competitor(7, 2, u"-2147483649", u"SECOND, Per B") + "\r\n");
     ASSERT_TRUE(WaitForRequests(10));
-    QTest::qWait(3 * 500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ListShows(QStringLiteral("SECOND, Per B")); }, 5000));
     EXPECT_EQ(boxes.shown.size(), 1u);
-    EXPECT_FALSE(ListShows(QStringLiteral("FIRST, Ola")));
 
     fake.SendRaw(Competitor(8, 2, u"12", u"SECOND, Per") + "\r\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ListShows(QStringLiteral("SECOND, Per")); }, 5000));
-    EXPECT_TRUE(ListShows(QStringLiteral("FIRST, Ola B")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ListShows(QStringLiteral("12||SECOND, Per")); }, 5000));
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(Child<QTimer>(*form, "refreshTimer").isActive());
+    EXPECT_TRUE(PollTimer().isActive() || session.isPolling());
+}
+
+TEST_F(DisplayRecovery, ACompIDThatCannotBeStoredInTheCatchUpLeavesOnlyItsRecordOut)
+{
+    fake.Script({FakeTimingProgram::Reply(Line(1, SoftwareMessage(u"QB"))),
+                 FakeTimingProgram::Reply(Line(2, CurrentSexMessage(1))),
+                 FakeTimingProgram::Reply(Competitor(3, 1, u"11", u"FIRST, Ola")),
+                 FakeTimingProgram::Reply("4|<Comp>|<CompID>99999999999</CompID>|<Sex>M</Sex>|<Name>LOST, Nobody</Name>"),
+                 FakeTimingProgram::Reply(Competitor(5, 3, u"13", u"THIRD, Kari")),
+                 FakeTimingProgram::Reply("5")});
+    Connect();
+    // The first connect hands over to the main window as always.
+    ASSERT_TRUE(FirstPollEnds());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(connectWindow.errors.isEmpty());
+    ASSERT_TRUE(WaitForBox());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Range check error."));
+    EXPECT_EQ(session.lastSequence(), 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ListShows(QStringLiteral("THIRD, Kari")); }, 5000));
+    EXPECT_TRUE(ListShows(QStringLiteral("FIRST, Ola")));
+    EXPECT_FALSE(ListShows(QStringLiteral("LOST, Nobody")));
+    EXPECT_TRUE(PollTimer().isActive() || session.isPolling());
 }
 
 } // namespace

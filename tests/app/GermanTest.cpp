@@ -156,7 +156,8 @@ bool SameInGerman(const QString& text)
     static const QSet<QString> same = {QStringLiteral("OK"), QStringLiteral("&OK"), QStringLiteral("IP"),
                                        QStringLiteral("Port"), QStringLiteral("Name"), QStringLiteral("Status"),
                                        QStringLiteral("Skarvin Glidepane"), QStringLiteral("Slalom"),
-                                       QStringLiteral("Super-G"), QStringLiteral("Live"), QStringLiteral("Team")};
+                                       QStringLiteral("Super-G"), QStringLiteral("Live"), QStringLiteral("Team"),
+                                       QStringLiteral("Standard")};
     // Web addresses.
     static const QRegularExpression address(QStringLiteral("^[a-z0-9.-]+\\.[a-z]+$"));
     static const QRegularExpression noWords(QStringLiteral("^[^A-Za-z]*$"));

@@ -20,7 +20,16 @@
 #include <QTest>
 #include <vector>
 
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "app/RaceDayFiles.h"
+#include "broker/BrokerTopics.h"
+#include "platform/FileDialogs.h"
+#include "publishing/PublishThrottle.h"
 #include "session/RaceViews.h"
+#include "session/RecordingPlayer.h"
 #include "race/Conversions.h"
 #include "race/ResultRules.h"
 #include "stream/MessageWriter.h"
@@ -142,6 +151,7 @@ TEST_F(LinkStatusWindows, SilentPeerRaisesTheSignOnEveryDataWindowAndTheReplyCle
 
     QTest::qWait(ThresholdMs / 3);
     EXPECT_FALSE(Banner().isVisible()); // a slow answer is not yet a missing one
+    EXPECT_EQ(views.runningClock(), &views.courseClock());
     const auto signEverywhere = [&] {
         if (!Banner().isVisible())
             return false;
@@ -159,6 +169,8 @@ TEST_F(LinkStatusWindows, SilentPeerRaisesTheSignOnEveryDataWindowAndTheReplyCle
     const QString sign = BannerMessage().text();
     const QRegularExpressionMatch match = noAnswer.match(sign);
     ASSERT_TRUE(match.hasMatch()) << sign.toStdString();
+    // No running time counts on past the data shown.
+    EXPECT_EQ(views.runningClock(), nullptr);
     for (QWidget* window : RaceDayWindowList()) {
         SCOPED_TRACE(window->objectName().toStdString());
         EXPECT_EQ(Child<QLabel>(*window, "linkSign").text(), sign);
@@ -173,6 +185,7 @@ TEST_F(LinkStatusWindows, SilentPeerRaisesTheSignOnEveryDataWindowAndTheReplyCle
 
     fake.SendRaw("5\r\n"); // the answer, late
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Banner().isVisible(); }, 2000));
+    EXPECT_EQ(views.runningClock(), &views.courseClock());
     for (QWidget* window : RaceDayWindowList()) {
         EXPECT_FALSE(Child<QLabel>(*window, "linkSign").isVisible());
         EXPECT_EQ(Child<QLabel>(*window, "linkCorner").text(), QStringLiteral("Live"));
@@ -239,6 +252,45 @@ TEST_F(LinkStatusWindows, CompletedCatchUpReplacesWhatIsShownInOneStep)
     EXPECT_FALSE(after.contains(QStringLiteral("SECOND, Per")));
     EXPECT_EQ(CurrentCompetitorCount(session.state()), 3);
     EXPECT_FALSE(Banner().isVisible());
+}
+
+// Half a line, then nothing: the timer's poll waits for its end for ever.
+class StalledPeer : public LinkStatusWindows {
+protected:
+    static constexpr int ThresholdMs = 100;
+    void ConnectAndStall(bool automatic)
+    {
+        session.setAutoReconnect(automatic);
+        session.setStaleThresholdMs(ThresholdMs);
+        session.setRetryDelays(50, 50);
+        QObject::connect(&session, &RaceSession::connectionLost, form.get(), [this] { lost = true; });
+        ConnectAndCatchUp(Race(u"Cup", {u"FIRST, Ola"}) << FakeTimingProgram::Raw("5|Header1|<Hea")
+                                                          << Race(u"Cup", {u"FIRST, Ola", u"LATE, Ida"}));
+    }
+    bool lost = false;
+};
+
+TEST_F(StalledPeer, WithAutomaticReconnectIsClosedAndTriedAgain)
+{
+    ConnectAndStall(true);
+    // Silent for some thresholds: closed, the signs say so, and tried again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, RaceSession::SilentThresholds * ThresholdMs + 3000));
+    EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("disconnected from"))) << form->windowTitle().toStdString();
+    EXPECT_NE(session.linkStatus().State, LinkState::NoAnswer);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return fake.connections == 2 && session.linkStatus().State == LinkState::Live; }, 5000));
+    EXPECT_EQ(CurrentCompetitorCount(session.state()), 2);
+}
+
+TEST_F(StalledPeer, WithoutAutomaticReconnectKeepsWaiting)
+{
+    ConnectAndStall(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.linkStatus().State == LinkState::NoAnswer; }, 3000));
+    QTest::qWait(RaceSession::SilentThresholds * ThresholdMs + 1000);
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(fake.connections, 1);
+    EXPECT_EQ(session.linkStatus().State, LinkState::NoAnswer);
+    EXPECT_TRUE(session.isPolling());
 }
 
 TEST_F(LinkStatusWindows, ComesBackByItselfWithGrowingWaitsAndOneBox)
@@ -317,6 +369,76 @@ TEST_F(LinkStatusWindows, ReconnectWaitingShowsTheCountdownAndTurningItOffLeaves
     const int connections = fake.connections;
     QTest::qWait(1500);
     EXPECT_EQ(fake.connections, connections);
+}
+
+TEST_F(LinkStatusWindows, ARecordingOpenedDuringTheCountdownIsNeverShownOrPublishedAsLive)
+{
+    session.setAutoReconnect(true);
+    session.setRetryDelays(600, 600);
+    ConnectAndCatchUp(Race(u"Cup", {u"FIRST, Ola"}) << FakeTimingProgram::Close());
+    OpenRaceDayWindows();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.linkStatus().State == LinkState::Reconnecting; }, 5000));
+    const int connections = fake.connections;
+
+    // What the page and the broker are handed, each time the throttle publishes.
+    PublishThrottle throttle(views);
+    struct Kept : SnapshotTarget {
+        bool wantsSnapshots() const override { return true; }
+        void publishSnapshot(const nlohmann::json& snapshot, const TimeOfDay&) override
+        {
+            states.push_back(snapshot["link"]["state"]);
+        }
+        std::vector<nlohmann::json> states;
+    } kept;
+    throttle.addTarget(kept);
+    QStringList corners;
+    QObject::connect(&session, &RaceSession::linkStatusChanged, form.get(), [&] {
+        corners << Child<QLabel>(*Windows().boardWindows()[0], "linkCorner").text();
+    });
+    QSignalSpy reconnects(&session, &RaceSession::reconnectStarted);
+
+    QTemporaryDir folder;
+    const QString recording = folder.filePath(QStringLiteral("raceday.log"));
+    {
+        QFile file(recording);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("connected\n1|Software|<Software>QB</Software>\n2|CurrentSex|<CurrentSex>2</CurrentSex>\n2\n");
+    }
+    ScriptedFileDialogs dialogs;
+    dialogs.answers = {recording};
+    auto* files = form->findChild<RaceDayFiles*>(QStringLiteral("raceDayFiles"));
+    ASSERT_NE(files, nullptr);
+    files->setFileDialogs(dialogs);
+    boxes.answer = true;
+    Widget<QAction>("openRecordingAction").trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->player().isPlaying(); }, 5000));
+    throttle.publishNow();
+
+    // Past the retry's time: no attempt, the recording stays, and every
+    // window and publisher says it is one.
+    QTest::qWait(1500);
+    throttle.publishNow();
+    EXPECT_EQ(reconnects.count(), 0);
+    EXPECT_EQ(fake.connections, connections);
+    EXPECT_EQ(session.linkStatus().State, LinkState::Recording);
+    EXPECT_EQ(session.state().RaceData().CurrentSex, 2);
+    EXPECT_TRUE(Widget<QLabel>("recordingBanner").isVisible());
+    EXPECT_FALSE(Banner().isVisible());
+    for (BoardWindow* board : Windows().boardWindows()) {
+        EXPECT_EQ(Child<QLabel>(*board, "linkCorner").text(), QStringLiteral("Replay of a recording, not live"));
+        EXPECT_EQ(Child<QLabel>(*board, "linkSign").text(), QStringLiteral("Replay of a recording, not live"));
+    }
+    ASSERT_FALSE(kept.states.empty());
+    for (const nlohmann::json& state : kept.states)
+        EXPECT_NE(state, "live");
+    EXPECT_EQ(kept.states.back(), "recording");
+    EXPECT_FALSE(corners.contains(QStringLiteral("Live")));
+    EXPECT_EQ(views.runningClock(), nullptr);
+    const auto status = nlohmann::json::parse(StatusPayload(session.linkStatus()));
+    EXPECT_EQ(status["link"], "recording");
+    EXPECT_NE(status["state"], "live");
+    EXPECT_FALSE(status.contains("since"));
+    throttle.removeTarget(kept);
 }
 
 TEST(LinkSettings, StaleThresholdIsWholeSecondsWithinAnHour)

@@ -181,6 +181,26 @@ TEST_F(PublishToBrowsers, SessionChangesReachTheSnapshot)
     EXPECT_EQ(snapshot["race"]["link"], (nlohmann::json{{"state", "noAnswer"}, {"since", "14:03:09"}}));
 }
 
+TEST_F(PublishToBrowsers, TheDialogsStreamDelayReachesTheOverlaysThroughTheSnapshot)
+{
+    PublishDialog dialog(publishing, settings);
+    auto& delay = Child<QSpinBox>(dialog, "publishStreamDelayBox");
+    EXPECT_EQ(delay.value(), 0);
+    QString error;
+    ASSERT_TRUE(publishing.start(QStringLiteral("127.0.0.1"), 0, 10, error)) << error.toStdString();
+    OneMan(u"FIRST, Ola");
+    publishing.publishNow();
+    EXPECT_FALSE(FetchSnapshot(publishing.port())["race"].contains("overlay")) << "no delay, nothing said";
+
+    delay.setValue(25);
+    EXPECT_EQ(settings.streamDelaySeconds(), 25);
+    OneMan(u"FIRST, Ola Nordmann");
+    publishing.publishNow();
+    const nlohmann::json snapshot = FetchSnapshot(publishing.port());
+    EXPECT_EQ(snapshot["race"]["overlay"], (nlohmann::json{{"delay", 25}}));
+    EXPECT_EQ(PublishDialog(publishing, settings).findChild<QSpinBox*>(QStringLiteral("publishStreamDelayBox"))->value(), 25);
+}
+
 // Replies that come in a burst make one version, not one each.
 TEST_F(PublishToBrowsers, BurstsMakeOneVersionPerInterval)
 {

@@ -25,6 +25,7 @@
 #include "app/RaceDayFiles.h"
 #include "platform/Browser.h"
 #include "platform/FileDialogs.h"
+#include "session/RaceDayRecorder.h"
 #include "session/RecordingPlayer.h"
 #include "stream/MessageWriter.h"
 #include "support/MainWindowHarness.h"
@@ -32,6 +33,7 @@
 #include "support/TableText.h"
 #include "support/TestSettings.h"
 #include "ui/common/PageParts.h"
+#include "ui/list/CompetitorsPage.h"
 #include "ui/results/ResultsPrint.h"
 
 namespace {
@@ -151,7 +153,7 @@ TEST_F(RaceDayFilesTest, ExportedCsvIsTheListAsShownReadBackByPython)
                                  path("results.csv")});
     const QJsonArray rows = QJsonDocument::fromJson(json).array();
     // Row by row what the list shows now (headings in its column header),
-    // a formula's text kept from running.
+    // without the screen's padding, a formula's text kept from running.
     const QTableView& list = harness->Widget<QTableView>("competitorList");
     ASSERT_EQ(rows.size(), RowCount(list) + 1);
     for (int r = 0; r < rows.size(); ++r) {
@@ -159,7 +161,7 @@ TEST_F(RaceDayFilesTest, ExportedCsvIsTheListAsShownReadBackByPython)
         const QJsonArray row = rows[r].toArray();
         ASSERT_EQ(row.size(), ColumnCount(list));
         for (int c = 0; c < ColumnCount(list); ++c) {
-            QString shown = r == 0 ? HeadingText(list, c) : CellText(list, r - 1, c);
+            QString shown = (r == 0 ? HeadingText(list, c) : CellText(list, r - 1, c)).trimmed();
             if (shown.startsWith(QLatin1Char('=')))
                 shown.prepend(QLatin1Char('\''));
             EXPECT_EQ(row[c].toString(), shown) << "column " << c;
@@ -203,7 +205,8 @@ TEST_F(RaceDayFilesTest, PdfOfFiveHundredHasEveryCompetitorOnceAndTheHeadingsOnE
         SCOPED_TRACE(p + 1);
         const QString& page = pages[p];
         for (const char* heading : {"Race Name : Valley Cup", "Ski Area : North Hill", "Gender : Male",
-                                    "Unofficial results", "Bib", "Start #", "Name", "Result", "Rank"})
+                                    "Unofficial results", "Sorted by Automatic", "Bib", "Start #", "Name", "Result",
+                                    "Rank"})
             EXPECT_TRUE(page.contains(QString::fromLatin1(heading))) << heading;
         EXPECT_TRUE(page.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size())));
         // The competitors in the list's order, each on one page only.
@@ -212,6 +215,38 @@ TEST_F(RaceDayFilesTest, PdfOfFiveHundredHasEveryCompetitorOnceAndTheHeadingsOnE
     }
     EXPECT_EQ(next, 501);
     EXPECT_EQ(text.count(QStringLiteral("RACER")), 500);
+}
+
+TEST_F(RaceDayFilesTest, AFilteredPdfSaysSoAndPrintsTheClassRanksTheListShows)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    std::vector<QBCompetitorType> field = {Competitor(1, u"1", u"FAST Sr", 50000), Competitor(2, u"2", u"NEXT Jun", 51000),
+                                           Competitor(3, u"3", u"LAST Jun", 52000)};
+    field[0].CompClass = u"SR";
+    field[1].CompClass = field[2].CompClass = u"J-1";
+    serveRace(field);
+    ListFilter filter;
+    filter.Classes = {u"J-1"};
+    auto* page = harness->form->findChild<CompetitorsPage*>();
+    ASSERT_NE(page, nullptr);
+    page->setFilter(filter);
+
+    dialogs.answers = {path("filtered.pdf")};
+    trigger("exportResultsAction");
+    ASSERT_TRUE(harness->boxes.shown.empty());
+    const QString text = QString::fromUtf8(
+        RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path("filtered.pdf"), QStringLiteral("-")}));
+    EXPECT_TRUE(text.contains(QStringLiteral("Filtered: only classes J-1 (Rank is of the whole race)")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Class Rank")));
+    EXPECT_FALSE(text.contains(QStringLiteral("FAST Sr")));
+    // Second in the race, first in the class; third, and second.
+    const auto line = [&text](const char* name) {
+        return text.section(QString::fromLatin1(name), 1).section(QLatin1Char('\n'), 0, 0).simplified();
+    };
+    EXPECT_TRUE(line("NEXT Jun").endsWith(QStringLiteral("51.00 2 1"))) << line("NEXT Jun").toStdString();
+    EXPECT_TRUE(line("LAST Jun").endsWith(QStringLiteral("52.00 3 2"))) << line("LAST Jun").toStdString();
 }
 
 TEST_F(RaceDayFilesTest, PrintOpensThePreview)
@@ -286,6 +321,37 @@ TEST_F(RaceDayFilesTest, RecordingsFolderAndTheRecordSetting)
     record.trigger();
     EXPECT_FALSE(harness->settings.recordEveryRaceDay());
 }
+
+#ifdef Q_OS_LINUX
+TEST_F(RaceDayFilesTest, AFullDiskUnticksRecordingAndATickStartsItAgain)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    RaceDayRecorder recorder(path("recordings"));
+    recorder.setClock([now] { return now; });
+    files->setRecorder(&recorder);
+    auto& record = harness->Widget<QAction>("recordEveryRaceDayAction");
+    ASSERT_TRUE(record.isChecked());
+    recorder.setEnabled(true);
+    QDir().mkpath(recorder.folder());
+    const QString day = recorder.logPath(now.date());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), day));
+
+    recorder.appendLine(QStringLiteral("1|a"));
+    recorder.finishWrites();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness->boxes.shown.empty(); }, 2000));
+    EXPECT_EQ(harness->boxes.shown[0].text, QStringLiteral("The race day is no longer recorded: the disk is full"));
+    EXPECT_FALSE(record.isChecked());
+    EXPECT_TRUE(harness->settings.recordEveryRaceDay()); // the choice stays the user's
+
+    // Room again: a tick records from the next line on.
+    ASSERT_TRUE(QFile::remove(day));
+    record.trigger();
+    EXPECT_TRUE(recorder.isEnabled());
+    recorder.appendLine(QStringLiteral("2|b"));
+    recorder.finishWrites();
+    EXPECT_EQ(ReadAll(day), QByteArray("2|b\n"));
+}
+#endif
 
 } // namespace
 

@@ -44,9 +44,11 @@
 #include "support/MainWindowHarness.h"
 #include "support/TestSettings.h"
 #include "ui/announcer/AnnouncerWindow.h"
+#include "display/BoardLayout.h"
 #include "ui/board/BoardWindow.h"
 #include "ui/common/ConnectionBanner.h"
 #include "ui/RaceDayWindows.h"
+#include "ui/results/ResultsBoardWindow.h"
 
 namespace {
 
@@ -298,15 +300,120 @@ TEST_F(RaceDay, BoardWindowsFollowEveryCourseMessageAndGoWhenClosed)
     QTest::keyClick(boards[0], Qt::Key_Escape);
     EXPECT_FALSE(boards[0]->isFullScreen());
     EXPECT_TRUE(boards[0]->isVisible());
+    // Esc again, out of full screen, leaves a public board where it is.
+    QTest::keyClick(boards[0], Qt::Key_Escape);
+    EXPECT_TRUE(boards[0]->isVisible());
 
+    // Closing it asks; the answer no keeps it up.
     QPointer<BoardWindow> closed = boards[0];
+    boxes.shown.clear();
+    boxes.answer = false;
     closed->close();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, MessageBoxes::Kind::Question);
+    EXPECT_TRUE(closed->isVisible());
+    // Ctrl+W closes it without asking.
+    QTest::keyClick(closed, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 2000));
+    EXPECT_EQ(boxes.shown.size(), 1u);
     ASSERT_EQ(Windows().boardWindows(), QList<BoardWindow*>{boards[1]});
     StoreTimingLine(lines, 3, u"8,13.00,,,");
     ApplyCourse(lines, u"");
     EXPECT_EQ(Cells(Grid(*boards[1])), Cells(Board()));
     EXPECT_FALSE(DnfPanel(*boards[1]).isVisible());
+}
+
+TEST_F(RaceDay, TheResultsBoardAsksBeforeClosingUnlessByCtrlW)
+{
+    ShowBoardRace();
+    form->show();
+    Action(*form, "resultsBoardAction").trigger();
+    QPointer<ResultsBoardWindow> results = Windows().resultsBoards().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(results));
+    boxes.answer = false;
+    results->close();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, MessageBoxes::Kind::Question);
+    EXPECT_TRUE(results->isVisible());
+    QTest::keyClick(results, Qt::Key_Escape);
+    EXPECT_TRUE(results->isVisible()) << "Esc only leaves full screen";
+    QTest::keyClick(results, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return results.isNull(); }, 2000));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(RaceDay, ANewBoardWindowStartsAsTheLastOneWasSetUp)
+{
+    ShowBoardRace();
+    form->show();
+    Action(*form, "newBoardWindowAction").trigger();
+    BoardWindow* first = Windows().boardWindows().last();
+    EXPECT_EQ(first->look(), BoardLook{});
+    Child<QAction>(*first, "boardLayoutAction2").trigger();
+    Child<QAction>(*first, "boardSmallerAction").trigger();
+    Action(*form, "newBoardWindowAction").trigger();
+    EXPECT_EQ(Windows().boardWindows().last()->look(), (BoardLook{BoardLayoutKind::LargeType, -1}));
+    // The projected board is the Timing tab's, whatever the boards chose.
+    Action(*form, "fullScreenBoardAction").trigger();
+    ASSERT_NE(Windows().fullScreenBoard(), nullptr);
+    EXPECT_EQ(Windows().fullScreenBoard()->look(), BoardLook{});
+}
+
+TEST_F(RaceDay, BoardWindowsComeBackAfterARestartAsTheyWereLeft)
+{
+    ShowBoardRace();
+    form->show();
+    TimingLinesType lines;
+    ApplyCourse(lines, u"");
+    Action(*form, "newBoardWindowAction").trigger();
+    Action(*form, "newBoardWindowAction").trigger();
+    Action(*form, "announcerViewAction").trigger();
+    Action(*form, "resultsBoardAction").trigger();
+    Windows().resultsBoards().first()->setChoice(ResultsChoice::Combined);
+    QList<BoardWindow*> boards = Windows().boardWindows();
+    ASSERT_EQ(boards.size(), 2);
+    boards[0]->setGeometry(100, 120, 900, 500);
+    // Chosen as from the board's right-click menu.
+    Child<QAction>(*boards[0], "boardLayoutAction1").trigger();
+    Child<QAction>(*boards[0], "boardLargerAction").trigger();
+    Child<QAction>(*boards[0], "boardLargerAction").trigger();
+    boards[1]->setLook({BoardLayoutKind::LargeType, -1});
+    boards[1]->showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boards[1]->isFullScreen(); }, 2000));
+    const QRect kept = boards[0]->geometry();
+    const QStringList finishHeadings = {QStringLiteral("Bib"),    QStringLiteral("Name"), QStringLiteral("Team"),
+                                        QStringLiteral("Result"), QStringLiteral("Rank"), QStringLiteral("Gap")};
+
+    form->close();
+    form.reset();
+    form = NewForm();
+    form->show();
+
+    boards = Windows().boardWindows();
+    ASSERT_EQ(boards.size(), 2);
+    EXPECT_FALSE(boards[0]->isFullScreen());
+    EXPECT_EQ(boards[0]->geometry(), kept);
+    EXPECT_EQ(boards[0]->look(), (BoardLook{BoardLayoutKind::FinishArea, 2}));
+    QStringList headings;
+    for (int col = 0; col < Grid(*boards[0]).columnCount(); ++col)
+        headings.append(Grid(*boards[0]).item(0, col)->text());
+    EXPECT_EQ(headings, finishHeadings);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boards[1]->isFullScreen(); }, 2000));
+    EXPECT_EQ(boards[1]->look(), (BoardLook{BoardLayoutKind::LargeType, -1}));
+    ASSERT_NE(Windows().announcerWindow(), nullptr);
+    EXPECT_TRUE(Windows().announcerWindow()->isVisible());
+    ASSERT_EQ(Windows().resultsBoards().size(), 1);
+    EXPECT_EQ(Windows().resultsBoards().first()->choice(), ResultsChoice::Combined);
+
+    // With the setting off, the next start opens none of them.
+    Action(*form, "reopenWindowsAction").trigger();
+    form->close();
+    form.reset();
+    form = NewForm();
+    form->show();
+    EXPECT_TRUE(Windows().boardWindows().isEmpty());
+    EXPECT_EQ(Windows().announcerWindow(), nullptr);
+    EXPECT_TRUE(Windows().resultsBoards().isEmpty());
 }
 
 TEST_F(RaceDay, OneBoardPerCourseMessageForEveryWindowAndBothPublishers)

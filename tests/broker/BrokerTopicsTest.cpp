@@ -57,10 +57,13 @@ TEST(StatusPayload, MapsTheLinkState)
 {
     const TimeOfDay since{10, 4, 5};
     const std::pair<LinkState, json> cases[] = {
-        {LinkState::Live, json{{"format", 1}, {"state", "live"}}},
-        {LinkState::NoAnswer, json{{"format", 1}, {"state", "stale"}, {"since", "10:04:05"}}},
-        {LinkState::Lost, json{{"format", 1}, {"state", "lost"}, {"since", "10:04:05"}}},
-        {LinkState::Reconnecting, json{{"format", 1}, {"state", "lost"}, {"since", "10:04:05"}}},
+        {LinkState::Live, json{{"format", 1}, {"state", "live"}, {"link", "live"}}},
+        {LinkState::NoAnswer, json{{"format", 1}, {"state", "stale"}, {"link", "noAnswer"}, {"since", "10:04:05"}}},
+        {LinkState::Lost, json{{"format", 1}, {"state", "lost"}, {"link", "lost"}, {"since", "10:04:05"}}},
+        {LinkState::Reconnecting,
+         json{{"format", 1}, {"state", "lost"}, {"link", "reconnecting"}, {"since", "10:04:05"}}},
+        // A recording is never live, and its time is no time of the race.
+        {LinkState::Recording, json{{"format", 1}, {"state", "lost"}, {"link", "recording"}}},
     };
     for (const auto& [state, expected] : cases) {
         LinkStatus link;

@@ -235,23 +235,27 @@ describe('a race from the node publisher', () => {
     await pub.send('test/cup/status', { format: 1, state: 'live' }, true);
     const page = await newPage('?gender=men');
     await waitLeaders(page, '1,2');
-    for (const [state, since, expected] of [
+    for (const [state, since, expected, link] of [
       ['stale', '10:00:30', 'No update since 10:00:30'],
       ['live', undefined, ''],
-      ['lost', undefined, 'No update since 10:00:01'], // a last will has no time: the last version's
+      ['lost', '10:00:40', 'Reconnecting, no update since 10:00:40', 'reconnecting'],
+      ['lost', undefined, 'Replay of a recording, not live', 'recording'],
+      ['lost', undefined, 'Connection lost, no update since 10:00:01'], // a last will has no time: the last version's
     ]) {
-      await pub.send('test/cup/status', since ? { format: 1, state, since } : { format: 1, state }, true);
+      const message = since ? { format: 1, state, since } : { format: 1, state };
+      if (link) message.link = link;
+      await pub.send('test/cup/status', message, true);
       await page.waitForFunction((e) => {
         const s = document.getElementById('stale');
         return (s.hidden ? '' : s.textContent) === e;
       }, { timeout: WAIT_MS }, expected);
-      if (state === 'lost') await page.screenshot({ path: join(SHOTS, 'broker-lost-390x844.png') });
+      if (state === 'lost') await page.screenshot({ path: join(SHOTS, `broker-${link || 'lost'}-390x844.png`) });
     }
     await page.close();
     // A page opened after the program vanished learns it from the retained status.
     const later = await newPage('?gender=men');
     await waitLeaders(later, '1,2');
-    assert.equal(await shown(later, 'stale'), 'No update since 10:00:01');
+    assert.equal(await shown(later, 'stale'), 'Connection lost, no update since 10:00:01');
     await later.close();
     await pub.send('test/cup/status', { format: 1, state: 'live' }, true);
     await pub.end();

@@ -2,11 +2,13 @@
 // against the simulator and the program's publishing parts, on 127.0.0.1
 // only: the first snapshot and finishes as they are pushed, follows kept
 // across a reload, the stale sign, hostile names shown as text, no
-// sideways scrolling at 360 px, and screenshots at 390 x 844.
+// sideways scrolling at 360 px, and screenshots at 390 x 844; the stream
+// overlays on a transparent background over a sample picture, and the
+// stream delay holding a new finish back.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -19,8 +21,8 @@ const SHOTS = process.env.GLIDEPANE_SCREENSHOTS || mkdtempSync(join(tmpdir(), 'g
 const WAIT_MS = 5000;
 
 // A child process whose standard output lines are kept and can be waited for.
-function run(program, args) {
-  const child = spawn(program, args, { stdio: ['pipe', 'pipe', 'inherit'] });
+function run(program, args, env = process.env) {
+  const child = spawn(program, args, { stdio: ['pipe', 'pipe', 'inherit'], env });
   const lines = [];
   const waiters = [];
   let partial = '';
@@ -51,10 +53,14 @@ function run(program, args) {
   };
 }
 
-async function startRace(simArgs) {
+// settings: lines for the program's settings store, one of its own.
+async function startRace(simArgs, settings = []) {
   const sim = run(SIM, ['--listen', '127.0.0.1:0', ...simArgs]);
   const simPort = (await sim.waitFor(/^listening 127\.0\.0\.1:\d+/)).split(':')[1];
-  const harness = run(HARNESS, ['--sim', simPort]);
+  const config = mkdtempSync(join(tmpdir(), 'glidepane-settings-'));
+  mkdirSync(join(config, 'Skarvin'));
+  writeFileSync(join(config, 'Skarvin', 'Glidepane.conf'), ['[General]', ...settings, ''].join('\n'));
+  const harness = run(HARNESS, ['--sim', simPort], { ...process.env, XDG_CONFIG_HOME: config });
   const port = (await harness.waitFor(/^publishing \d+/)).split(' ')[1];
   return { sim, harness, url: `http://127.0.0.1:${port}` };
 }
@@ -154,6 +160,153 @@ describe('a live race', () => {
     race.harness.send('link live');
     await page.waitForFunction(() => document.getElementById('stale').hidden, { timeout: WAIT_MS });
     await page.close();
+  });
+
+  test('each state of the link, a recording never as live', async () => {
+    const page = await newPage();
+    await page.goto(race.url + '/', { waitUntil: 'domcontentloaded' });
+    await page.waitForSelector('#leaders');
+    for (const [state, expected] of [
+      ['live', null],
+      ['noanswer', /^No update since \d\d:\d\d:\d\d$/],
+      ['lost', /^Connection lost, no update since \d\d:\d\d:\d\d$/],
+      ['reconnecting', /^Reconnecting, no update since \d\d:\d\d:\d\d$/],
+      ['recording', /^Replay of a recording, not live$/],
+    ]) {
+      race.harness.send('link ' + state);
+      await race.harness.waitFor(new RegExp('^ok link ' + state + '$'));
+      await page.waitForFunction((source) => {
+        const s = document.getElementById('stale');
+        return source === null ? s.hidden : !s.hidden && new RegExp(source).test(s.textContent);
+      }, { timeout: WAIT_MS }, expected && expected.source);
+      await page.screenshot({ path: join(SHOTS, `link-${state}-390x844.png`) });
+    }
+    // The page's own copy of the snapshot says so too.
+    const snapshot = await page.evaluate(() => fetch('/api/v1/snapshot.json').then((r) => r.json()));
+    assert.equal(snapshot.race.link.state, 'recording');
+    assert.equal(snapshot.race.link.since, undefined);
+    race.harness.send('link live');
+    await page.waitForFunction(() => document.getElementById('stale').hidden, { timeout: WAIT_MS });
+    await page.close();
+  });
+});
+
+describe('the stream overlays', () => {
+  let race;
+  before(async () => {
+    // Two runs, a start every 0.75 s: finishes, splits and a start gate all along.
+    // The desktop's stream delay: 1 s, for every overlay that names none.
+    race = await startRace(['--speed', '40', '--competitors', '80', '--head-start', '200'], ['StreamDelaySeconds=1']);
+    processes.push(race.sim, race.harness);
+    await race.harness.waitFor(/^course /);
+  });
+
+  async function overlayPage() {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 });
+    page.on('console', (m) => { if (/Content Security Policy|Refused to/.test(m.text())) cspErrors.push(m.text()); });
+    // When each bib first stands on the card, by this page's clock.
+    await page.evaluateOnNewDocument(() => {
+      window.__shownAt = {};
+      new MutationObserver((changes) => {
+        for (const c of changes) {
+          const bib = c.target.dataset && c.target.dataset.bib;
+          if (c.target.id === 'card' && bib && !(bib in window.__shownAt)) window.__shownAt[bib] = Date.now();
+        }
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-bib'] });
+    });
+    return page;
+  }
+
+  // A winter picture drawn on a canvas (no file is needed), the overlay's
+  // transparent screenshot laid over it, and the overlay's alpha where it
+  // has no card and where it has one.
+  async function overSamplePicture(png, box, name) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 });
+    await page.setContent('<body style="margin:0"><canvas id="c" width="1920" height="1080"></canvas></body>');
+    const alpha = await page.evaluate(async (data, box) => {
+      const ctx = document.getElementById('c').getContext('2d');
+      const sky = ctx.createLinearGradient(0, 0, 0, 600);
+      sky.addColorStop(0, '#5b8fd6'); sky.addColorStop(1, '#cfe3f7');
+      ctx.fillStyle = sky; ctx.fillRect(0, 0, 1920, 1080);
+      ctx.fillStyle = '#f4f7fb';
+      ctx.beginPath(); ctx.moveTo(0, 520); ctx.lineTo(1920, 380); ctx.lineTo(1920, 1080); ctx.lineTo(0, 1080); ctx.fill();
+      for (let i = 0; i < 6; i++) {
+        ctx.fillStyle = i % 2 ? '#1f4fd1' : '#d11f2c';
+        ctx.fillRect(300 + i * 260, 560 + (i % 2) * 120, 14, 110);
+      }
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const layer = document.createElement('canvas');
+      layer.width = 1920; layer.height = 1080;
+      const overlay = layer.getContext('2d');
+      overlay.drawImage(image, 0, 0);
+      ctx.drawImage(image, 0, 0);
+      const at = (x, y) => overlay.getImageData(x, y, 1, 1).data[3];
+      return { corner: at(4, 4), middle: at(960, 300), card: at(Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)) };
+    }, png.toString('base64'), box);
+    await page.screenshot({ path: join(SHOTS, name) });
+    await page.close();
+    return alpha;
+  }
+
+  for (const [kind, query] of [['finish', '?hold=0'], ['oncourse', ''], ['top', '?n=8'], ['start', '']]) {
+    test(`/overlay/${kind} on a transparent background`, async () => {
+      const page = await overlayPage();
+      const response = await page.goto(`${race.url}/overlay/${kind}${query}`, { waitUntil: 'domcontentloaded' });
+      assert.match(response.headers()['content-security-policy'], /default-src 'none'/);
+      await page.waitForSelector('#card.shown', { timeout: 20000 });
+      // Once the card has come in.
+      await page.waitForFunction(() => getComputedStyle(document.getElementById('card')).opacity === '1');
+      assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgba(0, 0, 0, 0)');
+      const box = await (await page.$('#card')).boundingBox();
+      const png = await page.screenshot({ omitBackground: true });
+      const alpha = await overSamplePicture(png, box, `overlay-${kind}-1920x1080.png`);
+      assert.equal(alpha.corner, 0, 'no background beside the card');
+      assert.equal(alpha.middle, 0, 'no background above the card');
+      assert.ok(alpha.card > 0, 'the card itself is drawn');
+      await page.close();
+    });
+  }
+
+  test('the overlays take their look from the address and ignore what is not a colour', async () => {
+    const page = await overlayPage();
+    await page.goto(`${race.url}/overlay/top?text=ff0&size=24&back=<b>x`, { waitUntil: 'domcontentloaded' });
+    await page.waitForSelector('#card.shown', { timeout: 20000 });
+    const [colour, size, back] = await page.evaluate(() => {
+      const card = getComputedStyle(document.getElementById('card'));
+      return [getComputedStyle(document.body).color, getComputedStyle(document.body).fontSize, card.backgroundColor];
+    });
+    assert.equal(colour, 'rgb(255, 255, 0)');
+    assert.equal(size, '24px');
+    assert.equal(back, 'rgba(10, 22, 40, 0.86)');
+    await page.close();
+  });
+
+  test('the stream delay holds a new finish back by the set time', async () => {
+    // Without a delay (the address wins over the desktop), the desktop's 1 s, the address's 2 s.
+    const delays = [['?delay=0', 0], ['', 1000], ['?delay=2', 2000]];
+    const pages = [];
+    for (let i = 0; i < delays.length; ++i) pages.push(await overlayPage());
+    await Promise.all(pages.map((page, i) =>
+      page.goto(`${race.url}/overlay/finish${delays[i][0]}${delays[i][0] ? '&' : '?'}hold=0`, { waitUntil: 'domcontentloaded' })));
+    const [live] = pages;
+    // A finisher that no page had when it opened.
+    const before = await live.evaluate(() => Object.keys(window.__shownAt));
+    await live.waitForFunction((old) => Object.keys(window.__shownAt).some((b) => !old.includes(b)),
+      { timeout: 20000 }, before);
+    const bib = await live.evaluate((old) => Object.keys(window.__shownAt).find((b) => !old.includes(b)), before);
+    const liveAt = await live.evaluate((b) => window.__shownAt[b], bib);
+    for (let i = 1; i < pages.length; ++i) {
+      const wanted = delays[i][1];
+      await pages[i].waitForFunction((b) => b in window.__shownAt, { timeout: wanted + 5000 }, bib);
+      const heldAt = await pages[i].evaluate((b) => window.__shownAt[b], bib);
+      console.log(`bib ${bib}: shown ${heldAt - liveAt} ms after the overlay without a delay (set ${wanted} ms)`);
+      assert.ok(Math.abs(heldAt - liveAt - wanted) <= 100, `held back ${heldAt - liveAt} ms, not ${wanted}`);
+    }
+    for (const page of pages) await page.close();
   });
 });
 

@@ -76,7 +76,7 @@ TEST_F(CompetitorGridTest, RowsShowFieldsResultTextsAndRanks)
 TEST_F(CompetitorGridTest, UnchangedCellsAreNotWrittenAgain)
 {
     list.RefreshCompetitorList(grid, 1000);
-    const long first = grid.Writes();
+    const int64_t first = grid.Writes();
     list.RefreshCompetitorList(grid, 1000);
     EXPECT_EQ(grid.Writes(), first);
 

@@ -82,6 +82,8 @@ TEST_F(Stream, OffsetFromStartsAndFinishesWithJitterIsWithinATenth)
     const std::optional<int32_t> running = clock.RunningTime(Run(30).MicroStart, localNow);
     ASSERT_TRUE(running);
     EXPECT_NEAR(*running, 12'300, 100);
+    // The same pace as this computer's is exactly that, whatever the jitter.
+    EXPECT_EQ(clock.Pace(), 1.0);
     EXPECT_FALSE(clock.RunningTime(0, localNow));                    // no start
     EXPECT_FALSE(clock.RunningTime(Run(30).MicroStart + 60 * Second, localNow)); // a start still to come
 }
@@ -111,6 +113,33 @@ TEST_F(Stream, NoClockWhileTheEstimateIsUnsteady)
     // Only once the new offset holds most of the samples.
     EXPECT_GT(n - 26, 20);
     EXPECT_NEAR(static_cast<double>(*clock.Offset()), static_cast<double>(Offset + 5 * Second), 100'000.0);
+}
+
+TEST_F(Stream, AClockAtAnotherPaceSettlesAndCountsAtItsPace)
+{
+    // The timing program's time runs at double speed (as the simulator
+    // does in the demo), or at half: a start every 40 s of its time.
+    for (const double pace : {0.5, 2.0}) {
+        SCOPED_TRACE(pace);
+        CourseClock paced;
+        paced.Rebaseline(state);
+        const auto local = [pace](int64_t instant) {
+            return Offset + TenOClock + static_cast<int64_t>(static_cast<double>(instant - TenOClock) * pace);
+        };
+        for (int n = 1; n <= 40; ++n) {
+            Run(n) = TimeType{};
+            paced.Rebaseline(state);
+            Run(n).MicroStart = TenOClock + (n - 1) * 40 * Second;
+            paced.Observe(state, local(Run(n).MicroStart) + Jitter(200));
+        }
+        ASSERT_TRUE(paced.Steady());
+        EXPECT_NEAR(paced.Pace(), pace, 0.01);
+        // Racer 40 has been on course 12.34 s of the timing program's time.
+        const std::optional<int32_t> running =
+            paced.RunningTime(Run(40).MicroStart, local(Run(40).MicroStart + 12'340'000));
+        ASSERT_TRUE(running);
+        EXPECT_NEAR(*running, 12'300, 200);
+    }
 }
 
 TEST_F(Stream, ACatchUpBringsNoArrivals)

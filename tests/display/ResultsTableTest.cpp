@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"Gap", u"+0.45", "\"+0.45\""}, FieldCase{"NegativeTime", u"-1:02.34", "\"-1:02.34\""},
                       FieldCase{"NotANumber", u"+1..2", "\"'+1..2\""},
                       FieldCase{"EqualsInside", u"a=b", "a=b"},
+                      FieldCase{"TabFormula", u"\t=1+1", "\"'\t=1+1\""},
+                      FieldCase{"CarriageReturnFormula", u"\r=1+1", "\"'\r=1+1\""},
                       FieldCase{"Umlaut", u"M\u00fcller \u00c5s", "M\xc3\xbcller \xc3\x85s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -47,6 +49,14 @@ TEST(ResultsCsv, HeaderRowThenOneRecordPerRowEndingInCrLf)
     table.Headings = {u"Bib", u"Name"};
     table.Rows = {{u"7", u"DOE, Jane"}, {u"12", u""}};
     EXPECT_EQ(ResultsCsv(table), "Bib,Name\r\n7,\"DOE, Jane\"\r\n12,\r\n");
+}
+
+TEST(ResultsCsv, FieldsLoseTheScreensPaddingButKeepTheirProtection)
+{
+    ResultsTable table;
+    table.Headings = {u"1st Run", u"Note"};
+    table.Rows = {{u"   50.00", u"  =1+1"}, {u"     DNF", u" \t=1+1"}};
+    EXPECT_EQ(ResultsCsv(table), "1st Run,Note\r\n50.00,\"'=1+1\"\r\nDNF,\"'\t=1+1\"\r\n");
 }
 
 TEST(ShownResults, IsTheListInItsSortedOrderWithEveryColumnOfTheLayout)
@@ -106,13 +116,32 @@ TEST(ShownResults, LeavesOutWhomTheListsFilterHides)
         competitor.Bib = entry.bib;
         competitor.CompClass = entry.compClass;
     }
+    // The second of the class is third in the race.
+    SetRun(AddCompetitor(state, 4), 1, 1, 50000);
+    state.RaceData().SexData[1].Competitors[4].Bib = u"4";
+    state.RaceData().SexData[1].Competitors[4].CompClass = u"SR";
+    SetRun(state.RaceData().SexData[1].Competitors[1], 1, 1, 51000);
+    SetRun(state.RaceData().SexData[1].Competitors[3], 1, 1, 52000);
     ListFilter filter;
     filter.Classes = {u"J-1"};
-    const ResultsTable table = ShownResults(state, filter);
+    const ResultsTable table = ShownResults(state, filter, u"Name");
     ASSERT_EQ(table.Rows.size(), 2u);
     EXPECT_EQ(table.Rows[0][0], u"1");
     EXPECT_EQ(table.Rows[1][0], u"3");
-    EXPECT_EQ(ShownResults(state).Rows.size(), 3u);
+    // The list adds the class's own rank to the race's, and so does the file.
+    ASSERT_EQ(table.Headings.back(), u"Class Rank");
+    EXPECT_EQ(table.WidthPercents.size(), table.Headings.size());
+    const size_t rank = 7;
+    ASSERT_EQ(table.Headings[rank], u"Rank");
+    EXPECT_EQ(table.Rows[1][rank], u"3");
+    EXPECT_EQ(table.Rows[0].back(), u"1");
+    EXPECT_EQ(table.Rows[1].back(), u"2");
+    EXPECT_EQ(table.Filter, filter);
+    EXPECT_EQ(table.SortedBy, u"Name");
+
+    const ResultsTable everyone = ShownResults(state);
+    EXPECT_EQ(everyone.Rows.size(), 4u);
+    EXPECT_NE(everyone.Headings.back(), u"Class Rank");
 }
 
 TEST(ShownResults, BeforeTheTimingProgramNamedItselfHasHeadingsOnly)

@@ -274,7 +274,7 @@ TEST_F(Board, UnchangedCellsAreNotWrittenAgain)
     Line(1, "7,0:45.12,,,");
     Line(6, "9,1:02.34,,,Bo Lind");
     Update();
-    const long writes = grid.Writes();
+    const int64_t writes = grid.Writes();
     Update();
     EXPECT_EQ(grid.Writes(), writes);
 }
@@ -349,7 +349,8 @@ TEST_F(Board, LeadersSwitchToCombinedTimesOnceASecondRunHasAStatus)
     Run(2, 1, 49'000);
     Run(3, 1, 51'000);
     Update();
-    EXPECT_EQ(CellsOf(15), Texts({"9", "Bo Lind", "", "", "", "    49.00 (1)", "          DNS", "             "}));
+    // No one has had a second run yet: nothing there says "DNS".
+    EXPECT_EQ(CellsOf(15), Texts({"9", "Bo Lind", "", "", "", "    49.00 (1)", "             ", "             "}));
     EXPECT_EQ(Col0(16), u"7");
     EXPECT_EQ(Col0(17), u"11");
 
@@ -360,6 +361,108 @@ TEST_F(Board, LeadersSwitchToCombinedTimesOnceASecondRunHasAStatus)
     EXPECT_EQ(CellsOf(15), Texts({"7", "Anna Berg", "", "", "", "    50.00 (2)", "    52.00 (1)", "  1:42.00 (1)"}));
     EXPECT_EQ(CellsOf(16), Row(8));
     EXPECT_EQ(CellsOf(17), Row(8));
+}
+
+// ---------------------------------------------------------------- layouts
+
+TEST_F(Board, EachLayoutShowsItsColumnsAndOnlyTheRunsThatCountSoFar)
+{
+    struct Case {
+        const char* name;
+        BoardLayoutKind layout;
+        bool secondRunStarted;
+        Row headings;
+        Row leader;
+    };
+    const Case cases[] = {
+        {"standard, first run of two", BoardLayoutKind::Standard, false,
+         Texts({"Bib", "Name", "Team", "Class", "Club", "1st Run", "2nd Run", "Combined"}),
+         Texts({"9", "Bo Lind", "SWE", "", "", "    49.00 (1)", "             ", "             "})},
+        {"finish area, first run of two: no empty second-run columns", BoardLayoutKind::FinishArea, false,
+         Texts({"Bib", "Name", "Team", "1st Run", "Rank", "Gap"}),
+         Texts({"9", "Bo Lind", "SWE", "    49.00 (1)", "1", ""})},
+        {"finish area, once the combined counts", BoardLayoutKind::FinishArea, true,
+         Texts({"Bib", "Name", "Team", "1st Run", "2nd Run", "Combined", "Rank", "Gap"}),
+         Texts({"7", "Anna Berg", "NOR", "    50.00 (2)", "    52.00 (1)", "  1:42.00 (1)", "1", ""})},
+        {"large type, first run of two", BoardLayoutKind::LargeType, false,
+         Texts({"Bib", "Name", "1st Run", "Rank", "Gap"}), Texts({"9", "Bo Lind", "    49.00 (1)", "1", ""})},
+        {"large type, once the combined counts", BoardLayoutKind::LargeType, true,
+         Texts({"Bib", "Name", "Combined", "Rank", "Gap"}), Texts({"7", "Anna Berg", "  1:42.00 (1)", "1", ""})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Race(2);
+        Add("7", "Anna Berg", "NOR");
+        Add("9", "Bo Lind", "SWE");
+        Run(1, 1, 50'000);
+        Run(2, 1, 49'000);
+        if (c.secondRunStarted)
+            Run(1, 2, 52'000);
+        RebuildCourseBoard(state, board);
+        const TimingUpdate update = TimingBoard(grid, EnglishTimingWords(), {c.layout, 0}).Show(board);
+        EXPECT_TRUE(update.HeadingsSet);
+        EXPECT_EQ(CellsOf(0), c.headings);
+        EXPECT_EQ(CellsOf(LeadersGridRow), c.leader);
+        EXPECT_EQ(Col0(9), u"Finished");
+    }
+}
+
+TEST_F(Board, RankAndGapAreTheFieldsInTheKindTheLeadersCount)
+{
+    Race(1);
+    Add("7", "Anna Berg");
+    Add("9", "Bo Lind");
+    Add("11", "Cy Dahl");
+    Add("12", "Di Moe");
+    Run(1, 1, 50'000);
+    Run(2, 1, 49'000);
+    Run(3, 1, 49'000); // a tie for first
+    Run(4, 1, 0, 2);   // DNF: no rank, no gap
+    Line(6, "12,DNF,,,");
+    Line(7, "7,50.00,,,");
+    Line(8, "11,49.00,,,");
+    RebuildCourseBoard(state, board);
+    EXPECT_EQ(board.Finished[0].Rank, u"");
+    EXPECT_EQ(board.Finished[0].Gap, u"");
+    EXPECT_EQ(board.Finished[1].Rank, u"3");
+    EXPECT_EQ(board.Finished[1].Gap, u"+1.00");
+    EXPECT_EQ(board.Finished[2].Rank, u"1");
+    EXPECT_EQ(board.Finished[2].Gap, u"");
+    EXPECT_EQ(board.Leaders[2].Rank, u"3");
+    EXPECT_EQ(board.Leaders[2].Gap, u"+1.00");
+    EXPECT_EQ(board.Leaders[3].Rank, u"");
+
+    // The shape changes with the layout's columns, not with the run count alone.
+    TimingBoard finish(grid, EnglishTimingWords(), {BoardLayoutKind::FinishArea, 0});
+    EXPECT_TRUE(finish.Show(board).HeadingsSet);
+    EXPECT_FALSE(finish.Show(board).HeadingsSet);
+    EXPECT_TRUE(TimingBoard(grid).Show(board).HeadingsSet);
+    EXPECT_EQ(grid.ColCount(), 6);
+    EXPECT_EQ(grid.Cell(5, 0), u"Result");
+}
+
+TEST(BoardFontPoints, StepsFromTheLayoutsSizeUpToWhatTheRowHolds)
+{
+    struct Case {
+        const char* name;
+        BoardLayoutKind layout;
+        int step;
+        int points;
+    };
+    // A 1920 x 1000 grid with rows of 48 pixels: the standard size is 22 points.
+    const Case cases[] = {
+        {"standard, no step: the timing screen's own size", BoardLayoutKind::Standard, 0, 22},
+        {"one step larger", BoardLayoutKind::Standard, 1, 24},
+        {"three steps smaller", BoardLayoutKind::Standard, -3, 14},
+        {"steps beyond the last count as the last", BoardLayoutKind::Standard, -9, 14},
+        {"large type starts a third larger", BoardLayoutKind::LargeType, 0, 28},
+        {"and stops where the row is full", BoardLayoutKind::LargeType, 4, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BoardFontPoints(c.layout, c.step, 1920, 1000, 48), c.points);
+    }
 }
 
 TEST_F(Board, AnotherTimingProgramLeavesTheLeaderRowsUntouched)

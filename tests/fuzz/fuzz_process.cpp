@@ -68,11 +68,9 @@ void RunDisplays(RaceState& state)
     std::vector<Text> choices = box.Items;
     for (const Text& choice : choices) {
         box.SetCurrentText(choice);
-        try {
-            list.SortCompetitors();
-        } catch (const RangeCheckError&) {
-            // A bib or start number below the 32-bit range: the refresh stops, as designed.
-        }
+        // A bib or start number the list cannot read as a number is never
+        // stored, so every sort works on whatever the messages were.
+        list.SortCompetitors();
         list.RefreshCompetitorList(grid, 1000);
         list.ColumnWidths(layout, 30, grid.ColCount());
     }
@@ -116,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const RangeCheckError&) {
         } catch (const IntegerOverflowError&) {
         } catch (const ConvertError&) {
+        } catch (const InvalidFloatError&) {
+            // A bib or start number below the 64-bit range, left out.
         }
         CheckInvariants(state);
         if (lines == 100)

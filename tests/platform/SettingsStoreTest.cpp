@@ -1,9 +1,13 @@
 // The settings store when its file is not what it should be: a FIFO or a
 // device never blocks the start (it counts as a store that cannot be
 // opened), and a file with lines the store does not understand is written
-// all the same, with no error shown.
+// all the same, with no error shown. Windows keeps the settings in the
+// registry, where there is no such file: nothing here applies there.
 
 #include <gtest/gtest.h>
+
+#include <QtGlobal>
+#ifndef Q_OS_WIN
 
 #include <QDir>
 #include <QFile>
@@ -136,3 +140,5 @@ TEST_F(SettingsStore, WritingIsAnErrorOnlyWhenNothingWasWritten)
 }
 
 } // namespace
+
+#endif

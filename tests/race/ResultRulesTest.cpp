@@ -73,7 +73,7 @@ TEST_F(RaceRulesTest, RunTimeAndTextByStatusAndInstants)
         {"exactly a hundredth", MakeRun(1, TenOClock, TenOClock + 10'000), 10, u"    0.01"},
         {"finished without finish instant", MakeRun(1, TenOClock, 0), 0, u""},
         {"finished without start instant", MakeRun(1, 0, TenOClock), 0, u""},
-        {"did not start", Status(0), 0, u"     DNS"},
+        {"status 0 before anyone has had a turn: nothing known yet", Status(0), 0, u""},
         {"did not finish with times", MakeRun(2, TenOClock, TenOClock + 50'000'000), 0, u"     DNF"},
         {"no result shown", MakeRun(3, TenOClock, TenOClock + 50'000'000), 0, u""},
         {"disqualified with times", MakeRun(4, TenOClock, TenOClock + 50'000'000), 0, u"         DSQ"},

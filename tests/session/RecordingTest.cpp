@@ -11,6 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#endif
+
 #include "session/RaceDayRecorder.h"
 #include "session/RaceSession.h"
 #include "session/RecordingPlayer.h"
@@ -109,6 +116,74 @@ TEST_F(RecorderTest, AFolderThatCannotBeMadeTurnsRecordingOffAndSaysSo)
     EXPECT_EQ(failed.count(), 1);
 }
 
+TEST(RecorderEnd, EveryLineTakenIsWrittenAfterALongCutTail)
+{
+    // A crash left a long last line without its LF; meanwhile a catch-up
+    // hands on many lines, and then the recorder is closed.
+    QTemporaryDir folder;
+    const QDateTime now(QDate(2026, 12, 21), QTime(9, 30));
+    QByteArray expected = "connected\n";
+    constexpr int Lines = 150000;
+    {
+        RaceDayRecorder recorder(folder.path());
+        recorder.setClock([now] { return now; });
+        recorder.setEnabled(true);
+        WriteAll(recorder.logPath(now.date()), "connected\n" + QByteArray(16 << 20, 'c'));
+        for (int i = 1; i <= Lines; ++i) {
+            const QByteArray line = QByteArray::number(i) + "|<Comp>|<CompID>" + QByteArray::number(i) + "</CompID>";
+            recorder.appendLine(QString::fromLatin1(line));
+            expected += line + '\n';
+        }
+    }
+    const QByteArray written = ReadAll(RaceDayRecorder(folder.path()).logPath(now.date()));
+    EXPECT_EQ(written.count('\n'), Lines + 1);
+    EXPECT_TRUE(written == expected);
+}
+
+#ifdef Q_OS_LINUX
+TEST_F(RecorderTest, AFullDiskSaysSoAndStopsRecording)
+{
+    // Every write to /dev/full fails as a full disk does.
+    QDir().mkpath(recorder.folder());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), today()));
+    QSignalSpy failed(&recorder, &RaceDayRecorder::failed);
+    recorder.appendLine(QStringLiteral("1|a"));
+    recorder.finishWrites();
+    ASSERT_TRUE(failed.wait(2000));
+    EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("the disk is full"));
+    EXPECT_FALSE(recorder.isEnabled());
+}
+
+TEST_F(RecorderTest, AWriteCutShortLeavesOnlyWholeLinesAndATickStartsAgain)
+{
+    recorder.appendLine(QStringLiteral("1|first"));
+    recorder.finishWrites();
+    ASSERT_EQ(ReadAll(today()), QByteArray("1|first\n"));
+    // The disk takes a few bytes more and then no more: the write stops in
+    // the middle of a line.
+    QSignalSpy failed(&recorder, &RaceDayRecorder::failed);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 12;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    recorder.appendLine(QStringLiteral("2|second line, too long for the room left"));
+    recorder.finishWrites();
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(failed.wait(2000));
+    EXPECT_EQ(ReadAll(today()), QByteArray("1|first\n"));
+    EXPECT_FALSE(recorder.isEnabled());
+
+    // Turned on again, it carries on after the last whole line.
+    recorder.setEnabled(true);
+    recorder.appendLine(QStringLiteral("3|third"));
+    recorder.finishWrites();
+    EXPECT_EQ(ReadAll(today()), QByteArray("1|first\n3|third\n"));
+}
+#endif
+
 TEST_F(RecorderTest, TurnedOffWritesNothingMore)
 {
     recorder.appendLine(QStringLiteral("1|a"));
@@ -165,9 +240,11 @@ TEST_F(PlayerTest, PlaysAsTheLivePollTookIt)
                                "2\n"
                                "2|<Comp>|<CompID>9</CompID>|<Sex>M</Sex>\n"
                                "3|CurrentSex|<CurrentSex>1</CurrentSex>\n"
-                               // The live poll failed here; nothing after it counts
-                               // until the next connection.
-                               "4|<Comp>|<CompID>99999999999</CompID>|<Sex>M</Sex>\n"
+                               // A value left out, the rest applied.
+                               "4|<Comp>|<CompID>99999999999</CompID>|<Sex>M</Sex>|<CompID>4</CompID>|<Sex>M</Sex>\n"
+                               // Longer than the live poll takes: it stopped here, and
+                               // nothing after it counts until the next connection.
+                               + QByteArray(16385, 'x') + "\n"
                                "5|<Comp>|<CompID>8</CompID>|<Sex>M</Sex>\n"
                                // Cut off by a crash: never applied.
                                "6|<Comp>|<CompID>3</CompID>|<Sex>M");
@@ -178,14 +255,14 @@ TEST_F(PlayerTest, PlaysAsTheLivePollTookIt)
     RaceState expected;
     ResetRaceData(expected.RaceData());
     apply(expected, {"1|Software|<Software>QB</Software>", "2|<Comp>|<CompID>7</CompID>|<Sex>M</Sex>|<Bib>7</Bib>",
-                     "2|<Comp>|<CompID>9</CompID>|<Sex>M</Sex>", "3|CurrentSex|<CurrentSex>1</CurrentSex>"});
-    try {
-        apply(expected, {"4|<Comp>|<CompID>99999999999</CompID>|<Sex>M</Sex>"});
-    } catch (const std::exception&) {
-    }
+                     "2|<Comp>|<CompID>9</CompID>|<Sex>M</Sex>", "3|CurrentSex|<CurrentSex>1</CurrentSex>",
+                     "4|<Comp>|<CompID>4</CompID>|<Sex>M</Sex>"});
     ExpectSameRaceState(session.state(), expected);
+    // The over-long line is never shown, nor held whole.
     EXPECT_EQ(lines.count(), 13);
     EXPECT_EQ(player.linesPlayed(), 13);
+    for (const QList<QVariant>& line : lines)
+        EXPECT_LE(line.at(0).toString().size(), 16384);
 }
 
 TEST_F(PlayerTest, AtTheRecordedPaceALineWaitsForItsTime)
@@ -200,11 +277,82 @@ TEST_F(PlayerTest, AtTheRecordedPaceALineWaitsForItsTime)
     EXPECT_EQ(session.state().RaceData().CurrentSex, 2);
 }
 
-TEST_F(PlayerTest, AFileThatCannotBeReadIsAnError)
+TEST_F(PlayerTest, OnlyAPlainFileThatCanBeReadPlays)
 {
-    EXPECT_THROW(player.play(folder.filePath(QStringLiteral("missing.log")), RecordingPlayer::Pace::FullSpeed),
-                 GlidepaneError);
-    EXPECT_FALSE(player.isPlaying());
+    const QString pipe = folder.filePath(QStringLiteral("pipe.log"));
+#ifdef Q_OS_UNIX
+    // Opening a pipe waits for a writer: it must be refused before that.
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+#endif
+    const struct {
+        const char* name;
+        QString path;
+        const char* says;
+    } cases[] = {
+        {"Missing", folder.filePath(QStringLiteral("missing.log")), "cannot be read"},
+        {"Folder", folder.path(), "only a plain file can be played"},
+#ifdef Q_OS_UNIX
+        {"Pipe", pipe, "only a plain file can be played"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            player.play(c.path, RecordingPlayer::Pace::FullSpeed);
+            ADD_FAILURE() << "played";
+        } catch (const GlidepaneError& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String(c.says))) << error.what();
+        }
+        EXPECT_FALSE(player.isPlaying());
+    }
+}
+
+TEST_F(PlayerTest, APaceFileOfExtremeMarksNeverStallsPlay)
+{
+    const QByteArray log = "1|Software|<Software>QB</Software>\n2|CurrentSex|<CurrentSex>2</CurrentSex>\n";
+    const struct {
+        const char* name;
+        QByteArray pace;
+    } cases[] = {
+        // Their distance does not fit 64 bits: the second mark is passed over.
+        {"Overflow", "0 -9223372036854775808\n1 9223372036854775807\n"},
+        {"FarApart", "0 -9223372036854775807\n1 -1\n"},
+        {"NoNumbers", "0 x\nnine 5\n\n 1 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(log, c.pace);
+        QSignalSpy waits(&player, &RecordingPlayer::waitChanged);
+        player.play(path, RecordingPlayer::Pace::Recorded);
+        if (QTest::qWaitFor([&] { return player.isWaiting(); }, 300)) {
+            // A pause too long to wait out says so, and can be skipped.
+            ASSERT_GE(waits.count(), 1);
+            EXPECT_GT(waits.at(0).at(0).toLongLong(), RecordingPlayer::LongWaitMs);
+            EXPECT_EQ(session.state().RaceData().CurrentSex, 0);
+            player.skipWait();
+        }
+        ASSERT_TRUE(playsToTheEnd(2000));
+        EXPECT_FALSE(player.isWaiting());
+        EXPECT_EQ(session.state().RaceData().CurrentSex, 2);
+    }
+}
+
+TEST_F(PlayerTest, ALongRecordedPauseIsShownAsAWaitThatCanBeSkipped)
+{
+    const QString path = write("1|Software|<Software>QB</Software>\n2|CurrentSex|<CurrentSex>2</CurrentSex>\n",
+                               "0 1000\n1 3601000\n");
+    QSignalSpy waits(&player, &RecordingPlayer::waitChanged);
+    player.play(path, RecordingPlayer::Pace::Recorded);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isWaiting(); }, 1000));
+    ASSERT_EQ(waits.count(), 1);
+    EXPECT_GT(waits.at(0).at(0).toLongLong(), 3590000);
+    EXPECT_TRUE(session.state().IsQB());
+    EXPECT_EQ(session.state().RaceData().CurrentSex, 0);
+    player.skipWait();
+    ASSERT_TRUE(playsToTheEnd(1000));
+    EXPECT_EQ(session.state().RaceData().CurrentSex, 2);
+    ASSERT_EQ(waits.count(), 2);
+    EXPECT_EQ(waits.at(1).at(0).toLongLong(), 0);
 }
 
 } // namespace

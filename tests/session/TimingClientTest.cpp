@@ -13,9 +13,8 @@
 #include <QTest>
 #include <QThread>
 
-#include <sys/socket.h>
-
 #include "session/TimingClient.h"
+#include "support/ResetConnection.h"
 
 namespace {
 
@@ -64,9 +63,7 @@ TEST_P(PeerEnd, LastLinesComeBeforeTheEndAndTheEndIsToldRight)
     peer->write("1|a\r\n");
     ASSERT_TRUE(peer->waitForBytesWritten(5000));
     if (c.reset) {
-        const linger now{1, 0};
-        ::setsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-        peer->abort();
+        ResetConnection(*peer);
     } else {
         peer->close();
     }

@@ -306,26 +306,35 @@ TEST_F(CompetitorMessages, QuestionMarkLeavesTheFieldEmptied)
     EXPECT_EQ(Slot(2, 1), Blank(17));
 }
 
-TEST_F(CompetitorMessages, ValueBeyondInt32StopsAfterEarlierElements)
+TEST_F(CompetitorMessages, ValueBeyondInt32LeavesOnlyItsFieldOut)
 {
     const struct {
         const char* name;
         std::string elements;
+        const char16_t* nameAfter; // a bad CompID leaves its whole record out
     } cases[] = {
-        {"CompID", "<CompID>3000000000</CompID>"},
-        {"YearOfBirth", "<YearOfBirth>2147483648</YearOfBirth>"},
-        {"Points", "<UssaPoints1>-2147483649</UssaPoints1>"},
-        {"AmountPaid", "<AmountPaid>2147483648</AmountPaid>"},
-        {"Status", "<Time1>|<Status>99999999999</Status>"},
-        {"GateNumber", "<Time2>|<GateNumber>99999999999</GateNumber>"},
+        {"CompID", "<CompID>3000000000</CompID>|<Sex>M</Sex>", u""},
+        {"YearOfBirth", "<YearOfBirth>2147483648</YearOfBirth>", u"After"},
+        {"Points", "<UssaPoints1>-2147483649</UssaPoints1>", u"After"},
+        {"AmountPaid", "<AmountPaid>2147483648</AmountPaid>", u"After"},
+        {"Status", "<Time1>|<Status>99999999999</Status>|</Time>", u"After"},
+        {"GateNumber", "<Time2>|<GateNumber>99999999999</GateNumber>|</Time>", u"After"},
+        // Texts the list sorts as numbers.
+        {"Bib", "<Bib>-2147483649</Bib>", u"After"},
+        {"StartNumber", "<StartNumber>-99999999999999999999</StartNumber>", u"After"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResetRaceData(Race());
-        EXPECT_THROW(Apply("20|<Comp>|<CompID>7</CompID>|<Sex>M</Sex>|<Bib>7</Bib>|" + c.elements + "|<Name>After</Name>"),
-            RangeCheckError);
+        EXPECT_THROW(Apply("20|<Comp>|<CompID>7</CompID>|<Sex>M</Sex>|<Bib>7</Bib>|" + c.elements + "|<Name>After</Name>"
+                           "|<CompID>8</CompID>|<Sex>M</Sex>|<Bib>8</Bib>"),
+            GlidepaneError);
+        ASSERT_EQ(Sex(1).CompetitorCount, 2);
         EXPECT_EQ(Slot(1, 1).Bib, u"7");
-        EXPECT_EQ(Slot(1, 1).Name, u"");
+        EXPECT_EQ(Slot(1, 1).StartNumber, u"");
+        EXPECT_EQ(Slot(1, 1).Name, c.nameAfter);
+        EXPECT_EQ(Slot(1, 1).Time[1].Status, 0);
+        EXPECT_EQ(Slot(1, 2).Bib, u"8");
     }
 
     // An element ignored for its index is not read at all.
@@ -342,9 +351,11 @@ TEST_F(CompetitorMessages, ThousandfoldBeyondInt64IsAnOverflow)
              "<EndOfSpeed2>999999999999999999</EndOfSpeed2>"}) {
         SCOPED_TRACE(element);
         ResetRaceData(Race());
-        EXPECT_THROW(Apply(std::string("20|<Comp>|<CompID>7</CompID>|<Sex>M</Sex>|<Time1>|<Status>1</Status>|") + element),
+        EXPECT_THROW(Apply(std::string("20|<Comp>|<CompID>7</CompID>|<Sex>M</Sex>|<Time1>|<Status>1</Status>|") + element
+                           + "|<GateNumber>4</GateNumber>"),
             IntegerOverflowError);
         EXPECT_EQ(Slot(1, 1).Time[1].Status, 1);
+        EXPECT_EQ(Slot(1, 1).Time[1].GateNumber, 4);
     }
 }
 
@@ -388,7 +399,11 @@ TEST_F(CompetitorMessages, DeleteCompReadsTheIdentifierAfterTheType)
             remaining.push_back(Slot(1, slot).CompID);
         EXPECT_EQ(remaining, c.remaining);
     }
+    // A bad identifier deletes nobody.
+    ResetRaceData(Race());
+    FindOrAddCompetitor(Race(), 1, 1);
     EXPECT_THROW(Apply("30|DeleteComp-99999999999"), RangeCheckError);
+    EXPECT_EQ(Sex(1).CompetitorCount, 1);
 }
 
 class CourseMessages : public ReplyFixture {

@@ -206,7 +206,7 @@ TEST_P(HeaderMessages, StoresInsideBracketOnly)
 INSTANTIATE_TEST_SUITE_P(Replies, HeaderMessages, ::testing::ValuesIn(HeaderCases),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SessionMessages, RangeErrorInHeaderKeepsEarlierElements)
+TEST_F(SessionMessages, RangeErrorInHeaderLeavesOnlyThatField)
 {
     const struct {
         const char* tag;
@@ -223,7 +223,7 @@ TEST_F(SessionMessages, RangeErrorInHeaderKeepsEarlierElements)
         EXPECT_THROW(Apply("10|Header1|<Header>|<RaceName>Cup</RaceName>|" + element + "|<Snow>Hard</Snow>|</Header>"),
             RangeCheckError);
         EXPECT_EQ(Sex(1).NonComp.Header.RaceName, u"Cup");
-        EXPECT_EQ(Sex(1).NonComp.Header.Snow, u"");
+        EXPECT_EQ(Sex(1).NonComp.Header.Snow, u"Hard");
     }
     Apply("10|Header1|<Header>|<StartElev>-2147483648</StartElev>|<FinishElev>2147483647</FinishElev>");
     EXPECT_EQ(Sex(1).NonComp.Header.StartElev, INT32_MIN);

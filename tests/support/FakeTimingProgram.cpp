@@ -1,8 +1,8 @@
 #include "support/FakeTimingProgram.h"
 
-#include <sys/socket.h>
-
 #include <QHostAddress>
+
+#include "support/ResetConnection.h"
 
 FakeTimingProgram::FakeTimingProgram()
 {
@@ -61,10 +61,7 @@ void FakeTimingProgram::OnReadyRead(QTcpSocket* socket)
             return;
         }
         if (answer.reset) {
-            // No lingering: closing sends a reset instead of a FIN.
-            const linger now{1, 0};
-            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-            socket->abort();
+            ResetConnection(*socket);
             return;
         }
     }

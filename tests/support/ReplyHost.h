@@ -1,7 +1,8 @@
 #pragma once
 // Runs a reply through the message processor and hands what it changed to a
 // stand-in for the main window, as the program's session does: the caption
-// for the connect window's address, then a redraw of the board.
+// for the connect window's address, then a redraw of the board, then the
+// error of a value left out.
 
 #include <string>
 
@@ -16,6 +17,9 @@ void ProcessReplyFor(const SplitReplyType& reply, RaceState& state, Host& host)
         host.SetMainCaption(ConnectedCaption(host.AddressText()));
     if (effects.courseChanged)
         host.UpdateTimingScreen();
+    // The session shows a value left out in the error box; here it is thrown.
+    if (effects.rejected)
+        std::rethrow_exception(effects.rejected);
 }
 
 // A main window that only counts what it was asked to show.

@@ -162,6 +162,7 @@ QByteArray AuditHex(int n, const Text& text)
 
 enum class Ending {
     Continues, // no error, the next polls come
+    LeftOut,   // one error box for a value left out, and the next polls come
     Stops,     // one error box, no request ever again
     Waits,     // a poll waits for an answer that never comes
 };
@@ -170,7 +171,7 @@ struct HostileCase {
     const char* name;
     std::vector<Step> steps; // the answers to the timer's poll, in order
     Ending ending;
-    const char* boxText;     // for Stops: exactly what the default box shows
+    const char* boxText;     // for Stops and LeftOut: exactly what the default box shows
     std::function<void(ExpectedRace&)> applied;
     // For Stops: the failing reply was newer, so the next request had gone
     // out before it was applied.
@@ -217,35 +218,49 @@ std::vector<HostileCase> HostileCases()
              race.headers[1].Country = u"Long";
              race.lastSequence = 6;
          }},
+        // A value that cannot be stored is left out; the rest of its reply
+        // and of the race is applied, and polling goes on.
         {"Int32OverflowInHeader",
-         {Sent("5|Header1|<Header>|<RaceName>Cup</RaceName>|<StartElev>99999999999</StartElev>|<Snow>Hard</Snow>")},
-         Ending::Stops, "Range check error.",
+         {Sent("5|Header1|<Header>|<RaceName>Cup</RaceName>|<StartElev>99999999999</StartElev>|<Snow>Hard</Snow>"),
+          Sent("6|Header1|<Header>|<RaceName>Cup</RaceName>|<StartElev>99999999999</StartElev>|<Snow>Hard</Snow>")},
+         Ending::LeftOut, "Range check error.",
          [](ExpectedRace& race) {
              race.headers[1].RaceName = u"Cup";
-             race.lastSequence = 5;
-         }, 1},
+             race.headers[1].Snow = u"Hard";
+             race.lastSequence = 6;
+         }},
         {"StartThousandfoldOverflow",
          {Sent("5|<Comp>|<CompID>5</CompID>|<Sex>M</Sex>|<Bib>5</Bib>|<Name>Early</Name>|<Time1>|<Status>1</Status>"
                "|<Start>9300000000000000</Start>|<Finish>36062340</Finish>|</Time>|<Team>Late</Team>")},
-         Ending::Stops, "Integer overflow.",
+         Ending::LeftOut, "Integer overflow.",
          [](ExpectedRace& race) {
-             // Selecting the competitor emptied the record first.
              QBCompetitorType& c = ExpectedCompetitor(race, 1, 5);
              c = Competitor(5, u"5");
              c.Name = u"Early";
+             c.Team = u"Late";
              c.Time[1].Status = 1;
+             c.Time[1].MicroFinish = 36062340000;
              race.lastSequence = 5;
-         }, 1},
+         }},
         {"AuditNotHex",
          {Sent("5|<Comp>|<CompID>6</CompID>|<Sex>F</Sex>|<Bib>6</Bib>|<Time2>|<Audit2>" + AuditHex(2, u"OK")
                + "</Audit2>|<Audit1>zz</Audit1>|<Status>2</Status>")},
-         Ending::Stops, "''$zz'' is not a valid integer value.",
+         Ending::LeftOut, "''$zz'' is not a valid integer value.",
          [](ExpectedRace& race) {
              QBCompetitorType& c = ExpectedCompetitor(race, 2, 6);
              c.Bib = u"6";
              c.Time[2].Audit[2] = u"OK";
+             c.Time[2].Status = 2;
              race.lastSequence = 5;
-         }, 1},
+         }},
+        {"CompIDBeyondInt32",
+         {Sent("5|<Comp>|<CompID>99999999999</CompID>|<Sex>M</Sex>|<Bib>9</Bib>"
+               "|<CompID>8</CompID>|<Sex>M</Sex>|<Bib>8</Bib>")},
+         Ending::LeftOut, "Range check error.",
+         [](ExpectedRace& race) {
+             ExpectedCompetitor(race, 1, 8) = Competitor(8, u"8");
+             race.lastSequence = 5;
+         }},
         {"ClosedInTheMiddleOfALine",
          {Sent("5|Header1|<Header>|<RaceName>Before</RaceName>"),
           Dropped(FakeTimingProgram::Close("12|Software|<Soft"))},
@@ -289,6 +304,14 @@ TEST_P(HostileTimingProgram, EndsAsPromisedWithTheRaceAsApplied)
     case Ending::Continues:
         ASSERT_TRUE(h.WaitForRequests(planned + 2));
         EXPECT_TRUE(h.boxes.shown.empty());
+        break;
+    case Ending::LeftOut:
+        ASSERT_TRUE(h.WaitForRequests(planned + 2));
+        ASSERT_TRUE(h.WaitForBox());
+        ASSERT_EQ(h.boxes.shown.size(), 1u);
+        EXPECT_EQ(h.boxes.shown[0].kind, MessageBoxes::Kind::Error);
+        EXPECT_EQ(h.boxes.shown[0].text, QString::fromLatin1(c.boxText));
+        EXPECT_TRUE(h.session.isPolling() || h.PollTimer().isActive());
         break;
     case Ending::Stops: {
         ASSERT_TRUE(h.WaitForBox());
@@ -353,7 +376,7 @@ TEST_P(HostileTimingProgram, EndsAsPromisedWithTheRaceAsApplied)
     ASSERT_GE(log.size(), expectedLog.size());
     EXPECT_EQ(log.mid(0, expectedLog.size()), expectedLog);
     const QStringList later = log.mid(expectedLog.size());
-    if (c.ending == Ending::Continues) {
+    if (c.ending == Ending::Continues || c.ending == Ending::LeftOut) {
         EXPECT_FALSE(later.isEmpty());
         for (const QString& line : later)
             EXPECT_EQ(line, QString::number(expected.lastSequence));

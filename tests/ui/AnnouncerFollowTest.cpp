@@ -21,6 +21,7 @@
 #include "support/ViewsHost.h"
 #include "ui/announcer/AnnouncerWindow.h"
 #include "ui/board/BoardCellDelegate.h"
+#include "display/BoardLayout.h"
 #include "ui/board/TimingBoardView.h"
 
 #include <QTableWidget>
@@ -149,4 +150,16 @@ TEST(BoardRunningTime, OnCourseLinesShowItBesideTheirOwnTextOnlyWhileSteady)
     CourseClock unsteady;
     view.showRunningTimes(&unsteady, tenOClock + 145'670'000);
     EXPECT_EQ(overlay(5, 5), QString());
+
+    // In the last column of whichever layout the board has, and nowhere else
+    // once the layout changes.
+    view.setLook({BoardLayoutKind::LargeType, 0});
+    view.showRunningTimes(&clock, tenOClock + 145'670'000);
+    ASSERT_EQ(grid->columnCount(), 5);
+    EXPECT_EQ(overlay(5, 4), QStringLiteral("45.6"));
+    view.setLook({BoardLayoutKind::Standard, 0});
+    view.showRunningTimes(&clock, tenOClock + 145'670'000);
+    ASSERT_EQ(grid->columnCount(), 6);
+    EXPECT_EQ(overlay(5, 5), QStringLiteral("45.6"));
+    EXPECT_EQ(overlay(5, 4), QString());
 }

@@ -15,6 +15,8 @@
 #include "support/ViewsHost.h"
 #include "ui/board/BoardCellDelegate.h"
 #include "ui/board/BoardWindow.h"
+#include "display/BoardLayout.h"
+#include "platform/Settings.h"
 
 namespace {
 
@@ -110,5 +112,59 @@ TEST(BoardReadability, TextStopsShortOfTheNextColumnAtScreenSizes)
         EXPECT_LT(title.height(), 2 * title.fontMetrics().height());
         EXPECT_GE(title.font().pixelSize(), grid.rowHeight(2) / 2);
         EXPECT_EQ(Child<QLabel>(window, "boardClock").text().size(), 8);
+    }
+}
+
+TEST(BoardReadability, CutTextsEndInAnEllipsisAndTheNoticesGrowWithTheBoard)
+{
+    for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        ViewsHost host;
+        CrowdedRace(host.state(), 2);
+        host.state().DNFBib = u"101";
+        host.views.settings().setHighContrast(true);
+        BoardWindow window(host.views, BoardWindow::Mode::Window);
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.setLook({BoardLayoutKind::FinishArea, 1});
+        window.resize(size);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        host.Course();
+        QTableWidget& grid = Child<QTableWidget>(window, "boardGrid");
+        const auto* delegate = dynamic_cast<const BoardCellDelegate*>(grid.itemDelegate());
+        ASSERT_NE(delegate, nullptr);
+
+        // Every text too long for its cell is drawn cut, with "…" at its end.
+        int cut = 0;
+        for (int row = 2; row < grid.rowCount(); ++row) {
+            for (int col = 1; col < grid.columnCount(); ++col) {
+                const QTableWidgetItem* item = grid.item(row, col);
+                if (!item || item->text().isEmpty() || grid.columnSpan(row, 0) > 1)
+                    continue;
+                const int room = grid.columnWidth(col) - 2 * BoardCellDelegate::textGap(grid.font());
+                const QString drawn = delegate->fitted(item->text(), grid.font(), room);
+                if (QFontMetrics(grid.font()).horizontalAdvance(item->text()) <= room) {
+                    EXPECT_EQ(drawn, item->text());
+                    continue;
+                }
+                ++cut;
+                EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+                EXPECT_LE(QFontMetrics(grid.font()).horizontalAdvance(drawn), room) << drawn.toStdString();
+            }
+        }
+        EXPECT_GT(cut, 0) << "the crowded race has names too long for the board";
+
+        // The DNF notice in type the size of the rows, across most of the board.
+        const QLabel& notice = Child<QLabel>(window, "boardDnfPanel");
+        ASSERT_TRUE(notice.isVisible());
+        EXPECT_GE(notice.font().pixelSize(), grid.rowHeight(2) * 8 / 10);
+        EXPECT_GE(notice.width(), grid.width() / 2);
+        EXPECT_LE(notice.fontMetrics().horizontalAdvance(notice.text()), notice.contentsRect().width());
+        // The corner line large enough to read across the finish area, white on black.
+        const QLabel& corner = Child<QLabel>(window, "linkCorner");
+        EXPECT_GE(corner.font().pixelSize(), size.height() / 40);
+        EXPECT_TRUE(corner.autoFillBackground());
+        EXPECT_EQ(corner.palette().color(QPalette::Window), QColor(Qt::black));
+        EXPECT_EQ(corner.palette().color(QPalette::WindowText), QColor(Qt::white));
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QTableView>
@@ -182,4 +184,130 @@ TEST_F(CompetitorListViewTest, ClockFollowsAnotherLanguagesConventionsOnlyOnceIt
     // Back in English the clock has its own form again.
     view->updateTitleLine();
     EXPECT_TRUE(clock.text().endsWith(Q(u", 2026  7:05:09 am      "))) << clock.text().toStdString();
+}
+
+TEST_F(CompetitorListViewTest, AClickOnAHeadingSortsAsPickingThatColumnInTheBoxDoes)
+{
+    // Four racers whose every field gives another order than the one they
+    // were added in, and than "Automatic".
+    auto fill = [this](int runs) {
+        state = RaceState();
+        MakeQBRace(state, runs);
+        const struct {
+            const char16_t *bib, *start, *name, *team, *club, *cls;
+            int64_t run1, run2;
+        } racers[] = {
+            {u"30", u"2", u"Cy", u"SWE", u"Are", u"U16", 51'000, 50'000},
+            {u"4", u"4", u"Bo", u"AUT", u"Kitz", u"U18", 49'000, 53'000},
+            {u"12", u"1", u"Di", u"NOR", u"Geilo", u"U14", 50'000, 0},
+            {u"7", u"3", u"Amy", u"FIN", u"Bad", u"M21", 0, 0},
+        };
+        int32_t id = 1;
+        for (const auto& r : racers) {
+            QBCompetitorType& c = AddCompetitor(state, id++);
+            c.Bib = r.bib;
+            c.StartNumber = r.start;
+            c.Name = r.name;
+            c.Team = r.team;
+            c.ClubQuota = r.club;
+            c.CompClass = r.cls;
+            SetRun(c, 1, r.run1 ? 1 : 2, r.run1);
+            if (runs == 2 && r.run1)
+                SetRun(c, 2, r.run2 ? 1 : 0, r.run2);
+        }
+    };
+    grid.show();
+    QHeaderView& header = *grid.horizontalHeader();
+    for (const int runs : {1, 2}) {
+        fill(runs);
+        Refresh();
+        const int columns = ColumnCount(grid);
+        ASSERT_EQ(columns, runs == 1 ? 8 : 12);
+        for (int col = 0; col < columns; ++col) {
+            const QString title = HeadingText(grid, col);
+            SCOPED_TRACE(QStringLiteral("%1 run(s), column %2 %3").arg(runs).arg(col).arg(title).toStdString());
+            // By the box.
+            fill(runs);
+            combo.setCurrentIndex(0);
+            Refresh();
+            combo.setCurrentIndex(col + 1);
+            Refresh();
+            const std::vector<int32_t> picked = StorageOrder(state);
+
+            // By the heading, clicked once and then again.
+            fill(runs);
+            combo.setCurrentIndex(0);
+            Refresh();
+            const QPoint at(header.sectionViewportPosition(col) + header.sectionSize(col) / 2, header.height() / 2);
+            for (int click = 1; click <= 2; ++click) {
+                SCOPED_TRACE(click);
+                QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+                EXPECT_EQ(combo.currentIndex(), col + 1);
+                EXPECT_EQ(StorageOrder(state), picked);
+                // The arrow on the column the choice sorts by: the first of that title.
+                EXPECT_EQ(header.sortIndicatorSection(), combo.findText(title) - 1);
+                EXPECT_EQ(header.sortIndicatorOrder(), Qt::AscendingOrder);
+                // The rows show the new order at once, before the next refresh.
+                EXPECT_EQ(CellText(grid, 0, 2), QString::fromStdU16String(state.CurrentSexData()->Competitors[1].Name));
+            }
+        }
+        combo.setCurrentIndex(0);
+        EXPECT_EQ(header.sortIndicatorSection(), -1);
+    }
+}
+
+TEST_F(CompetitorListViewTest, TheCurrentCellIsFramedWhileTheListHasTheFocus)
+{
+    MakeQBRace(state, 1);
+    AddRacers();
+    Refresh();
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setCurrentIndex(grid.model()->index(0, 2));
+    const QRect cell = grid.visualRect(grid.currentIndex());
+    const QRect other = grid.visualRect(grid.model()->index(0, 3));
+    auto shot = [&](bool focused) {
+        if (focused)
+            grid.setFocus();
+        else
+            grid.clearFocus();
+        EXPECT_EQ(grid.hasFocus(), focused);
+        return grid.viewport()->grab().toImage();
+    };
+    const QImage plain = shot(false);
+    const QImage focused = shot(true);
+    auto differs = [&](int x, int y) { return plain.pixel(x, y) != focused.pixel(x, y); };
+    // A frame in the selected text's colour inside all four edges of the
+    // current cell, not a shade the eye has to look for.
+    const QRgb mark = grid.palette().color(QPalette::Active, QPalette::HighlightedText).rgb();
+    auto marked = [&](const QImage& image, QPoint from, QPoint step, int count) {
+        int found = 0;
+        for (int i = 0; i < count; ++i, from += step)
+            found += image.pixel(from) == mark ? 1 : 0;
+        return found;
+    };
+    const int across = cell.width() - 6;
+    const int down = cell.height() - 6;
+    const QPoint right(1, 0), below(0, 1);
+    for (const QImage* image : {&plain, &focused}) {
+        const bool on = image == &focused;
+        SCOPED_TRACE(on ? "focused" : "not focused");
+        const int top = marked(*image, cell.topLeft() + QPoint(3, 1), right, across);
+        const int bottom = marked(*image, cell.bottomLeft() + QPoint(3, -1), right, across);
+        const int left = marked(*image, cell.topLeft() + QPoint(1, 3), below, down);
+        const int rightEdge = marked(*image, cell.topRight() + QPoint(-1, 3), below, down);
+        if (on) {
+            EXPECT_EQ(top, across);
+            EXPECT_EQ(bottom, across);
+            EXPECT_EQ(left, down);
+            EXPECT_EQ(rightEdge, down);
+        } else {
+            EXPECT_EQ(top + bottom + left + rightEdge, 0);
+        }
+    }
+    // The other cells of the row look the same either way.
+    for (int y = other.top(); y <= other.bottom(); ++y)
+        for (int x = other.left() + 3; x <= other.right(); ++x)
+            ASSERT_FALSE(differs(x, y)) << x << "," << y;
 }

@@ -111,13 +111,27 @@ TEST_F(PublishServerTest, ResumeByLastEventId)
 TEST_F(PublishServerTest, PagesAndSnapshotWithTheirHeaders)
 {
     hub.Publish(1, R"({"race":{}})", "");
-    for (const char* path : {"/", "/men", "/ladies", "/results?gender=men&run=2", "/bib/12"}) {
+    // The venue page at each of its addresses, and the stream overlays.
+    const struct {
+        const char* path;
+        const char* script;
+    } pages[] = {{"/", "/app.js"},
+                 {"/men", "/app.js"},
+                 {"/ladies", "/app.js"},
+                 {"/results?gender=men&run=2", "/app.js"},
+                 {"/bib/12", "/app.js"},
+                 {"/overlay/finish", "/overlay.js"},
+                 {"/overlay/oncourse?delay=30", "/overlay.js"},
+                 {"/overlay/top?n=5", "/overlay.js"},
+                 {"/overlay/start", "/overlay.js"}};
+    for (const auto& page : pages) {
+        const char* path = page.path;
         const std::string answer = Ask(Get(path, "Connection: close\r\n"));
         EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << path;
         EXPECT_NE(answer.find("Content-Type: text/html; charset=utf-8"), std::string::npos) << path;
         EXPECT_NE(answer.find("Content-Security-Policy: default-src 'none'; script-src 'self';"), std::string::npos) << path;
         EXPECT_NE(answer.find("X-Content-Type-Options: nosniff"), std::string::npos) << path;
-        EXPECT_NE(answer.find("<script src=\"/app.js\">"), std::string::npos) << path;
+        EXPECT_NE(answer.find("<script src=\"" + std::string(page.script) + "\">"), std::string::npos) << path;
     }
     for (const char* path : {"/bib/", "/bib/123456789", "/bib/1-2", "/men/", "/index.html"})
         EXPECT_TRUE(Ask(Get(path, "Connection: close\r\n")).starts_with("HTTP/1.1 404")) << path;
@@ -223,7 +237,8 @@ TEST_F(PublishServerTest, NothingOutsideTheRoutes)
 {
     for (const char* path : {"/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/app.js/../../../etc/passwd",
                              "/api/v1/../../../../etc/passwd", "//etc/passwd", "/CMakeLists.txt", "/api/v1/settings",
-                             "/api/v1/log", "/bib/12/../../../etc/passwd", "/page/app.js"}) {
+                             "/api/v1/log", "/bib/12/../../../etc/passwd", "/page/app.js", "/overlay/results",
+                             "/overlay/finish/../../etc/passwd", "/overlay/"}) {
         const std::string answer = Ask(Get(path, "Connection: close\r\n"));
         EXPECT_TRUE(answer.starts_with("HTTP/1.1 404") || answer.starts_with("HTTP/1.1 400")) << path << ": " << answer;
         EXPECT_EQ(answer.find("root:"), std::string::npos) << path;

@@ -2,16 +2,39 @@
 // A raw TCP client for the server tests: sends exactly the bytes given and
 // collects what comes back, every wait bounded.
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <string>
 
 class RawClient {
+#ifdef _WIN32
+    using Socket = SOCKET;
+    static constexpr Socket NoSocket = INVALID_SOCKET;
+    static constexpr int NoSignal = 0; // Winsock raises no signal on a closed peer
+    static void Close(Socket s) { ::closesocket(s); }
+    static int Poll(pollfd* fd, int ms) { return ::WSAPoll(fd, 1, ms); }
+    // Winsock counts its users: each client starts and ends it.
+    struct Winsock {
+        Winsock() { WSADATA data; ::WSAStartup(MAKEWORD(2, 2), &data); }
+        ~Winsock() { ::WSACleanup(); }
+    } winsock_;
+#else
+    using Socket = int;
+    static constexpr Socket NoSocket = -1;
+    static constexpr int NoSignal = MSG_NOSIGNAL;
+    static void Close(Socket s) { ::close(s); }
+    static int Poll(pollfd* fd, int ms) { return ::poll(fd, 1, ms); }
+#endif
+
 public:
     // from: the loopback address to connect from (127.0.0.2 ...), so one
     // test can be many addresses.
@@ -32,8 +55,8 @@ public:
     }
     ~RawClient()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ != NoSocket)
+            Close(fd_);
     }
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
@@ -42,7 +65,7 @@ public:
 
     bool Send(const std::string& bytes)
     {
-        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        return ::send(fd_, bytes.data(), static_cast<int>(bytes.size()), NoSignal) == static_cast<int>(bytes.size());
     }
 
     // Reads until text holds `until` (or the peer closes, or waitMs pass).
@@ -82,10 +105,10 @@ private:
         if (left.count() <= 0 || closed_)
             return false;
         pollfd fd{fd_, POLLIN, 0};
-        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+        if (Poll(&fd, static_cast<int>(left.count())) <= 0)
             return false;
         char buffer[8192];
-        const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+        const int got = static_cast<int>(::recv(fd_, buffer, sizeof buffer, 0));
         if (got <= 0) {
             closed_ = true;
             return false;
@@ -94,7 +117,7 @@ private:
         return true;
     }
 
-    int fd_ = -1;
+    Socket fd_ = NoSocket;
     bool connected_ = false;
     bool closed_ = false;
     std::string received_;

@@ -21,11 +21,21 @@
 
   function renderSigns() {
     const lastAt = held ? held.at : '';
+    // The status names the five states in "link"; an older one only has
+    // "state", whose "stale" is no answer.
+    let state = 'live';
     let since = '';
-    if (status && status.state !== 'live') since = status.since || lastAt;
-    else if (held && held.race.link && held.race.link.state !== 'live') since = held.race.link.since || lastAt;
-    else if (brokerDown) since = lastAt;
-    view.sign('stale', since ? 'No update since ' + since : '');
+    if (status && status.state !== 'live') {
+      state = status.link || (status.state === 'stale' ? 'noAnswer' : 'lost');
+      since = status.since || lastAt;
+    } else if (held && held.race.link && held.race.link.state !== 'live') {
+      state = held.race.link.state;
+      since = held.race.link.since || lastAt;
+    } else if (brokerDown) {
+      state = 'noAnswer';
+      since = lastAt;
+    }
+    view.sign('stale', state === 'live' ? '' : view.linkSign(state, since), state);
     view.sign('catching-up', catchingUp ? 'Catching up…' : '');
   }
 
@@ -89,7 +99,12 @@
 
   function onStatus(message) {
     if (!['live', 'stale', 'lost'].includes(message.state)) return;
-    status = { state: message.state, since: typeof message.since === 'string' ? message.since : '' };
+    const links = ['live', 'noAnswer', 'lost', 'reconnecting', 'recording'];
+    status = {
+      state: message.state,
+      link: links.includes(message.link) ? message.link : '',
+      since: typeof message.since === 'string' ? message.since : '',
+    };
     renderSigns();
   }
 

@@ -317,10 +317,12 @@ void AnnouncerWindow::showRunningTimes()
 {
     QStringList lines;
     const qint64 now = QTime::currentTime().msecsSinceStartOfDay() * qint64{1000};
-    for (const AnnouncerOnCourse& on : onCourse_) {
-        const Text line = RunningTimeLine(on, views_.courseClock(), now);
-        if (!line.empty())
-            lines << toQString(line);
+    if (const CourseClock* clock = views_.runningClock()) {
+        for (const AnnouncerOnCourse& on : onCourse_) {
+            const Text line = RunningTimeLine(on, *clock, now);
+            if (!line.empty())
+                lines << toQString(line);
+        }
     }
     const QString text = lines.join(QLatin1Char('\n'));
     if (runningTimes_->text() != text)

@@ -23,6 +23,23 @@ QColor BoardCellDelegate::lineColour(const QStyleOptionViewItem& option) const
     return option.palette.color(QPalette::Mid);
 }
 
+QString BoardCellDelegate::fitted(const QString& text, const QFont& font, int width) const
+{
+    const QString key = font.key() + QChar(0x1f) + text;
+    auto found = widths_.constFind(key);
+    if (found == widths_.constEnd()) {
+        // Bounded: a race day has a few thousand texts at a few sizes.
+        if (widths_.size() > 20000)
+            widths_.clear();
+        found = widths_.insert(key, QFontMetrics(font).horizontalAdvance(text));
+    }
+    if (*found <= width)
+        return text;
+    // Cut where it ends, so the reader sees that it goes on; the padding of
+    // the timing program's right-aligned times is no part of the text.
+    return QFontMetrics(font).elidedText(text.trimmed(), Qt::ElideRight, width);
+}
+
 void BoardCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
@@ -51,7 +68,8 @@ void BoardCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                                                                                   : QPalette::Disabled;
             const bool selected = opt.state & QStyle::State_Selected;
             const Qt::Alignment alignment = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
-            texts_.draw(*painter, textRect, static_cast<int>(alignment) | Qt::TextSingleLine, text, opt.font,
+            texts_.draw(*painter, textRect, static_cast<int>(alignment) | Qt::TextSingleLine,
+                        fitted(text, opt.font, textRect.width()), opt.font,
                         opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         }
     }

@@ -6,6 +6,7 @@
 // so are never cut. Texts are drawn from pixmaps made once (TextPixmapCache),
 // so a board in large type repaints fast.
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include "ui/common/TextPixmapCache.h"
@@ -16,6 +17,8 @@ class QTableWidget;
 // (the running time on the On Course lines): right-aligned, and only where
 // the cell's own text leaves room.
 constexpr int BoardOverlayRole = Qt::UserRole + 1;
+// The grid's property naming its first result column (times, ranks, gaps).
+constexpr char BoardFirstResultColumnProperty[] = "boardFirstResultColumn";
 
 class BoardCellDelegate : public QStyledItemDelegate {
 public:
@@ -26,13 +29,21 @@ public:
     // Pixels kept free at the right end of every cell for a font.
     static int textGap(const QFont& font);
     const TextPixmapCache& texts() const { return texts_; }
-    void clearTexts() { texts_.clear(); }
+    void clearTexts()
+    {
+        texts_.clear();
+        widths_.clear();
+    }
+    // The text as drawn in width pixels: whole when it fits, else cut with "…".
+    QString fitted(const QString& text, const QFont& font, int width) const;
 
 protected:
     virtual QColor lineColour(const QStyleOptionViewItem& option) const;
 
 private:
     mutable TextPixmapCache texts_;
+    mutable QHash<QString, int> widths_; // by font key and text
+
 };
 
 // The section label rows ("Start Gate", "On Course", "Finished", "Leaders")

@@ -1,7 +1,12 @@
 #include "ui/common/KeyboardParts.h"
 #include "ui/board/BoardWindow.h"
 
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -19,6 +24,7 @@
 #include "session/RaceSession.h"
 #include "session/RaceViews.h"
 #include "ui/common/BandedFirstPaint.h"
+#include "ui/common/CloseQuestion.h"
 #include "ui/board/BoardCellDelegate.h"
 #include "ui/common/LargeTypeLabel.h"
 #include "ui/common/LinkSign.h"
@@ -62,11 +68,12 @@ protected:
     }
 
 private:
-    static bool isYellow(const QModelIndex& index)
+    bool isYellow(const QModelIndex& index) const
     {
         if (index.model()->rowCount() != TimingRowsPerBoard)
             return false; // the "not started" cell
-        if (index.row() == 0 || index.column() >= FirstResultColumn)
+        const QVariant first = parent() ? parent()->property(BoardFirstResultColumnProperty) : QVariant();
+        if (index.row() == 0 || index.column() >= (first.isValid() ? first.toInt() : FirstResultColumn))
             return true;
         return index.column() == 0
             && std::find(std::begin(SectionLabelRows), std::end(SectionLabelRows), index.row())
@@ -132,7 +139,8 @@ BoardWindow::BoardWindow(RaceViews& views, Mode mode, QWidget* parent)
     setObjectName(QStringLiteral("boardWindow"));
     setWindowTitle(tr("Timing"));
     setAttribute(Qt::WA_DeleteOnClose);
-    AddCloseKeys(*this, false);
+    if (mode_ == Mode::Projector)
+        AddCloseKeys(*this, false);
     resize(800, 450);
     QWidget* content = BandedFirstPaint::makeContent(*this);
 
@@ -175,6 +183,7 @@ BoardWindow::BoardWindow(RaceViews& views, Mode mode, QWidget* parent)
     dnfPanel_ = new QLabel(boardArea_);
     dnfPanel_->setObjectName(QStringLiteral("boardDnfPanel"));
     view_ = new TimingBoardView(views_, *grid_, *dnfPanel_, *boardArea_);
+    buildActions();
     setHighContrast(views_.settings().highContrast());
     showLinkStatus(views_.session().linkStatus());
 
@@ -196,6 +205,87 @@ BoardWindow::BoardWindow(RaceViews& views, Mode mode, QWidget* parent)
 }
 
 BoardWindow::~BoardWindow() = default;
+
+void BoardWindow::buildActions()
+{
+    auto* layouts = new QActionGroup(this);
+    for (int i = 0; i < BoardLayoutCount; ++i) {
+        const auto kind = static_cast<BoardLayoutKind>(i);
+        QAction* action = layouts->addAction(
+            QCoreApplication::translate("BoardLayout", BoardLayoutEnglishName(kind)));
+        action->setObjectName(QStringLiteral("boardLayoutAction%1").arg(i));
+        action->setCheckable(true);
+        action->setChecked(kind == view_->look().Layout);
+        connect(action, &QAction::triggered, this, [this, kind] {
+            BoardLook look = view_->look();
+            look.Layout = kind;
+            setLook(look);
+            emit lookChosen(this->look());
+        });
+        layoutActions_.append(action);
+    }
+    largerAction_ = new QAction(tr("&Larger Type"), this);
+    largerAction_->setObjectName(QStringLiteral("boardLargerAction"));
+    largerAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    smallerAction_ = new QAction(tr("&Smaller Type"), this);
+    smallerAction_->setObjectName(QStringLiteral("boardSmallerAction"));
+    smallerAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    connect(largerAction_, &QAction::triggered, this, [this] { stepSize(1); });
+    connect(smallerAction_, &QAction::triggered, this, [this] { stepSize(-1); });
+    for (QAction* action : {largerAction_, smallerAction_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    // The projected board has the close keys of the window it covers.
+    if (mode_ == Mode::Window)
+        closeQuestion_ = new CloseQuestion(*this);
+}
+
+void BoardWindow::setLook(const BoardLook& look)
+{
+    BoardLook kept = look;
+    kept.SizeStep = std::clamp(kept.SizeStep, MinBoardSizeStep, MaxBoardSizeStep);
+    view_->setLook(kept);
+    const int chosen = static_cast<int>(kept.Layout);
+    for (int i = 0; i < layoutActions_.size(); ++i)
+        layoutActions_[i]->setChecked(i == chosen);
+    largerAction_->setEnabled(kept.SizeStep < MaxBoardSizeStep);
+    smallerAction_->setEnabled(kept.SizeStep > MinBoardSizeStep);
+    relayout();
+}
+
+const BoardLook& BoardWindow::look() const
+{
+    return view_->look();
+}
+
+void BoardWindow::stepSize(int by)
+{
+    BoardLook look = view_->look();
+    look.SizeStep += by;
+    setLook(look);
+    emit lookChosen(this->look());
+}
+
+void BoardWindow::setCloseQuestion(MessageBoxes* boxes)
+{
+    if (closeQuestion_)
+        closeQuestion_->setBoxes(boxes);
+}
+
+void BoardWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addActions(layoutActions_);
+    menu.addSeparator();
+    menu.addAction(largerAction_);
+    menu.addAction(smallerAction_);
+    if (closeQuestion_) {
+        menu.addSeparator();
+        menu.addAction(closeQuestion_->action());
+    }
+    menu.exec(event->globalPos());
+}
 
 void BoardWindow::showTitle()
 {
@@ -227,6 +317,9 @@ void BoardWindow::sizeTitle()
 void BoardWindow::onBoardShown()
 {
     showTitle();
+    // A new notice may need another size, and with it another place.
+    if (dnfPanel_->isVisible() && sizeNotices())
+        view_->relayout();
     if (dnfPanel_->isVisible())
         dnfPanel_->raise();
 }
@@ -245,6 +338,12 @@ void BoardWindow::setHighContrast(bool on)
     palette.setColor(QPalette::Window, palette.color(on ? QPalette::Base : QPalette::Window));
     palette.setColor(QPalette::WindowText, on ? ContrastResult : palette.color(QPalette::Text));
     titleRow_->setPalette(palette);
+    // The corner line on black too, in white: a light grey strip under a
+    // black board is what the eye goes to first.
+    QPalette corner = palette;
+    corner.setColor(QPalette::WindowText, on ? ContrastText : palette.color(QPalette::Text));
+    linkCorner_->setPalette(corner);
+    linkCorner_->setAutoFillBackground(on);
     view_->markFollowed();
 }
 
@@ -264,8 +363,8 @@ bool BoardWindow::handleKey(int key)
             close();
         else if (isFullScreen())
             showNormal();
-        else
-            close();
+        // A board out of full screen stays: it may be the one on the
+        // second screen, and Esc is pressed for many other reasons.
         return true;
     }
     return false;
@@ -304,8 +403,39 @@ void BoardWindow::showEvent(QShowEvent* event)
     relayout();
 }
 
+bool BoardWindow::sizeNotices()
+{
+    // Sized from the board's own rows: a notice as high as two of them, in
+    // type a little larger than theirs, across most of the board; a long
+    // name makes it wider, up to the board's width, and then its type smaller.
+    const int rowHeight = std::max(0, (boardArea_->height() - 30) / TimingRowsPerBoard);
+    QFont panelFont = dnfPanel_->font();
+    panelFont.setBold(true);
+    panelFont.setPixelSize(std::max(13, rowHeight * 9 / 10));
+    const int widest = std::max(TimingDNFPanelWidth, boardArea_->width() - 20);
+    const int padding = 2 * std::max(8, rowHeight / 2);
+    const int text = QFontMetrics(panelFont).horizontalAdvance(dnfPanel_->text());
+    if (text + padding > widest && text > 0)
+        panelFont.setPixelSize(std::max(8, panelFont.pixelSize() * (widest - padding) / text));
+    const int needed = QFontMetrics(panelFont).horizontalAdvance(dnfPanel_->text()) + padding;
+    const QSize panel(std::clamp(std::max(boardArea_->width() * 3 / 5, needed), TimingDNFPanelWidth, widest),
+                      std::max(TimingDNFPanelHeight, rowHeight * 2));
+    const bool changed = dnfPanel_->size() != panel || dnfPanel_->font() != panelFont;
+    if (dnfPanel_->font() != panelFont)
+        dnfPanel_->setFont(panelFont);
+    if (dnfPanel_->size() != panel)
+        dnfPanel_->setFixedSize(panel);
+    QFont cornerFont = linkCorner_->font();
+    cornerFont.setBold(true);
+    cornerFont.setPixelSize(std::max(12, height() / 32));
+    if (linkCorner_->font() != cornerFont)
+        linkCorner_->setFont(cornerFont);
+    return changed;
+}
+
 void BoardWindow::relayout()
 {
+    sizeNotices();
     grid_->setGeometry(boardArea_->rect());
     if (grid_->columnCount() == 1)
         grid_->setColumnWidth(0, std::max(0, boardArea_->width() - 10));

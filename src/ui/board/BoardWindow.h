@@ -7,14 +7,21 @@
 // The connection's sign runs across the top when replies stop coming, and a
 // small line in the bottom corner always says how the connection stands.
 //
-// F11 switches full screen on and off, Esc leaves full screen. A window
-// opened to project the board closes instead, which brings back whatever
-// it covered as it was.
+// F11 switches full screen on and off, Esc only leaves full screen; a
+// board on a second screen is public, so closing it asks first, unless by
+// Ctrl+W. A window opened to project the board closes on F11 or Esc
+// instead, which brings back whatever it covered as it was.
+//
+// The right mouse button chooses the board's layout and type size.
 
 #include <QWidget>
 
+#include "display/BoardLayout.h"
 #include "display/LinkStatus.h"
 
+class CloseQuestion;
+class MessageBoxes;
+class QAction;
 class QLabel;
 class QTableWidget;
 class QTimer;
@@ -40,11 +47,23 @@ public:
 
     Mode mode() const { return mode_; }
 
+    // Asked through boxes before the window closes by other means than
+    // Ctrl+W (a projected board never asks).
+    void setCloseQuestion(MessageBoxes* boxes);
+
+    void setLook(const BoardLook& look);
+    const BoardLook& look() const;
+
     bool isHighContrast() const { return highContrast_; }
     // The one line above the grid, with the clock; once a second by itself.
     void showTitle();
 
+signals:
+    // The user chose another layout or type size from the menu.
+    void lookChosen(const BoardLook& look);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -58,6 +77,11 @@ private:
     void setHighContrast(bool on);
     void showLinkStatus(const LinkStatus& status);
     void onBoardShown();
+    void buildActions();
+    void stepSize(int by);
+    // The DNF notice and the corner line in type to read from a distance;
+    // true when the notice changed.
+    bool sizeNotices();
 
     RaceViews& views_;
     Mode mode_;
@@ -71,5 +95,9 @@ private:
     QTableWidget* grid_ = nullptr;
     QLabel* dnfPanel_ = nullptr;
     TimingBoardView* view_ = nullptr;
+    QList<QAction*> layoutActions_; // one per layout, in BoardLayoutKind order
+    QAction* largerAction_ = nullptr;
+    QAction* smallerAction_ = nullptr;
+    CloseQuestion* closeQuestion_ = nullptr; // board windows only
     bool highContrast_ = false;
 };

@@ -98,11 +98,12 @@ void TimingBoardView::showBoard()
 {
     outOfDate_ = false;
     const CourseBoard& board = views_.board();
-    TimingBoard timing(textGrid_, words_);
+    TimingBoard timing(textGrid_, words_, look_);
     const TimingUpdate update = timing.Show(board);
     if (update.HeadingsSet) {
+        markResultColumns();
         if (board.Started())
-            applyLayout(timing.LayoutTimingScreen(geometry(), board.Runs));
+            applyLayout(timing.LayoutTimingScreen(geometry(), board.Runs, board.LeaderKind));
         else
             showInitialState();
         // New columns join the selected row, so the whole row stays marked.
@@ -139,7 +140,26 @@ void TimingBoardView::markFollowed()
 
 void TimingBoardView::relayout()
 {
-    applyLayout(TimingBoard(textGrid_, words_).LayoutTimingScreen(geometry(), views_.board().Runs));
+    const CourseBoard& board = views_.board();
+    applyLayout(TimingBoard(textGrid_, words_, look_).LayoutTimingScreen(geometry(), board.Runs, board.LeaderKind));
+}
+
+void TimingBoardView::setLook(const BoardLook& look)
+{
+    if (look == look_)
+        return;
+    look_ = look;
+    showBoard();
+    relayout();
+}
+
+void TimingBoardView::markResultColumns()
+{
+    const CourseBoard& board = views_.board();
+    const BoardColumns columns = BoardColumnsFor(look_.Layout, board.Columns == 6 ? 1 : 2, board.LeaderKind);
+    const auto first = std::find_if(columns.begin(), columns.end(),
+                                    [](const BoardColumnShare& c) { return IsResultColumn(c.Column); });
+    grid_.setProperty(BoardFirstResultColumnProperty, static_cast<int>(first - columns.begin()));
 }
 
 void TimingBoardView::selectHeadingRow()
@@ -239,6 +259,9 @@ void TimingBoardView::showRunningTimes(const CourseClock* clock, int64_t now)
         }
         any = any || !shown.isEmpty();
         overlay(OnCourseGridRow + i, last, shown);
+        // A layout of more columns leaves none where the last one was.
+        for (int col = 0; col < last; ++col)
+            overlay(OnCourseGridRow + i, col, QString());
     }
     // The section line says what the figures are.
     overlay(OnCourseLabelRow, 0, any ? QObject::tr("running time") : QString());

@@ -32,6 +32,9 @@ public:
     void showBoard();
     // On resize and when the board's tab comes to the front.
     void relayout();
+    // The board's layout and type size (the standard layout until told).
+    void setLook(const BoardLook& look);
+    const BoardLook& look() const { return look_; }
     // After a click on the grid: the selection goes back to the heading row.
     void selectHeadingRow();
 
@@ -59,6 +62,8 @@ protected:
 
 private:
     void onBoardChanged();
+    // Tells the grid's delegates where the results begin.
+    void markResultColumns();
 
     RaceViews& views_;
     QTableWidget& grid_;
@@ -67,5 +72,6 @@ private:
     QtTextGrid textGrid_;
     // In the language chosen at start-up.
     TimingWords words_;
+    BoardLook look_;
     bool outOfDate_ = false;
 };

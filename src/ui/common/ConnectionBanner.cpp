@@ -68,7 +68,8 @@ void ConnectionBanner::setReconnecting(bool reconnecting)
 
 void ConnectionBanner::showStatus(const LinkStatus& status)
 {
-    if (status.State == LinkState::Live) {
+    // A recording has the main window's recording banner instead.
+    if (status.State == LinkState::Live || status.State == LinkState::Recording) {
         hide();
         return;
     }

@@ -7,6 +7,7 @@
 namespace {
 const QColor Amber(255, 193, 7);
 const QColor Red(183, 28, 28);
+const QColor RecordingBlue(0x1f, 0x4e, 0x8c); // as the main window's recording banner
 } // namespace
 
 LinkTexts ShownLinkTexts()
@@ -20,7 +21,7 @@ void PaintLinkColours(QWidget& widget, LinkState state)
 {
     const bool noAnswer = state == LinkState::NoAnswer;
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, noAnswer ? Amber : Red);
+    palette.setColor(QPalette::Window, noAnswer ? Amber : state == LinkState::Recording ? RecordingBlue : Red);
     palette.setColor(QPalette::WindowText, noAnswer ? QColor(Qt::black) : QColor(Qt::white));
     widget.setPalette(palette);
 }

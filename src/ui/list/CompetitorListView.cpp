@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include "display/RaceInformation.h"
 #include "platform/Language.h"
 #include "ui/list/CompetitorTableModel.h"
+#include "ui/list/FocusMarkDelegate.h"
 
 namespace {
 
@@ -92,6 +94,7 @@ CompetitorListView::CompetitorListView(QTableView& table, QComboBox& sortBox,
       }))
 {
     table_.setModel(model_);
+    table_.setItemDelegate(new FocusMarkDelegate(&table_));
     sortBox_.setEditable(false);
     // Owned by the box, so the filter lives exactly as long as the box.
     sortBox_.installEventFilter(new KeyDiscarder(&sortBox_));
@@ -100,6 +103,42 @@ CompetitorListView::CompetitorListView(QTableView& table, QComboBox& sortBox,
         label->setTextFormat(Qt::PlainText);
     summaryPanel_.setTextFormat(Qt::PlainText);
     clockPanel_.setTextFormat(Qt::PlainText);
+
+    // A click on a heading is the same as picking the column in the box.
+    QHeaderView& header = *table_.horizontalHeader();
+    header.setSectionsClickable(true);
+    header.setSortIndicatorShown(true);
+    QObject::connect(&header, &QHeaderView::sectionClicked, &table_, [this](int section) { sortByColumn(section); });
+    // The sorts go one way only, so a second click keeps the arrow as it was.
+    QObject::connect(&header, &QHeaderView::sortIndicatorChanged, &table_, [this] { showSortColumn(); });
+    QObject::connect(&sortBox_, &QComboBox::currentIndexChanged, &table_, [this] { showSortColumn(); });
+    showSortColumn();
+}
+
+void CompetitorListView::sortByColumn(int section)
+{
+    // The box holds "Automatic", then one choice per column of the layout;
+    // a column added beside them (the class rank) has none.
+    const int choice = section + 1;
+    if (section >= 0 && choice < sortBox_.count()) {
+        sortBox_.setCurrentIndex(choice);
+        sortCompetitors();
+        refreshList();
+    }
+    showSortColumn();
+}
+
+void CompetitorListView::showSortColumn()
+{
+    QHeaderView& header = *table_.horizontalHeader();
+    // The first column whose title is the choice: the one the sort goes by.
+    int section = -1;
+    if (sortBox_.currentIndex() > 0)
+        section = sortBox_.findText(sortBox_.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) - 1;
+    if (section < 0)
+        section = -1; // no arrow while "Automatic"
+    if (header.sortIndicatorSection() != section || header.sortIndicatorOrder() != Qt::AscendingOrder)
+        header.setSortIndicator(section, Qt::AscendingOrder);
 }
 
 void CompetitorListView::updateTitleLine()

@@ -54,6 +54,12 @@ public:
     void setFilter(const ListFilter& filter);
     const ListFilter& filter() const { return filter_; }
 
+    // A click on the heading of a column: the box takes that column's
+    // choice and the list is sorted by it at once.
+    void sortByColumn(int section);
+    // The heading's arrow on the column the box's choice sorts by.
+    void showSortColumn();
+
     // What a resize of the main window does to the list.
     void sizeColumns();
 

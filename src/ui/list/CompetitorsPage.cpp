@@ -116,7 +116,6 @@ CompetitorsPage::CompetitorsPage(RaceState& state, const std::array<QLabel*, 8>&
     // as high as a row, left-aligned, fixed.
     QHeaderView& header = *list_->horizontalHeader();
     header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header.setSectionsClickable(false);
     header.setSectionsMovable(false);
     header.setHighlightSections(false);
     header.setSectionResizeMode(QHeaderView::Fixed);
@@ -257,6 +256,11 @@ void CompetitorsPage::onFollowSelected()
 const ListFilter& CompetitorsPage::filter() const
 {
     return listView_->filter();
+}
+
+QString CompetitorsPage::sortedBy() const
+{
+    return sortBox_->currentText();
 }
 
 void CompetitorsPage::setFilter(const ListFilter& filter)

@@ -50,6 +50,8 @@ public:
     // Only these classes, teams or clubs; an empty filter shows everyone.
     void setFilter(const ListFilter& filter);
     const ListFilter& filter() const;
+    // The "Sorted by" choice as shown.
+    QString sortedBy() const;
 
 signals:
     void viewDataClicked();

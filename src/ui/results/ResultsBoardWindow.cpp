@@ -18,6 +18,7 @@
 #include "session/FollowKeeper.h"
 #include "session/RaceViews.h"
 #include "ui/common/BandedFirstPaint.h"
+#include "ui/common/CloseQuestion.h"
 #include "ui/board/BoardCellDelegate.h"
 #include "ui/board/BoardWindow.h"
 #include "ui/common/QtTextGrid.h"
@@ -39,6 +40,7 @@ ResultsBoardWindow::ResultsBoardWindow(RaceViews& views, QWidget* parent)
     });
     setAccessibleName(windowTitle());
     setAttribute(Qt::WA_DeleteOnClose);
+    closeQuestion_ = new CloseQuestion(*this);
     resize(1024, 768);
     QWidget* content = BandedFirstPaint::makeContent(*this);
 
@@ -216,7 +218,14 @@ void ResultsBoardWindow::contextMenuEvent(QContextMenuEvent* event)
             setFilter(filter);
         });
     }
+    menu.addSeparator();
+    menu.addAction(closeQuestion_->action());
     menu.exec(event->globalPos());
+}
+
+void ResultsBoardWindow::setCloseQuestion(MessageBoxes* boxes)
+{
+    closeQuestion_->setBoxes(boxes);
 }
 
 void ResultsBoardWindow::keyPressEvent(QKeyEvent* event)

@@ -3,7 +3,8 @@
 // the combined, a page every few seconds with "page 2 of 7", optionally of
 // some classes only. Drawn like the Timing board (scaled type, high
 // contrast, text that stops short of the next column). The right mouse
-// button chooses what it shows; F11 switches full screen, Esc leaves it.
+// button chooses what it shows; F11 switches full screen, Esc leaves it;
+// closing it asks, unless by Ctrl+W.
 // It follows the race views' board, the follow list and the contrast
 // setting by itself.
 
@@ -14,6 +15,8 @@
 #include "display/ResultsPages.h"
 #include "race/RaceDatabase.h"
 
+class CloseQuestion;
+class MessageBoxes;
 class QLabel;
 class QTableWidget;
 class QTimer;
@@ -24,6 +27,8 @@ class ResultsBoardWindow : public QWidget {
 public:
     explicit ResultsBoardWindow(RaceViews& views, QWidget* parent = nullptr);
 
+    // Asked through boxes before the window closes by other means than Ctrl+W.
+    void setCloseQuestion(MessageBoxes* boxes);
     void setChoice(ResultsChoice choice);
     ResultsChoice choice() const { return choice_; }
     void setFilter(const ListFilter& filter);
@@ -55,4 +60,5 @@ private:
     QLabel* contrastPanel_ = nullptr; // what the board's contrast wants beside the grid; never shown
     QTableWidget* grid_ = nullptr;
     QTimer* pageTimer_ = nullptr;
+    CloseQuestion* closeQuestion_ = nullptr;
 };

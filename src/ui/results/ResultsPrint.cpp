@@ -8,16 +8,19 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include "base/Errors.h"
 
 namespace {
 constexpr double BodyPoints = 9;
 constexpr double TitlePoints = 12;
-// The race lines, the printing line and a gap before the headings.
-constexpr int HeadLines = 6;
+// The race lines, the printing line, the list's order and filter, and a gap
+// before the headings.
+constexpr int HeadLines = 7;
 
 QFont BodyFont(QPagedPaintDevice& device, bool bold = false)
 {
@@ -42,6 +45,34 @@ QRectF PageArea(QPagedPaintDevice& device)
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("ResultsPrint", text);
+}
+
+QString Joined(const std::set<Text>& values)
+{
+    QStringList texts;
+    for (const Text& value : values)
+        texts << QString::fromStdU16String(value);
+    return texts.join(QStringLiteral(", "));
+}
+
+// How the list on paper was chosen: its order, and who of the race it holds.
+QString ListLine(const ResultsTable& table)
+{
+    QStringList parts;
+    if (!table.SortedBy.empty())
+        parts << Tr("Sorted by %1").arg(QString::fromStdU16String(table.SortedBy));
+    const ListFilter& filter = table.Filter;
+    if (!filter.Active())
+        return parts.join(QStringLiteral("  \u00B7  "));
+    QStringList only;
+    if (!filter.Classes.empty())
+        only << Tr("classes %1").arg(Joined(filter.Classes));
+    if (!filter.Teams.empty())
+        only << Tr("teams %1").arg(Joined(filter.Teams));
+    if (!filter.Clubs.empty())
+        only << Tr("clubs %1").arg(Joined(filter.Clubs));
+    parts << Tr("Filtered: only %1 (Rank is of the whole race)").arg(only.join(QStringLiteral(", ")));
+    return parts.join(QStringLiteral("  \u00B7  "));
 }
 } // namespace
 
@@ -95,6 +126,7 @@ int ResultsPrint::paint(QPagedPaintDevice& device) const
     const QFont bold = BodyFont(device, true);
     const QString printed = Tr("Unofficial results, printed %1")
                                 .arg(QLocale().toString(printedAt_, QLocale::LongFormat));
+    const QString listLine = ListLine(table_);
     auto cellText = [&painter](const QString& text, const QRectF& box) {
         const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(box.width() - 4));
         painter.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
@@ -112,6 +144,9 @@ int ResultsPrint::paint(QPagedPaintDevice& device) const
         }
         painter.setFont(bold);
         painter.drawText(QRectF(0, y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter, printed);
+        y += line;
+        painter.setFont(body);
+        painter.drawText(QRectF(0, y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter, listLine);
         y = line * HeadLines;
 
         for (size_t c = 0; c < table_.Headings.size(); ++c)

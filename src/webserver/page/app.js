@@ -14,10 +14,14 @@
   let source = null;
 
   function renderStale() {
-    let since = '';
-    if (race && race.link && race.link.state !== 'live') since = race.link.since || lastAt;
-    else if (streamDown || (lastHeard && Date.now() - lastHeard > QUIET_MS)) since = lastAt;
-    view.sign('stale', since ? 'No update since ' + since : '');
+    const state = race && race.link ? race.link.state : 'live';
+    if (state !== 'live') {
+      view.sign('stale', view.linkSign(state, race.link.since || lastAt), state);
+      return;
+    }
+    // The program says live, but this browser has not heard from it lately.
+    const quiet = streamDown || (lastHeard && Date.now() - lastHeard > QUIET_MS);
+    view.sign('stale', quiet ? view.linkSign('noAnswer', lastAt) : '', 'noAnswer');
   }
 
   function take(message) {

@@ -287,12 +287,27 @@ window.GlidepaneView = (options) => {
     main.replaceChildren(fresh);
   }
 
-  // A sign above the results ('' hides it).
-  function sign(id, text) {
+  // A sign above the results ('' hides it); kind colours it.
+  function sign(id, text, kind) {
     const node = document.getElementById(id);
     if (!node) return;
     node.hidden = !text;
     node.textContent = text || '';
+    if (kind) node.dataset.kind = kind; else delete node.dataset.kind;
+  }
+
+  // How the program's link to the timing program stands, in words: state is
+  // the snapshot's link.state, since the time the data shown are from.
+  // Nothing while live; a recording never reads as a race under way.
+  function linkSign(state, since) {
+    const old = since ? 'no update since ' + since : 'not live';
+    switch (state) {
+      case 'noAnswer': return since ? 'No update since ' + since : 'No answer from the timing program';
+      case 'lost': return 'Connection lost, ' + old;
+      case 'reconnecting': return 'Reconnecting, ' + old;
+      case 'recording': return 'Replay of a recording, not live';
+      default: return '';
+    }
   }
 
   // A note in place of the results, before there is a race to show.
@@ -317,6 +332,7 @@ window.GlidepaneView = (options) => {
     route,
     mergePatch,
     sign,
+    linkSign,
     note,
     // The race to show from now on (null: none yet).
     show(next) { race = next; render(); },

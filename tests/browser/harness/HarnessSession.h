@@ -1,7 +1,7 @@
 #pragma once
 // What both publishing harnesses tell the browser tests and take from them:
 // "course MS BIB" on each course change, "lost" when the poll gives up, and
-// the "link noanswer|lost|live" commands on standard input, which give the
+// the "link noanswer|lost|reconnecting|recording|live" commands on standard input, which give the
 // session that connection state as its poll would. End of input quits.
 
 #include <QCoreApplication>
@@ -38,6 +38,10 @@ inline void ConnectHarnessSession(QCoreApplication& app, RaceSession& session)
             status.State = LinkState::NoAnswer;
         else if (line == "link lost")
             status.State = LinkState::Lost;
+        else if (line == "link reconnecting")
+            status.State = LinkState::Reconnecting;
+        else if (line == "link recording")
+            status.State = LinkState::Recording;
         else if (line != "link live")
             return;
         emit session.linkStatusChanged(status);

@@ -2,8 +2,9 @@
 // session polling the simulator and publishing on 127.0.0.1. Prints
 // "publishing PORT" once served, and "course MS BIB" (the time in ms since
 // the epoch and the newest finisher's bib) whenever the course changes.
-// Reads commands from standard input: "link noanswer", "link lost" and
-// "link live" give the session that connection state, as its poll does.
+// Reads commands from standard input: "link noanswer", "link lost",
+// "link reconnecting", "link recording" and "link live" give the session
+// that connection state, as its poll (or a recording opened) does.
 //
 //   glidepane-publish-harness --sim PORT
 //   glidepane-publish-harness --write-replay FILE   (a race with hostile and very long names)
