@@ -44,7 +44,7 @@ public:
         if (from) {
             sockaddr_in local{};
             local.sin_family = AF_INET;
-            ::inet_pton(AF_INET, from, &local.sin_addr);
+            local.sin_addr.s_addr = ::inet_addr(from);
             ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
         }
         sockaddr_in address{};
