@@ -58,7 +58,7 @@ PublishDialog::PublishDialog(BrowserPublishing& publishing, Settings& settings, 
     portBox_->setRange(1, 65535);
     maxBrowsersBox_ = new QSpinBox(this);
     maxBrowsersBox_->setObjectName(QStringLiteral("publishMaxBrowsersBox"));
-    maxBrowsersBox_->setRange(1, 5000);
+    maxBrowsersBox_->setRange(1, 20000);
     streamDelayBox_ = new QSpinBox(this);
     streamDelayBox_->setObjectName(QStringLiteral("publishStreamDelayBox"));
     streamDelayBox_->setRange(0, 600);

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <mosquitto.h>
+#ifndef _WIN32
+#include <sys/select.h>
+#endif
 
 #include "broker/BrokerTopics.h"
 
@@ -84,6 +87,26 @@ BrokerPublisher::Counters BrokerPublisher::Count() const
 {
     std::lock_guard lock(mutex_);
     return counters_;
+}
+
+int BrokerPublisher::Step()
+{
+    const int socket = mosquitto_socket(mosq_);
+#ifndef _WIN32
+    // The library's own loop waits in select(), which cannot hold a socket
+    // numbered past FD_SETSIZE: with thousands of venue streams open the
+    // broker's socket is such a one, and its parts are called one by one
+    // then (nothing to read is no error).
+    if (socket >= FD_SETSIZE) {
+        int rc = mosquitto_loop_read(mosq_, 1);
+        if (rc == MOSQ_ERR_SUCCESS && mosquitto_want_write(mosq_))
+            rc = mosquitto_loop_write(mosq_, 1);
+        if (rc == MOSQ_ERR_SUCCESS)
+            rc = mosquitto_loop_misc(mosq_);
+        return rc;
+    }
+#endif
+    return mosquitto_loop(mosq_, 0, 1);
 }
 
 void BrokerPublisher::Report(const BrokerStatus& status)
@@ -177,7 +200,7 @@ void BrokerPublisher::Connection(int& attempt)
         Clock::time_point stopDeadline{};
         while (true) {
             wait_.Wait(mosquitto_socket(mosq_), mosquitto_want_write(mosq_), 200);
-            rc = mosquitto_loop(mosq_, 0, 1);
+            rc = Step();
             savedErrno = errno;
             if (connected_ && !wasConnected) {
                 wasConnected = true;
@@ -221,7 +244,7 @@ void BrokerPublisher::Connection(int& attempt)
                 }
                 if (stopAcked_ || Clock::now() > stopDeadline) {
                     mosquitto_disconnect(mosq_);
-                    mosquitto_loop(mosq_, 0, 1);
+                    Step();
                     break;
                 }
                 continue;
@@ -250,18 +273,10 @@ bool BrokerPublisher::NextMessage(Message& message)
     }
     if (inFlight_ >= limits_.MaxInFlight)
         return false;
-    const auto now = Clock::now();
-    for (auto& [gender, latest] : latest_) {
-        if (latest.Id <= latest.PublishedId)
-            continue;
-        if (!latest.Owed && now - latest.PublishedAt < std::chrono::milliseconds(limits_.SnapshotIntervalMs))
-            continue;
-        latest.PublishedId = latest.Id;
-        latest.PublishedAt = now;
-        latest.Owed = false;
-        message = Message{SnapshotTopic(address_.Prefix, gender), latest.Text, true, true, false};
+    // An owed snapshot first (the deltas before it are of no use), then the
+    // deltas, which the viewers wait for, then the renewed retained ones.
+    if (NextSnapshot(message, true))
         return true;
-    }
     while (!deltas_.empty()) {
         Delta delta = std::move(deltas_.front());
         deltas_.pop_front();
@@ -269,6 +284,23 @@ bool BrokerPublisher::NextMessage(Message& message)
         if (delta.Id <= latest_[delta.Gender].PublishedId)
             continue;
         message = Message{EventsTopic(address_.Prefix, delta.Gender), std::move(delta.Text), false, false, true};
+        return true;
+    }
+    return NextSnapshot(message, false);
+}
+
+bool BrokerPublisher::NextSnapshot(Message& message, bool owedOnly)
+{
+    const auto now = Clock::now();
+    for (auto& [gender, latest] : latest_) {
+        if (latest.Id <= latest.PublishedId || (owedOnly && !latest.Owed))
+            continue;
+        if (!latest.Owed && now - latest.PublishedAt < std::chrono::milliseconds(limits_.SnapshotIntervalMs))
+            continue;
+        latest.PublishedId = latest.Id;
+        latest.PublishedAt = now;
+        latest.Owed = false;
+        message = Message{SnapshotTopic(address_.Prefix, gender), latest.Text, true, true, false};
         return true;
     }
     return false;

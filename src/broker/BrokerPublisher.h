@@ -55,7 +55,10 @@ struct BrokerLimits {
     size_t MaxQueuedDeltas = 240;
     // Messages handed to the broker and not acknowledged yet.
     int MaxInFlight = 20;
-    int SnapshotIntervalMs = 10000;
+    // How soon a changed race is retained again as a whole: one who
+    // subscribes late gets a snapshot this fresh, and the one after it
+    // within this time, so a complete, current race within a second.
+    int SnapshotIntervalMs = 800;
     int FirstRetryMs = 1000;
     int MaxRetryMs = 30000;
     int ConnectTimeoutMs = 10000;
@@ -116,9 +119,13 @@ private:
     // One connection attempt and the connection's life; false when it never connected.
     void Connection(int& attempt);
     bool NextMessage(Message& message);
+    // With mutex_ held.
+    bool NextSnapshot(Message& message, bool owedOnly);
     void Publish(const Message& message);
     void WaitBeforeRetry(int attempt, const std::string& reason);
     void Report(const BrokerStatus& status);
+    // One turn of the client library, after the wait.
+    int Step();
 
     static void OnConnect(mosquitto*, void* self, int rc);
     static void OnDisconnect(mosquitto*, void* self, int rc);

@@ -232,7 +232,7 @@ Settings::Publishing Settings::publishing() const
     publishing.enabled = store.value(PublishEnabledKey, false).toBool();
     publishing.address = store.value(PublishAddressKey).toString();
     publishing.port = ReadBounded(store, PublishPortKey, publishing.port, 1, 65535);
-    publishing.maxBrowsers = ReadBounded(store, PublishMaxBrowsersKey, publishing.maxBrowsers, 1, 5000);
+    publishing.maxBrowsers = ReadBounded(store, PublishMaxBrowsersKey, publishing.maxBrowsers, 1, 20000);
     return publishing;
 }
 

@@ -76,7 +76,7 @@ public:
         bool enabled = false;
         QString address;
         int port = 8080;
-        int maxBrowsers = 1000;
+        int maxBrowsers = 10000;
     };
     Publishing publishing() const;
     void setPublishing(const Publishing& publishing);

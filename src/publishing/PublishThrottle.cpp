@@ -21,6 +21,7 @@ PublishThrottle::PublishThrottle(RaceViews& views, QObject* parent)
     connect(&views_, &RaceViews::announcerChanged, this, &PublishThrottle::markChanged);
     connect(&session, &RaceSession::replyApplied, this, &PublishThrottle::markChanged);
     connect(&session, &RaceSession::caughtUp, this, &PublishThrottle::markChanged);
+    connect(&session, &RaceSession::pollEnded, this, &PublishThrottle::onPollEnded);
     connect(&session, &RaceSession::captionChanged, this, &PublishThrottle::markChanged);
     connect(&session, &RaceSession::linkStatusChanged, this, [this](const LinkStatus& status) {
         link_ = status;
@@ -51,10 +52,25 @@ void PublishThrottle::markChanged()
     dirty_ = true;
     if (pushTimer_->isActive() || !anyWants())
         return;
+    // A poll under way brings more: its end sends them all, and the interval
+    // is only the latest (a timing program that never stops answering).
+    if (views_.session().isPolling()) {
+        pushTimer_->start(PushIntervalMs);
+        return;
+    }
     // The first change after a quiet spell goes at once (once this turn's
     // other changes are in); the next waits out the interval.
     const qint64 waited = sinceLastPush_.isValid() ? sinceLastPush_.elapsed() : PushIntervalMs;
     pushTimer_->start(static_cast<int>(std::max<qint64>(0, PushIntervalMs - waited)));
+}
+
+void PublishThrottle::onPollEnded()
+{
+    if (!dirty_ || !anyWants())
+        return;
+    // Once this turn's other changes are in: the views recompute the
+    // announcer on a zero timer of their own, started before this one.
+    pushTimer_->start(0);
 }
 
 void PublishThrottle::publishNow()

@@ -2,9 +2,12 @@
 // One snapshot of the race for every place it is published: the venue page,
 // the broker, and whatever comes next. It follows the race views and the
 // session, and when something changed it builds the snapshot once, on the
-// GUI thread, and hands the finished JSON to each target that wants it. A
-// change goes out at once; the next waits until PushIntervalMs have passed
-// since the last, so a burst of changes becomes one snapshot.
+// GUI thread, and hands the finished JSON to each target that wants it.
+// The replies of one poll come one after another (a finish is a competitor
+// message, then the course message), so what a poll changed goes out as one
+// snapshot as soon as the poll ends, whenever the last one went. Any other
+// change goes out at once and the next waits until PushIntervalMs have
+// passed since the last, so a burst of changes becomes one snapshot.
 
 #include <QElapsedTimer>
 #include <QList>
@@ -52,6 +55,7 @@ public:
 
 private:
     bool anyWants() const;
+    void onPollEnded();
 
     RaceViews& views_;
     QList<SnapshotTarget*> targets_;

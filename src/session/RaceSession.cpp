@@ -242,8 +242,10 @@ void RaceSession::onPollFinished()
 {
     staleTimer_->stop();
     pollTimer_->start();
-    if (!firstPoll_)
+    if (!firstPoll_) {
+        emit pollEnded();
         return;
+    }
     firstPoll_ = false;
     const bool replacing = pending_ != nullptr;
     if (replacing) {

@@ -107,6 +107,9 @@ signals:
     // The first poll of a connection is done and the announcer took the race
     // as it stands.
     void caughtUp();
+    // A poll after the catch-up has ended, every reply it brought applied:
+    // what they changed belongs together.
+    void pollEnded();
     // After caughtUp(), for the first connection: the connect window is
     // hidden for good and the main window takes over.
     void handedOver();

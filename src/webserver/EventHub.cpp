@@ -42,6 +42,7 @@ void EventHub::Publish(uint64_t id, const std::string& snapshot, const std::stri
         snapshotFrame_ = std::move(frame);
     }
     changed_.notify_all();
+    Notify();
 }
 
 void EventHub::Close()
@@ -51,6 +52,27 @@ void EventHub::Close()
         closed_ = true;
     }
     changed_.notify_all();
+    Notify();
+}
+
+int EventHub::Listen(std::function<void()> onChange)
+{
+    std::lock_guard lock(listenersMutex_);
+    listeners_.emplace(++nextListener_, std::move(onChange));
+    return nextListener_;
+}
+
+void EventHub::Unlisten(int key)
+{
+    std::lock_guard lock(listenersMutex_);
+    listeners_.erase(key);
+}
+
+void EventHub::Notify()
+{
+    std::lock_guard lock(listenersMutex_);
+    for (const auto& [key, onChange] : listeners_)
+        onChange();
 }
 
 uint64_t EventHub::ParseEventId(const std::string& text) const

@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +27,13 @@ public:
     void Publish(uint64_t id, const std::string& snapshot, const std::string& delta);
     // Wakes every waiting stream for good; streams end.
     void Close();
+
+    // onChange runs on the publishing thread after every Publish and Close,
+    // so a server that does not wait in WaitAfter learns of a new version at
+    // once. It must only hand the news on (post it), never block. Returns
+    // the key for Unlisten; once Unlisten returns, onChange is not running.
+    int Listen(std::function<void()> onChange);
+    void Unlisten(int key);
 
     // Event ids carry this server's run, so a page that reconnects to a
     // restarted program starts over instead of skipping versions.
@@ -52,6 +61,7 @@ public:
 
 private:
     Next After(uint64_t seen) const; // with mutex_ held
+    void Notify();
 
     const size_t keep_;
     const std::string run_;
@@ -62,6 +72,10 @@ private:
     Frame snapshotFrame_;
     std::deque<std::pair<uint64_t, Frame>> deltas_; // oldest first, consecutive ids
     bool closed_ = false;
+
+    std::mutex listenersMutex_;
+    std::map<int, std::function<void()>> listeners_;
+    int nextListener_ = 0;
 };
 
 // One server-sent event: the event line, the id line when id is not empty,

@@ -1,27 +1,30 @@
 #pragma once
 // The HTTP server of "Publish to browsers": the page, the snapshot and the
-// event stream, read-only, on one chosen address. Runs on threads of its
-// own and reads only what the EventHub hands it.
+// event stream, read-only, on one chosen address. Reads only what the
+// EventHub hands it.
 //
-// cpp-httplib parses HTTP; every accepted connection goes through a gate of
-// ours first (a connection cap per address and in all, the request head cap
-// and the idle time-outs), and each connection has a thread of its own, so
-// a thousand open event streams are a thousand waiting threads.
+// Event-driven (Boost.Beast on Boost.Asio): a small pool of I/O threads
+// serves every connection, an open event stream is a few KB of state and a
+// timer, and a new version is written to every stream as soon as it is
+// published. Connections still sending their request head have a budget of
+// their own, apart from the streams: when it is full the oldest unfinished
+// head is dropped, so a browser that sends a whole request is always served.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "webserver/EventHub.h"
 
 struct PublishLimits {
-    int MaxStreams = 1000;       // connected browsers (event streams)
+    int MaxStreams = 10'000;     // connected browsers (event streams)
     int MaxPerAddress = 24;      // connections from one address
+    int MaxHeads = 1'000;        // connections still sending a request head, in all
+    int MaxHeadsPerAddress = 8;  // ... and from one address
     size_t MaxHeadBytes = 8192;  // request line and headers
-    std::chrono::milliseconds HeadTimeout{10'000};   // to send a whole request head
+    std::chrono::milliseconds HeadTimeout{5'000};    // to send a whole request head
     std::chrono::milliseconds IdleTimeout{5'000};    // keep-alive wait for the next request
     std::chrono::milliseconds WriteTimeout{10'000};  // a reader that stops reading is dropped
     std::chrono::milliseconds PingInterval{10'000};  // an event stream says it is alive
@@ -51,6 +54,5 @@ private:
     PublishLimits limits_;
     std::shared_ptr<std::atomic<int>> streams_;
     std::unique_ptr<Impl> impl_;
-    std::thread listener_;
     int port_ = 0;
 };

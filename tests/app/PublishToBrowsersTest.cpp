@@ -25,6 +25,7 @@
 #include "stream/MessageWriter.h"
 #include "stream/Reply.h"
 #include "support/Child.h"
+#include "support/FakeTimingProgram.h"
 #include "support/TestSettings.h"
 #include "webserver/RawClient.h"
 
@@ -103,7 +104,7 @@ TEST_F(PublishToBrowsers, OffUntilStartedThenRemembered)
     auto* startStop = &Child<QPushButton>(dialog, "publishStartStopButton");
     ASSERT_TRUE(address && port && most && shown && startStop);
     EXPECT_EQ(port->value(), 8080);
-    EXPECT_EQ(most->value(), 1000);
+    EXPECT_EQ(most->value(), 10000);
     EXPECT_NE(address->currentData().toString(), PublishDialog::AllInterfaces) << "never all interfaces unless chosen";
     EXPECT_GE(address->findData(QStringLiteral("127.0.0.1")), 0);
     EXPECT_FALSE(publishing.isRunning());
@@ -220,6 +221,50 @@ TEST_F(PublishToBrowsers, BurstsMakeOneVersionPerInterval)
     const nlohmann::json after = FetchSnapshot(publishing.port());
     EXPECT_EQ(after["id"], before + 1);
     EXPECT_EQ(after["race"]["genders"]["men"]["competitors"].size(), 11u);
+}
+
+// Keeps the last snapshot handed out.
+struct RecordingTarget : SnapshotTarget {
+    bool wantsSnapshots() const override { return true; }
+    void publishSnapshot(const nlohmann::json& snapshot, const TimeOfDay&) override { last = snapshot; }
+    nlohmann::json last;
+};
+
+// A finish comes as several replies of one poll. They go out together as
+// soon as the poll ends, not after a wait for the interval that the poll's
+// first reply started.
+TEST_F(PublishToBrowsers, APollsRepliesGoOutWhenItEnds)
+{
+    const auto line = [](int64_t sequence, const Text& body) {
+        return FakeTimingProgram::Reply(QString::fromStdU16String(StampedLine(sequence, body)).toLatin1());
+    };
+    const auto man = [](int id) {
+        QBCompetitorType competitor;
+        competitor.CompID = id;
+        competitor.Bib = AsciiText(std::to_string(10 + id));
+        competitor.Name = AsciiText("MAN " + std::to_string(id));
+        return CompetitorMessage(1, competitor, Text(DefaultAuditKey));
+    };
+    HeaderDataType header;
+    header.NumRuns = 1;
+    header.RaceName = u"Cup";
+    FakeTimingProgram fake;
+    fake.Script({line(1, SoftwareMessage(u"QB")), line(2, CurrentSexMessage(1)), line(3, HeaderMessage(1, header)),
+                 FakeTimingProgram::Reply("3"), // caught up
+                 line(4, man(1)), line(5, man(2)), FakeTimingProgram::Reply("5"), FakeTimingProgram::Hang()});
+    RecordingTarget target;
+    throttle.addTarget(target);
+    QSignalSpy ended(&session, &RaceSession::pollEnded);
+    client.setHost(QStringLiteral("127.0.0.1"));
+    client.setPort(fake.Port());
+    client.connectToHost();
+    ASSERT_TRUE(ended.wait(10000));
+    // No waiting: only what this turn of the event loop has queued.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const nlohmann::json& competitors = target.last["genders"]["men"]["competitors"];
+    EXPECT_TRUE(competitors.contains("c1") && competitors.contains("c2")) << competitors.dump();
+    throttle.removeTarget(target);
 }
 
 } // namespace

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/select.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -259,6 +264,65 @@ TEST_F(BrokerRace, AnEmptiedRaceIsRetainedAtOnce)
     publisher.Offer(feeds.Update(race(json::object()), TimeOfDay{}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return publisher.Count().Snapshots == 2; }, WaitMs));
     EXPECT_EQ(retained(), 3u);
+}
+
+// The retained snapshot keeps up with the deltas: one who subscribes late
+// in a race that goes on is given the race as it stands, not one seconds old.
+TEST_F(BrokerRace, ALateSubscriberGetsTheWholeCurrentRace)
+{
+    const BrokerLimits limits; // as the program publishes
+    BrokerPublisher publisher(PlainAddress(broker->port()), {}, limits);
+    BrokerFeeds feeds("late");
+    auto race = [](int n) {
+        return json{{"genders", {{"men", {{"competitors", {{"c1", {{"bib", "1"}, {"n", n}}}, {"c2", {{"bib", "2"}}}}}}}}}};
+    };
+    constexpr int Versions = 12;
+    for (int n = 1; n <= Versions; ++n) {
+        publisher.Offer(feeds.Update(race(n), TimeOfDay{}));
+        QTest::qWait(100); // a race that goes on, a version at a time
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return publisher.Count().Deltas == Versions - 1; }, WaitMs));
+    // A second later what is retained is the race as it stands.
+    QTest::qWait(1200);
+    Subscriber late(broker->port(), {Prefix + "/#"});
+    Viewer viewer(late, Prefix);
+    ASSERT_TRUE(QTest::qWaitFor([&] { viewer.pump(); return viewer.genders["men"].snapshots > 0; }, WaitMs));
+    EXPECT_EQ(viewer.genders["men"].id, static_cast<uint64_t>(Versions));
+    EXPECT_EQ(viewer.genders["men"].race, race(Versions));
+    EXPECT_EQ(viewer.genders["men"].snapshots, 1) << "one snapshot, the retained one";
+}
+
+// With thousands of venue streams open, the broker's socket gets a number
+// past what select() holds; the publisher still connects and publishes.
+TEST_F(BrokerRace, PublishesWithASocketNumberPastSelectsReach)
+{
+    Subscriber viewerSide(broker->port(), {Prefix + "/#"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewerSide.subscribed.load(); }, WaitMs));
+    Viewer viewer(viewerSide, Prefix);
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_max < FD_SETSIZE + 100)
+        GTEST_SKIP() << "the open-file limit is below " << FD_SETSIZE + 100;
+    const rlimit before = files;
+    files.rlim_cur = FD_SETSIZE + 100;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+    std::vector<int> taken; // every number below FD_SETSIZE
+    for (int fd = 0; fd >= 0 && fd < FD_SETSIZE;) {
+        fd = open("/dev/null", O_RDONLY);
+        taken.push_back(fd);
+    }
+    {
+        BrokerPublisher publisher(PlainAddress(broker->port()), {}, QuickLimits());
+        BrokerFeeds feeds("high");
+        const json race{{"genders", {{"men", {{"competitors", {{"c1", {{"bib", "1"}}}}}}}}}};
+        publisher.Offer(feeds.Update(race, TimeOfDay{}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { viewer.pump(); return viewer.genders["men"].race == race; }, WaitMs));
+    }
+    // Stopped cleanly through the same path: "lost" is left behind.
+    EXPECT_TRUE(QTest::qWaitFor([&] { viewer.pump(); return viewer.status["state"] == "lost"; }, WaitMs));
+    for (const int fd : taken)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &before);
 }
 
 // kill -9 leaves the status to the broker: the last will, retained.

@@ -1,8 +1,11 @@
 // The server as a browser, or anyone else on the venue network, meets it:
 // exact event framing and resume, read-only methods, malformed, oversized
-// and wandering requests, the connection caps and the idle time-outs.
+// and wandering requests, ranges and bodies, the connection caps, the
+// budget of unfinished heads and the time-outs.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
 #include <memory>
 #include <thread>
 
@@ -130,11 +133,14 @@ TEST_F(PublishServerTest, PagesAndSnapshotWithTheirHeaders)
         EXPECT_NE(answer.find("X-Content-Type-Options: nosniff"), std::string::npos) << path;
         EXPECT_NE(answer.find("<script src=\"" + std::string(page.script) + "\">"), std::string::npos) << path;
     }
+    for (const char* path : {"/bib/", "/bib/123456789", "/bib/1-2", "/men/", "/index.html"})
+        EXPECT_TRUE(Ask(Get(path, "Connection: close\r\n")).starts_with("HTTP/1.1 404")) << path;
     EXPECT_NE(Ask(Get("/app.js", "Connection: close\r\n")).find("Content-Type: text/javascript"), std::string::npos);
     const std::string snapshot = Ask(Get("/api/v1/snapshot.json", "Connection: close\r\n"));
     EXPECT_NE(snapshot.find("Content-Type: application/json"), std::string::npos);
     EXPECT_EQ(snapshot.substr(snapshot.find("\r\n\r\n") + 4), R"({"race":{}})");
     EXPECT_NE(snapshot.find("X-Event-Id: " + Id(1) + "\r\n"), std::string::npos) << "where its stream goes on";
+    EXPECT_EQ(snapshot.find("Access-Control-Allow-Origin"), std::string::npos) << "the page's own origin only";
 
     const std::string head = Ask("HEAD / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(head.substr(0, 15), "HTTP/1.1 200 OK");
@@ -149,6 +155,82 @@ TEST_F(PublishServerTest, OnlyGetAndHead)
         EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 405") << method;
         EXPECT_NE(answer.find("Allow: GET, HEAD"), std::string::npos) << method;
     }
+}
+
+std::string Gunzipped(const std::string& bytes)
+{
+    z_stream stream{};
+    inflateInit2(&stream, 15 + 16);
+    std::string out(1 << 20, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? out : "(not gzip)";
+}
+
+// A phone that takes gzip gets the snapshot and the page files compressed;
+// one that refuses it, or names none, gets them plain.
+TEST_F(PublishServerTest, GzipWhenTheBrowserTakesIt)
+{
+    const std::string json = R"({"race":{"name":")" + std::string(2000, 'x') + R"("}})";
+    hub.Publish(1, json, "");
+    struct Case {
+        const char* AcceptEncoding;
+        bool Gzip;
+    };
+    for (const Case c : {Case{"gzip, deflate, br", true}, Case{"br;q=1.0, GZIP;q=0.5", true}, Case{"gzip;q=0", false},
+                         Case{"deflate", false}, Case{"", false}}) {
+        const std::string headers = std::string(*c.AcceptEncoding ? "Accept-Encoding: " : "") + c.AcceptEncoding +
+                                    (*c.AcceptEncoding ? "\r\n" : "") + "Connection: close\r\n";
+        RawClient client(port);
+        ASSERT_TRUE(client.Send(Get("/api/v1/snapshot.json", headers)));
+        client.ReadToClose();
+        const bool zipped = client.Received().find("Content-Encoding: gzip\r\n") != std::string::npos;
+        EXPECT_EQ(zipped, c.Gzip) << c.AcceptEncoding;
+        EXPECT_EQ(zipped ? Gunzipped(client.Body()) : client.Body(), json) << c.AcceptEncoding;
+    }
+    RawClient page(port);
+    ASSERT_TRUE(page.Send(Get("/app.js", "Accept-Encoding: gzip\r\nConnection: close\r\n")));
+    page.ReadToClose();
+    EXPECT_NE(Gunzipped(page.Body()).find("EventSource"), std::string::npos);
+}
+
+// Any Range header gets the whole body once, never a part list that adds
+// up to more than it: a page needs no ranges.
+TEST_F(PublishServerTest, RangesAreNotServed)
+{
+    const std::string json = R"({"race":")" + std::string(3000, 'r') + R"("})";
+    hub.Publish(1, json, "");
+    std::string thousand = "bytes=0-";
+    for (int i = 1; i < 1000; ++i)
+        thousand += ",0-";
+    for (const std::string& range : {thousand, std::string("bytes=0-0"), std::string("bytes=-5"),
+                                     std::string("bytes=0-10,20-30"), std::string("pages=1")}) {
+        RawClient client(port);
+        ASSERT_TRUE(client.Send(Get("/api/v1/snapshot.json", "Range: " + range + "\r\nConnection: close\r\n")));
+        client.ReadToClose();
+        EXPECT_EQ(client.StatusLine(), "HTTP/1.1 200 OK") << range.substr(0, 20);
+        EXPECT_NE(client.Received().find("Accept-Ranges: none\r\n"), std::string::npos);
+        EXPECT_EQ(client.Received().find("multipart"), std::string::npos);
+        EXPECT_EQ(client.Body(), json) << range.substr(0, 20);
+    }
+}
+
+// A results page sends no body: one that comes is refused unread and the
+// connection ends, whatever the method.
+TEST_F(PublishServerTest, RequestBodiesAreRefused)
+{
+    for (const std::string& framing : {std::string("Content-Length: 100000\r\n"), std::string("Transfer-Encoding: chunked\r\n")}) {
+        RawClient client(port);
+        ASSERT_TRUE(client.Send(Get("/api/v1/snapshot.json", framing) + std::string(1000, 'b')));
+        EXPECT_TRUE(client.ReadToClose()) << framing;
+        EXPECT_TRUE(client.Received().starts_with("HTTP/1.1 413")) << framing << client.Received();
+    }
+    EXPECT_TRUE(Ask(Get("/", "Content-Length: 0\r\nConnection: close\r\n")).starts_with("HTTP/1.1 200"));
 }
 
 TEST_F(PublishServerTest, NothingOutsideTheRoutes)
@@ -249,6 +331,76 @@ TEST(PublishServerLimits, IdleAndSlowConnectionsAreClosed)
     ASSERT_TRUE(kept.Send(Get("/")));
     ASSERT_TRUE(kept.ReadUntil("</html>"));
     EXPECT_TRUE(kept.ReadToClose(3000)) << "a kept-alive connection with nothing more to ask";
+}
+
+// Connections that never finish their request head, from many addresses:
+// the oldest unfinished heads go first, so a browser that sends a whole
+// request is served while the budget is full, again and again.
+TEST(PublishServerLimits, HalfOpenHeadsNeverLockBrowsersOut)
+{
+    EventHub hub;
+    hub.Publish(1, "{}", "");
+    PublishLimits limits;
+    limits.MaxHeads = 12;
+    limits.MaxHeadsPerAddress = 4;
+    limits.HeadTimeout = 30s; // only the budget closes them here
+    PublishServer server(hub, limits);
+    std::string error;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0, error)) << error;
+
+    // Five addresses, five unfinished heads each: more than each address and
+    // the whole budget may hold.
+    std::vector<std::unique_ptr<RawClient>> halfOpen;
+    for (int a = 0; a < 5; ++a) {
+        const std::string from = "127.0.0." + std::to_string(10 + a);
+        for (int i = 0; i < 5; ++i) {
+            halfOpen.push_back(std::make_unique<RawClient>(server.Port(), from.c_str()));
+            ASSERT_TRUE(halfOpen.back()->Send("GET / HTTP/1.1\r\nHost: venue\r\nX-Slow: "));
+            std::this_thread::sleep_for(5ms); // arrival order is age order
+        }
+    }
+    // The first of each address went for its address's fifth.
+    EXPECT_TRUE(halfOpen[0]->ReadToClose(2000));
+    EXPECT_FALSE(halfOpen[24]->ReadToClose(200)) << "the newest head is kept";
+
+    for (int phone = 0; phone < 5; ++phone) {
+        RawClient page(server.Port(), "127.0.0.99");
+        ASSERT_TRUE(page.Send(Get("/", "Connection: close\r\n")));
+        EXPECT_TRUE(page.ReadUntil("</html>", 2000)) << "phone " << phone << ": " << page.Received();
+        RawClient stream(server.Port(), "127.0.0.99");
+        ASSERT_TRUE(stream.Send(Get("/api/v1/events")));
+        EXPECT_TRUE(stream.ReadUntil("event: snapshot", 2000)) << "phone " << phone;
+        // The attackers come back at once.
+        for (int i = 0; i < 4; ++i) {
+            halfOpen.push_back(std::make_unique<RawClient>(server.Port(), ("127.0.0." + std::to_string(10 + i)).c_str()));
+            halfOpen.back()->Send("GET / HTTP/1.1\r\nX-Slow: ");
+        }
+    }
+}
+
+// A browser that stops reading is dropped once a write waits too long; what
+// was queued for it goes with it.
+TEST(PublishServerLimits, StalledReaderIsDropped)
+{
+    EventHub hub;
+    hub.Publish(1, "{}", "");
+    PublishLimits limits;
+    limits.WriteTimeout = 300ms;
+    PublishServer server(hub, limits);
+    std::string error;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0, error)) << error;
+    RawClient stalled(server.Port());
+    ASSERT_TRUE(stalled.Send(Get("/api/v1/events")));
+    ASSERT_TRUE(stalled.ReadUntil("event: snapshot"));
+    ASSERT_EQ(server.Streams(), 1);
+    const std::string big(4 << 20, 'x'); // more than the socket buffers hold
+    for (int id = 2; id < 6 && server.Streams() == 1; ++id) {
+        hub.Publish(static_cast<uint64_t>(id), big, "");
+        std::this_thread::sleep_for(200ms);
+    }
+    for (int i = 0; i < 50 && server.Streams() != 0; ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(server.Streams(), 0);
 }
 
 TEST(PublishServerStart, AddressInUseIsReported)

@@ -36,9 +36,17 @@ class RawClient {
 #endif
 
 public:
-    explicit RawClient(int port)
+    // from: the loopback address to connect from (127.0.0.2 ...), so one
+    // test can be many addresses.
+    explicit RawClient(int port, const char* from = nullptr)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            local.sin_addr.s_addr = ::inet_addr(from);
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
