@@ -423,28 +423,44 @@ void AnnouncerWindow::resizeEvent(QResizeEvent* event)
 
 void AnnouncerWindow::fitWhenShapeChanged()
 {
-    if (shape() != fittedShape_)
+    // Also when what came needs more room than the type was fitted to: a
+    // finisher's mark and details, a longer list of next starters.
+    if (shape() != fittedShape_ || !contentFits())
         fitTypeToWindow();
+}
+
+bool AnnouncerWindow::contentFits()
+{
+    QLayout& outer = *layout();
+    QLayout& contentLayout = *outer.itemAt(0)->widget()->layout();
+    // Each box first, so the content's layout asks them afresh.
+    for (QLayout* box : {finisherBox_->layout(), leaderBox_->layout(), startBox_->layout(), onCourseBox_->layout(),
+                         tickerBox_->layout(), &contentLayout, &outer}) {
+        box->invalidate();
+        box->activate();
+    }
+    // With the window's own margins; and a wrapped line (a long name in a
+    // narrow box) needs the height its width gives it, which the plain
+    // minimum does not count.
+    const int needed = outer.hasHeightForWidth() ? outer.totalMinimumHeightForWidth(width())
+                                                 : outer.totalMinimumSize().height();
+    if (needed > height())
+        return false;
+    // And as laid out: the boxes' own layouts may still squeeze the split
+    // grid or the ticker below the rows they keep.
+    const auto inside = [](const QWidget& child, const QWidget& box) {
+        return child.geometry().bottom() < box.height() && child.height() >= child.minimumHeight();
+    };
+    return inside(*onCourseGrid_, *onCourseBox_) && inside(*tickerList_, *tickerBox_);
 }
 
 void AnnouncerWindow::fitTypeToWindow()
 {
-    constexpr int Smallest = 11;
-    QWidget& content = *layout()->itemAt(0)->widget();
-    QLayout& contentLayout = *content.layout();
-    const auto fits = [&] {
-        // Each box first, so the content's layout asks them afresh.
-        for (QLayout* box : {finisherBox_->layout(), leaderBox_->layout(), onCourseBox_->layout(), tickerBox_->layout(),
-                             &contentLayout}) {
-            box->invalidate();
-            box->activate();
-        }
-        return contentLayout.minimumSize().height() <= height();
-    };
+    constexpr int Smallest = 9;
     // Readable from a step back at any window size.
     int body = std::clamp(height() / 34, Smallest, 48);
     applyTypeSizes(body);
-    while (body > Smallest && !fits())
+    while (body > Smallest && !contentFits())
         applyTypeSizes(--body);
     fittedShape_ = shape();
 }

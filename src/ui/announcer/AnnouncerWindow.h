@@ -50,6 +50,7 @@ private:
     void applyTypeSizes(int body);
     // Again when the lines of their own or the grid's rows changed in number.
     void fitWhenShapeChanged();
+    bool contentFits();
     std::array<int, 3> shape() const;
     // Room for the On Course rows however many lines of their own the
     // followed racers and the running times take above them.
