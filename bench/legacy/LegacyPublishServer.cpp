@@ -435,7 +435,11 @@ bool LegacyPublishServer::Start(const std::string& address, int port, std::strin
             indexPage = file.Body;
             continue;
         }
-        server.Get("/" + RegexEscaped(file.Name), [file](const httplib::Request&, httplib::Response& res) {
+        // Appended rather than "/" + ...: GCC 12 warns (-Wrestrict) on the
+        // insert at the front in optimised builds.
+        std::string pattern(1, '/');
+        pattern += RegexEscaped(file.Name);
+        server.Get(pattern, [file](const httplib::Request&, httplib::Response& res) {
             SecureHeaders(res);
             res.set_header("Cache-Control", "no-cache");
             res.set_content(file.Body.data(), file.Body.size(), std::string(ContentType(file.Name)).c_str());
