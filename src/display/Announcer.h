@@ -53,6 +53,7 @@ enum class AnnouncerWord {
     RunTwo,   // "run 2"
     Combined, // "combined"
     RunOne,   // "run 1"
+    RunningTime, // "running time"
     Count
 };
 using AnnouncerWords = std::array<Text, static_cast<size_t>(AnnouncerWord::Count)>;
