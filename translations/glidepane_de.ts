@@ -62,6 +62,10 @@
         <source>run 1</source>
         <translation>1. Lauf</translation>
     </message>
+    <message>
+        <source>running time</source>
+        <translation>Laufzeit</translation>
+    </message>
 </context>
 <context>
     <name>AnnouncerWindow</name>

@@ -189,6 +189,7 @@ constexpr const char* EnglishWords[static_cast<size_t>(AnnouncerWord::Count)] = 
     GP_TRANSLATE_NOOP("Announcer", "run 2"),
     GP_TRANSLATE_NOOP("Announcer", "combined"),
     GP_TRANSLATE_NOOP("Announcer", "run 1"),
+    GP_TRANSLATE_NOOP("Announcer", "running time"),
 };
 
 const Text& Word(const AnnouncerWords& words, AnnouncerWord word)

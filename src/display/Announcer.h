@@ -47,12 +47,13 @@ struct AnnouncerEvent {
 };
 // The words of the ticker and the followed racer's line.
 enum class AnnouncerWord {
-    Start,    // "start"
-    Split,    // "split %1"
-    Finish,   // "finish"
-    RunTwo,   // "run 2"
-    Combined, // "combined"
-    RunOne,   // "run 1"
+    Start,       // "start"
+    Split,       // "split %1"
+    Finish,      // "finish"
+    RunTwo,      // "run 2"
+    Combined,    // "combined"
+    RunOne,      // "run 1"
+    RunningTime, // "running time"
     Count
 };
 using AnnouncerWords = std::array<Text, static_cast<size_t>(AnnouncerWord::Count)>;

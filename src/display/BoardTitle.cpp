@@ -21,7 +21,7 @@ int RunInProgress(const RaceState& state)
     return 1;
 }
 
-Text BoardTitleText(const RaceState& state, const Text& runWord)
+Text BoardTitleText(const RaceState& state, const Text& runWord, const RaceSummaryWords& words)
 {
     static const Text separator = u"  \u00B7  ";
     Text title;
@@ -34,11 +34,7 @@ Text BoardTitleText(const RaceState& state, const Text& runWord)
     };
     if (state.IsQB() && state.CurrentSexData()) {
         add(TrimSpaces(CurrentHeader(state).RaceName));
-        Text gender = GenderName(state);
-        for (char16_t& c : gender)
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c - u'A' + u'a');
-        add(CapitalizeWords(gender));
+        add(GenderWord(state, words));
         if (CurrentHeader(state).NumRuns >= 1)
             add(runWord + u" " + DecimalText(RunInProgress(state)));
     }

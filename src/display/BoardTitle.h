@@ -3,6 +3,7 @@
 // progress and the clock, so a screen seen from across the finish area says
 // what it shows.
 
+#include "display/RaceInformation.h"
 #include "race/TimeTexts.h"
 #include "race/RaceDatabase.h"
 
@@ -12,5 +13,6 @@ int RunInProgress(const RaceState& state);
 
 // "Race name · Men · Run 1"; parts the race does not have yet are left out.
 // The clock stands beside it ("14:03:22", TimeOfDayText). The localised
-// word comes from the caller.
-Text BoardTitleText(const RaceState& state, const Text& runWord = u"Run");
+// words come from the caller; the gender is the status line's word.
+Text BoardTitleText(const RaceState& state, const Text& runWord = u"Run",
+                    const RaceSummaryWords& words = EnglishRaceSummaryWords());

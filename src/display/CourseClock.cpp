@@ -137,7 +137,8 @@ std::optional<int32_t> CourseClock::RunningTime(int64_t microStart, int64_t loca
     return static_cast<int32_t>(elapsed / 100'000 * 100);
 }
 
-Text RunningTimeLine(const AnnouncerOnCourse& racer, const CourseClock& clock, int64_t localMicros)
+Text RunningTimeLine(const AnnouncerOnCourse& racer, const CourseClock& clock, int64_t localMicros,
+                     const AnnouncerWords& words)
 {
     const std::optional<int32_t> running = clock.RunningTime(racer.MicroStart, localMicros);
     if (!running)
@@ -145,5 +146,5 @@ Text RunningTimeLine(const AnnouncerOnCourse& racer, const CourseClock& clock, i
     Text line = racer.Bib;
     if (!racer.Name.empty())
         line += u"  " + racer.Name;
-    return line + u"  " + RunningTimeText(*running);
+    return line + u"  " + RunningTimeText(*running, words[static_cast<size_t>(AnnouncerWord::RunningTime)]);
 }

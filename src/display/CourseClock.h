@@ -73,4 +73,5 @@ private:
 
 // "104  BERG, Anna  running time 45.3" for a racer on course; empty while
 // the clock is unsteady or the racer's start is unknown.
-Text RunningTimeLine(const AnnouncerOnCourse& racer, const CourseClock& clock, int64_t localMicros);
+Text RunningTimeLine(const AnnouncerOnCourse& racer, const CourseClock& clock, int64_t localMicros,
+                     const AnnouncerWords& words = EnglishAnnouncerWords());

@@ -125,6 +125,16 @@ const RaceSummaryWords& EnglishRaceSummaryWords()
     return words;
 }
 
+Text GenderWord(const RaceState& state, const RaceSummaryWords& words)
+{
+    const int sex = state.RaceData().CurrentSex;
+    if (sex == 1)
+        return words[static_cast<size_t>(SummaryWord::Men)];
+    if (sex == 2)
+        return words[static_cast<size_t>(SummaryWord::Ladies)];
+    return CapitalizeWords(LowerCaseAscii(GenderName(state)));
+}
+
 Text RaceSummary(const RaceState& state, const RaceSummaryWords& words)
 {
     if (!state.IsQB())
@@ -135,11 +145,7 @@ Text RaceSummary(const RaceState& state, const RaceSummaryWords& words)
     const Text event = header.RaceType >= 1 && header.RaceType <= EventCount
                            ? words[static_cast<size_t>(SummaryWord::Downhill) + static_cast<size_t>(header.RaceType - 1)]
                            : TrimSpaces(EventName(header));
-    const int sex = state.RaceData().CurrentSex;
-    const Text gender = sex == 1   ? word(SummaryWord::Men)
-                        : sex == 2 ? word(SummaryWord::Ladies)
-                                   : CapitalizeWords(LowerCaseAscii(GenderName(state)));
-    return FillTemplate(word(SummaryWord::Summary), {event, gender, DecimalText(CurrentCompetitorCount(state))});
+    return FillTemplate(word(SummaryWord::Summary), {event, GenderWord(state, words), DecimalText(CurrentCompetitorCount(state))});
 }
 
 TitleLineTexts UpdateTitleLine(const RaceState& state, const LocalDateTime& now, const Text& weekdayName,

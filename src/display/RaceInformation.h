@@ -69,6 +69,8 @@ RaceSummaryWords TranslateRaceSummaryWords(Translate translate)
 
 // Event, gender and number of competitors; empty when the timing program is not "QB".
 Text RaceSummary(const RaceState& state, const RaceSummaryWords& words = EnglishRaceSummaryWords());
+// The current gender as the summary names it: "Men", "Ladies".
+Text GenderWord(const RaceState& state, const RaceSummaryWords& words = EnglishRaceSummaryWords());
 
 // The tab in another language: its words, and the event named with the
 // status line's words for it (the English tab keeps the timing program's

@@ -1,6 +1,8 @@
 #include "display/ResultsPages.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "base/Translatable.h"
 #include "display/BoardTitle.h"
@@ -15,9 +17,23 @@ int ResultsKind(const RaceState& state, ResultsChoice choice)
     return RunInProgress(state);
 }
 
+namespace {
+// The list's result key, except where it leaves a run at 0, above every
+// time: the list sorts DNQ and a run without a time there, the board puts
+// them after the DNF and DSQ, DNQ first.
+int64_t BoardSortKey(const RaceState& state, const QBCompetitorType& c, int kind)
+{
+    const int32_t key = ResultSortKey(state, c, kind);
+    if (key != 0)
+        return key;
+    constexpr int64_t AfterEveryKey = int64_t{INT32_MAX} + 1;
+    return kind != 3 && c.Time[kind].Status == 5 ? AfterEveryKey : AfterEveryKey + 1;
+}
+} // namespace
+
 std::vector<int> ResultsOrder(const RaceState& state, int kind, const ListFilter& filter)
 {
-    std::vector<std::pair<int32_t, int>> keyed;
+    std::vector<std::pair<int64_t, int>> keyed;
     const SexType* block = state.CurrentSexData();
     if (!block)
         return {};
@@ -27,7 +43,7 @@ std::vector<int> ResultsOrder(const RaceState& state, int kind, const ListFilter
         const QBCompetitorType& c = block->Competitors[i];
         if (c.Time[run].Status == 0 || !filter.Passes(c))
             continue;
-        keyed.emplace_back(ResultSortKey(state, c, kind), i);
+        keyed.emplace_back(BoardSortKey(state, c, kind), i);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -1,7 +1,8 @@
 #pragma once
 // The full results on a big screen, a page at a time: everyone with a
 // result of the current run or the combined, in the order of the list's
-// result sort (the ranked by rank, then DNF, DSQ, DNQ), optionally of some
+// result sort (the ranked by rank, then DNF, DSQ, DNQ and runs without a
+// time; the list itself puts the last two on top), optionally of some
 // classes only.
 
 #include <array>

@@ -109,11 +109,11 @@ Text FormatAnnouncerTime(int32_t ms)
     return Trim(FormatRaceTime(ms, 8));
 }
 
-Text RunningTimeText(int32_t ms)
+Text RunningTimeText(int32_t ms, const Text& word)
 {
     const int32_t tenths = ms / 100;
     const int32_t seconds = tenths / 10;
-    Text text = u"running time ";
+    Text text = word + u" ";
     if (seconds >= 60) {
         text += DecimalText(seconds / 60) + u":";
         const int32_t s = seconds % 60;

@@ -18,8 +18,9 @@ Text FormatDifference(int32_t ms);
 // A time without the padding of the grids: "58.12", "1:02.34"; empty for 0.
 Text FormatAnnouncerTime(int32_t ms);
 
-// "running time 1:02.3": minutes from 60 s on, tenths.
-Text RunningTimeText(int32_t ms);
+// "running time 1:02.3": minutes from 60 s on, tenths. The word comes
+// from the caller, in its language.
+Text RunningTimeText(int32_t ms, const Text& word = u"running time");
 
 // A local time of day to the second, as the windows show it.
 struct TimeOfDay {

@@ -391,6 +391,11 @@ QMap<QString, QString> RaceTexts(Windows& windows)
         const QString name = QStringLiteral("raceInfoLabel%1").arg(i);
         texts[name] = Child<QLabel>(windows.main, name.toLatin1().constData()).text();
     }
+    // The whole title, which the label may elide.
+    const RaceDayWindows& raceDay = Child<RaceDayWindows>(windows.main, "raceDayWindows");
+    const QLabel& boardTitle = Child<QLabel>(*raceDay.boardWindows().first(), "boardTitle");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boardTitle.toolTip().isEmpty(); }, 5000));
+    texts[QStringLiteral("boardTitle")] = boardTitle.toolTip();
     return texts;
 }
 
@@ -413,6 +418,9 @@ TEST_F(German, TheBoardAndStatusLineWithARaceShowNoEnglishButTheRacesOwnWords)
     EXPECT_EQ(german.value(QStringLiteral("sort choice 0")), QStringLiteral("Automatisch"));
     EXPECT_EQ(german.value(QStringLiteral("list heading 0")), QStringLiteral("Stnr."));
     EXPECT_EQ(german.value(QStringLiteral("summary")), QStringLiteral("Riesenslalom, Herren - 2 Teilnehmer"));
+    // The board's title names the gender with the status line's word.
+    EXPECT_EQ(english.value(QStringLiteral("boardTitle")), QStringLiteral("Ladies Cup  \u00B7  Men  \u00B7  Run 1"));
+    EXPECT_EQ(german.value(QStringLiteral("boardTitle")), QStringLiteral("Ladies Cup  \u00B7  Herren  \u00B7  Lauf 1"));
     // The event as the status line names it; English keeps the timing program's name.
     EXPECT_EQ(english.value(QStringLiteral("raceInfoLabel2")), QStringLiteral("Event : Giant Slalom"));
     EXPECT_EQ(german.value(QStringLiteral("raceInfoLabel2")), QStringLiteral("Bewerb : Riesenslalom"));
@@ -455,6 +463,7 @@ TEST_F(German, AnnouncerTickerSpeaksGerman)
     EXPECT_EQ(TickerText(finish, words), Text(u"10:42:02  2  Racer 2  Ziel 2. Lauf  52.50 (2)  +0.50  Gesamt 1:41.50 (1)"));
     EXPECT_EQ(TickerText(split, words), Text(u"10:42:02  2  Racer 2  Zwischenzeit 1  52.50 (2)"));
     EXPECT_EQ(TickerText(finish), Text(u"10:42:02  2  Racer 2  finish run 2  52.50 (2)  +0.50  combined 1:41.50 (1)"));
+    EXPECT_EQ(RunningTimeText(62'000, words[static_cast<size_t>(AnnouncerWord::RunningTime)]), Text(u"Laufzeit 1:02.0"));
 }
 
 TEST_F(German, ResultsBoardWordsAreGerman)

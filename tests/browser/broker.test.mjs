@@ -249,6 +249,7 @@ describe('a race from the node publisher', () => {
         const s = document.getElementById('stale');
         return (s.hidden ? '' : s.textContent) === e;
       }, { timeout: WAIT_MS }, expected);
+      assert.equal(await page.$eval('#nav-live', (a) => a.textContent), link === 'recording' ? 'Replay' : 'Live');
       if (state === 'lost') await page.screenshot({ path: join(SHOTS, `broker-${link || 'lost'}-390x844.png`) });
     }
     await page.close();

@@ -253,6 +253,8 @@ describe('a live race', () => {
         const s = document.getElementById('stale');
         return source === null ? s.hidden : !s.hidden && new RegExp(source).test(s.textContent);
       }, { timeout: WAIT_MS }, expected && expected.source);
+      // The tab of the racers on course names a recording for what it is.
+      assert.equal(await page.$eval('#nav-live', (a) => a.textContent), state === 'recording' ? 'Replay' : 'Live');
       await page.screenshot({ path: join(SHOTS, `link-${state}-390x844.png`) });
     }
     // The page's own copy of the snapshot says so too.
@@ -261,6 +263,7 @@ describe('a live race', () => {
     assert.equal(snapshot.race.link.since, undefined);
     race.harness.send('link live');
     await page.waitForFunction(() => document.getElementById('stale').hidden, { timeout: WAIT_MS });
+    assert.equal(await page.$eval('#nav-live', (a) => a.textContent), 'Live');
     await page.close();
   });
 });

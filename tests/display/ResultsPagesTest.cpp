@@ -113,3 +113,55 @@ TEST(ResultsPages, ClassFilterAndCombined)
     EXPECT_EQ(empty.PageText, u"page 1 of 1");
     EXPECT_TRUE(empty.Rows.empty());
 }
+
+// Run 2 of a finished two-run race: those who did not qualify, and a run
+// whose status shows no result, come after every ranked row, not above
+// rank 1 where the list's key leaves them.
+TEST(ResultsPages, RowsWithoutARankComeAfterTheRanked)
+{
+    struct Racer {
+        int Bib;
+        int32_t Status2;
+        int32_t Hundredths2; // 0: no finish instant
+    };
+    const Racer racers[] = {
+        {1, 5, 0},    // DNQ
+        {2, 1, 5210}, // 3rd
+        {3, 3, 0},    // a status that shows no result
+        {4, 2, 0},    // DNF
+        {5, 1, 5000}, // 1st
+        {6, 4, 0},    // DSQ
+        {7, 5, 0},    // DNQ
+        {8, 1, 5100}, // 2nd
+        {9, 0, 0},    // not started: not on the board
+    };
+    RaceState state;
+    state.ConnectedSoftware = u"QB";
+    state.RaceData().CurrentSex = 2;
+    SexType& ladies = state.RaceData().SexData[2];
+    ladies.NonComp.Header.NumRuns = 2;
+    for (const Racer& r : racers) {
+        QBCompetitorType& c = ladies.Competitors[FindOrAddCompetitor(state.RaceData(), 2, r.Bib)];
+        c.Bib = AsciiText(std::to_string(r.Bib));
+        c.Time[1].Status = 1;
+        c.Time[1].MicroStart = TenOClock;
+        c.Time[1].MicroFinish = TenOClock + 50'000'000;
+        c.Time[2].Status = r.Status2;
+        c.Time[2].MicroStart = TenOClock;
+        if (r.Hundredths2)
+            c.Time[2].MicroFinish = TenOClock + r.Hundredths2 * 10'000LL;
+    }
+    ASSERT_EQ(ResultsKind(state, ResultsChoice::CurrentRun), 2);
+    const ResultsPageView view = ResultsPage(state, ResultsChoice::CurrentRun, {}, 1);
+    std::vector<std::vector<Text>> shown; // rank, bib, result
+    for (const auto& row : view.Rows)
+        shown.push_back({row[0], row[1], row[6]});
+    EXPECT_EQ(shown, (std::vector<std::vector<Text>>{{u"1", u"5", u"50.00"},
+                                                     {u"2", u"8", u"51.00"},
+                                                     {u"3", u"2", u"52.10"},
+                                                     {u"", u"4", u"DNF"},
+                                                     {u"", u"6", u"DSQ"},
+                                                     {u"", u"1", u"DNQ"},
+                                                     {u"", u"7", u"DNQ"},
+                                                     {u"", u"3", u""}}));
+}

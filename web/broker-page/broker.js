@@ -36,6 +36,7 @@
       since = lastAt;
     }
     view.sign('stale', state === 'live' ? '' : view.linkSign(state, since), state);
+    view.liveTab(state);
     view.sign('catching-up', catchingUp ? 'Catching up…' : '');
   }
 

@@ -385,7 +385,7 @@ void AnnouncerWindow::showRunningTimes()
     const qint64 now = QTime::currentTime().msecsSinceStartOfDay() * qint64{1000};
     if (const CourseClock* clock = views_.runningClock()) {
         for (const AnnouncerOnCourse& on : onCourse_) {
-            const Text line = RunningTimeLine(on, *clock, now);
+            const Text line = RunningTimeLine(on, *clock, now, words_);
             if (!line.empty())
                 lines << toQString(line);
         }

@@ -144,7 +144,12 @@ QAction* NewFollowMarksAction(QWidget& window)
 }
 
 BoardWindow::BoardWindow(RaceViews& views, Mode mode, QWidget* parent)
-    : QWidget(parent, Qt::Window), views_(views), mode_(mode)
+    : QWidget(parent, Qt::Window),
+      views_(views),
+      mode_(mode),
+      genderWords_(TranslateRaceSummaryWords([](const char* context, const char* english) {
+          return QCoreApplication::translate(context, english).toStdU16String();
+      }))
 {
     setObjectName(QStringLiteral("boardWindow"));
     setWindowTitle(tr("Timing"));
@@ -311,7 +316,7 @@ void BoardWindow::showTitle()
     const QString clock = QString::fromStdU16String(TimeOfDayText(TimeOfDay{now.hour(), now.minute(), now.second()}));
     if (clock_->text() != clock)
         clock_->setText(clock);
-    const Text title = BoardTitleText(views_.state(), tr("Run").toStdU16String());
+    const Text title = BoardTitleText(views_.state(), tr("Run").toStdU16String(), genderWords_);
     // One line whatever the window's width: a long race name gives way first.
     const QString shown = title_->fontMetrics().elidedText(QString::fromStdU16String(title), Qt::ElideMiddle,
                                                            std::max(0, title_->contentsRect().width()));

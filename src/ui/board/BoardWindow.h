@@ -20,6 +20,7 @@
 
 #include "display/BoardLayout.h"
 #include "display/LinkStatus.h"
+#include "display/RaceInformation.h"
 
 class CloseQuestion;
 class MessageBoxes;
@@ -91,6 +92,7 @@ private:
 
     RaceViews& views_;
     Mode mode_;
+    RaceSummaryWords genderWords_; // the status line's, in the language chosen at start-up
     LinkSign* linkSign_ = nullptr;
     QWidget* titleRow_ = nullptr;
     QLabel* title_ = nullptr;

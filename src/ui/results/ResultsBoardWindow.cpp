@@ -36,9 +36,11 @@ ResultsBoardWindow::ResultsBoardWindow(RaceViews& views, QWidget* parent)
 {
     setObjectName(QStringLiteral("resultsBoardWindow"));
     setWindowTitle(tr("Results"));
-    words_ = TranslateResultsWords([](const char* context, const char* english) {
+    const auto translate = [](const char* context, const char* english) {
         return QCoreApplication::translate(context, english).toStdU16String();
-    });
+    };
+    words_ = TranslateResultsWords(translate);
+    genderWords_ = TranslateRaceSummaryWords(translate);
     setAccessibleName(windowTitle());
     setAttribute(Qt::WA_DeleteOnClose);
     closeQuestion_ = new CloseQuestion(*this);
@@ -146,7 +148,7 @@ void ResultsBoardWindow::refresh()
 {
     const ResultsPageView view = ResultsPage(state_, choice_, filter_, page_, ResultsRowsPerPage, words_);
     page_ = view.Page;
-    const Text title = BoardTitleText(state_, tr("Run").toStdU16String());
+    const Text title = BoardTitleText(state_, tr("Run").toStdU16String(), genderWords_);
     const QString heading = (title.empty() ? QString() : toQString(title) + QStringLiteral("  \u00B7  "))
         + tr("Results") + QStringLiteral(" ") + toQString(view.Heading);
     heading_->setText(heading);

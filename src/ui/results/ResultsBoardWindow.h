@@ -13,6 +13,7 @@
 
 #include "display/CompetitorMarks.h"
 #include "display/ListFilter.h"
+#include "display/RaceInformation.h"
 #include "display/ResultsPages.h"
 #include "race/RaceDatabase.h"
 
@@ -55,6 +56,7 @@ private:
     ResultsChoice choice_ = ResultsChoice::CurrentRun;
     ListFilter filter_;
     ResultsWords words_; // in the language chosen at start-up
+    RaceSummaryWords genderWords_; // the status line's, in that language too
     const FollowList& follow_;
     int page_ = 1;
     QLabel* heading_ = nullptr;

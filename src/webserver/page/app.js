@@ -15,6 +15,7 @@
 
   function renderStale() {
     const state = race && race.link ? race.link.state : 'live';
+    view.liveTab(state);
     if (state !== 'live') {
       view.sign('stale', view.linkSign(state, race.link.since || lastAt), state);
       return;

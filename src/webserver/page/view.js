@@ -382,6 +382,12 @@ window.GlidepaneView = (options) => {
     }
   }
 
+  // The first tab says what its view shows: a recording is no live race.
+  function liveTab(state) {
+    const link = document.getElementById('nav-live');
+    if (link) link.textContent = state === 'recording' ? 'Replay' : 'Live';
+  }
+
   // A note in place of the results, before there is a race to show.
   function note(text) {
     if (race) return;
@@ -405,6 +411,7 @@ window.GlidepaneView = (options) => {
     mergePatch,
     sign,
     linkSign,
+    liveTab,
     note,
     // The race to show from now on (null: none yet).
     show(next) { race = next; render(); },
