@@ -79,8 +79,10 @@ public:
     void closeConnection();
     // A recording takes the race's place: the connection is closed as
     // closeConnection does, and the link reads Recording, which no retry
-    // follows, until a Reconnect.
+    // follows, until a Reconnect has caught up and replaced the race.
     void showRecording();
+    // state() is a recording's race, not the last one received live.
+    bool isShowingRecording() const { return recordingShown_; }
 
     // How long a reply may be awaited before the windows say there is no answer.
     void setStaleThresholdMs(int ms);
@@ -156,6 +158,7 @@ private:
     bool firstPoll_ = false;
     bool reconnecting_ = false;
     bool valueRejected_ = false;
+    bool recordingShown_ = false;
     LinkStatus linkStatus_;
     QTimer* pollTimer_ = nullptr;
     PollSession* poll_ = nullptr;
