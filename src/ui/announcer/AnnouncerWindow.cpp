@@ -142,10 +142,10 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
 
     leaderBox_ = new QGroupBox(tr("Time to beat"), content);
     leaderBox_->setObjectName(QStringLiteral("leaderBox"));
+    // Not wrapped: the time and the leader's name are read at a glance, and
+    // the type is fitted so that the box has room for them.
     timeToBeat_ = newLabel(leaderBox_, QStringLiteral("timeToBeat"));
-    timeToBeat_->setWordWrap(true);
     combinedToBeat_ = newLabel(leaderBox_, QStringLiteral("combinedToBeat"));
-    combinedToBeat_->setWordWrap(true);
 
     onCourseBox_ = new QGroupBox(tr("On course"), content);
     onCourseBox_->setObjectName(QStringLiteral("onCourseBox"));
@@ -434,12 +434,13 @@ void AnnouncerWindow::fitTypeToWindow()
     QLayout& contentLayout = *content.layout();
     const auto fits = [&] {
         // Each box first, so the content's layout asks them afresh.
-        for (QLayout* box : {finisherBox_->layout(), leaderBox_->layout(), onCourseBox_->layout(), tickerBox_->layout(),
-                             &contentLayout}) {
+        for (QLayout* box : {finisherBox_->layout(), leaderBox_->layout(), startBox_->layout(), onCourseBox_->layout(),
+                             tickerBox_->layout(), &contentLayout}) {
             box->invalidate();
             box->activate();
         }
-        return contentLayout.minimumSize().height() <= height();
+        const QSize needed = contentLayout.minimumSize();
+        return needed.height() <= height() && needed.width() <= width();
     };
     // Readable from a step back at any window size.
     int body = std::clamp(height() / 34, Smallest, 48);
@@ -449,12 +450,13 @@ void AnnouncerWindow::fitTypeToWindow()
     fittedShape_ = shape();
 }
 
-std::array<int, 3> AnnouncerWindow::shape() const
+AnnouncerWindow::Shape AnnouncerWindow::shape() const
 {
     const auto lines = [](const QLabel& label) {
         return label.isHidden() ? 0 : static_cast<int>(label.text().count(QLatin1Char('\n'))) + 1;
     };
-    return {lines(*followedOnCourse_), lines(*runningTimes_), onCourseGrid_->rowCount()};
+    return {lines(*followedOnCourse_), lines(*runningTimes_), onCourseGrid_->rowCount(),
+            leaderBox_->minimumSizeHint().width(), startBox_->minimumSizeHint().width()};
 }
 
 void AnnouncerWindow::showEvent(QShowEvent* event)
