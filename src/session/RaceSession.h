@@ -81,8 +81,6 @@ public:
     // closeConnection does, and the link reads Recording, which no retry
     // follows, until a Reconnect has caught up and replaced the race.
     void showRecording();
-    // state() is a recording's race, not the last one received live.
-    bool isShowingRecording() const { return recordingShown_; }
 
     // How long a reply may be awaited before the windows say there is no answer.
     void setStaleThresholdMs(int ms);
@@ -158,6 +156,7 @@ private:
     bool firstPoll_ = false;
     bool reconnecting_ = false;
     bool valueRejected_ = false;
+    // state_ is a recording's race, not the last one received live.
     bool recordingShown_ = false;
     LinkStatus linkStatus_;
     QTimer* pollTimer_ = nullptr;
