@@ -1129,6 +1129,10 @@
         <translation>Angezeigt wird eine Aufzeichnung, nicht das laufende Rennen, bis zum Ende abgespielt: %1</translation>
     </message>
     <message>
+        <source>Connecting to the timing program...</source>
+        <translation>Verbindung zum Zeitmessprogramm wird hergestellt...</translation>
+    </message>
+    <message>
         <source>Export Results</source>
         <translation>Ergebnisse exportieren</translation>
     </message>

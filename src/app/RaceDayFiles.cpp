@@ -99,9 +99,15 @@ RaceDayFiles::RaceDayFiles(QMainWindow& window, MessageBoxes& boxes, RaceSession
 
     connect(&session_, &RaceSession::caughtUp, this, [this] { live_ = true; });
     connect(&session_, &RaceSession::connectionLost, this, [this] { live_ = false; });
-    // A connection made again takes over from the recording.
-    connect(&session_, &RaceSession::reconnectStarted, this, &RaceDayFiles::leaveRecording);
-    connect(player_, &RecordingPlayer::finished, this, &RaceDayFiles::updateBanner);
+    // A connection made again takes over from the recording once its race
+    // has replaced the recorded one; until then the recording is what shows.
+    connect(&session_, &RaceSession::reconnectStarted, this, &RaceDayFiles::onReconnectStarted);
+    connect(&session_, &RaceSession::reconnected, this, &RaceDayFiles::leaveRecording);
+    connect(&session_, &RaceSession::reconnectFailed, this, &RaceDayFiles::onReconnectFailed);
+    connect(player_, &RecordingPlayer::finished, this, [this] {
+        playedToEnd_ = true;
+        updateBanner();
+    });
     connect(player_, &RecordingPlayer::waitChanged, this, [this](qint64 ms) {
         waitMs_ = ms;
         updateBanner();
@@ -217,6 +223,8 @@ bool RaceDayFiles::showRecording(const QString& path)
     if (RecordingPlayer::hasPace(path)
         && boxes_.ask(&window_, ApplicationTitle, tr("Play the recording at the pace it was recorded at?")))
         pace = RecordingPlayer::Pace::Recorded;
+    connecting_ = false;
+    playedToEnd_ = false;
     player_->play(path, pace);
     showingRecording_ = true;
     updateBanner();
@@ -224,8 +232,25 @@ bool RaceDayFiles::showRecording(const QString& path)
     return true;
 }
 
+void RaceDayFiles::onReconnectStarted()
+{
+    if (!showingRecording_)
+        return;
+    // The recording feeds the race no more: the catch-up is filling its own.
+    player_->stop();
+    connecting_ = true;
+    updateBanner();
+}
+
+void RaceDayFiles::onReconnectFailed()
+{
+    connecting_ = false;
+    updateBanner();
+}
+
 void RaceDayFiles::leaveRecording()
 {
+    connecting_ = false;
     if (!showingRecording_)
         return;
     player_->stop();
@@ -249,10 +274,12 @@ void RaceDayFiles::updateBanner()
     if (!showingRecording_)
         return;
     const QString name = QDir::toNativeSeparators(player_->path());
-    QString text = player_->isPlaying() ? tr("Showing a recording, not the live race: %1").arg(name)
-                                        : tr("Showing a recording, not the live race, played to its end: %1").arg(name);
+    QString text = playedToEnd_ ? tr("Showing a recording, not the live race, played to its end: %1").arg(name)
+                                : tr("Showing a recording, not the live race: %1").arg(name);
     const bool waiting = player_->isPlaying() && waitMs_ > 0;
-    if (waiting)
+    if (connecting_)
+        text += QLatin1Char('\n') + tr("Connecting to the timing program...");
+    else if (waiting)
         text += QLatin1Char('\n') + tr("The next line was recorded %1 later: waiting for it.").arg(WaitText(waitMs_));
     banner_->setText(text);
     skipWaitButton_->setVisible(waiting);

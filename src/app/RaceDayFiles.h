@@ -6,8 +6,8 @@
 //
 // A recording and a live connection never feed the race together: opening a
 // recording closes the live connection (after asking, while one is open),
-// and a Reconnect ends the recording. While a recording is shown a banner
-// above the tabs and the caption say so.
+// and a Reconnect ends the recording once it has caught up. While a
+// recording is shown a banner above the tabs and the caption say so.
 
 #include <QObject>
 #include <QString>
@@ -67,6 +67,8 @@ public:
 private:
     ResultsTable shownResults();
     void leaveRecording();
+    void onReconnectStarted();
+    void onReconnectFailed();
     void updateCaption();
     void updateBanner();
 
@@ -96,6 +98,9 @@ private:
 
     bool live_ = false;
     bool showingRecording_ = false;
+    bool playedToEnd_ = false;
+    // A Reconnect is catching up; the recording shows until it has.
+    bool connecting_ = false;
     bool settingCaption_ = false;
     QString liveCaption_;
 };

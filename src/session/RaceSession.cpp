@@ -157,12 +157,16 @@ void RaceSession::reconnect()
         lostReason_ = linkStatus_.State == LinkState::NoAnswer ? ErrorMessage(std::make_exception_ptr(NoAnswerError()))
                                                               : QString();
     }
-    LinkStatus status;
-    status.State = LinkState::Reconnecting;
-    status.Since = ToTimeOfDay(lostAt_);
-    status.Attempt = attempt_;
-    status.Reason = lostReason_.toStdU16String();
-    setLinkStatus(status);
+    // Over a recording's race the sign stays Recording: "the last data
+    // received" would pass another day's race off as this one's.
+    if (!recordingShown_) {
+        LinkStatus status;
+        status.State = LinkState::Reconnecting;
+        status.Since = ToTimeOfDay(lostAt_);
+        status.Attempt = attempt_;
+        status.Reason = lostReason_.toStdU16String();
+        setLinkStatus(status);
+    }
     emit reconnectStarted();
     if (!client_.isIdle())
         client_.disconnectFromHost();
@@ -196,6 +200,7 @@ void RaceSession::showRecording()
 {
     closeConnection();
     attempt_ = 0;
+    recordingShown_ = true;
     LinkStatus status;
     status.State = LinkState::Recording;
     setLinkStatus(status);
@@ -252,6 +257,7 @@ void RaceSession::onPollFinished()
         // Every window reads the new race from here on, all at once.
         state_ = std::move(*pending_);
         pending_.reset();
+        recordingShown_ = false;
     }
     // The catch-up is history, not news.
     announcer_.Rebaseline(state_);
@@ -303,6 +309,13 @@ void RaceSession::failReconnect(std::exception_ptr error)
     if (pending_) {
         pending_.reset();
         lastSequence_ = keptSequence_;
+    }
+    if (recordingShown_) {
+        // The recording is still what is shown, and it stays so: no retry
+        // follows until the next Reconnect.
+        attempt_ = 0;
+        emit reconnectFailed(error, failedAt);
+        return;
     }
     ++attempt_;
     // The sign keeps the time the data stopped, with the newest reason.

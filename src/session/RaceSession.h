@@ -79,7 +79,7 @@ public:
     void closeConnection();
     // A recording takes the race's place: the connection is closed as
     // closeConnection does, and the link reads Recording, which no retry
-    // follows, until a Reconnect.
+    // follows, until a Reconnect has caught up and replaced the race.
     void showRecording();
 
     // How long a reply may be awaited before the windows say there is no answer.
@@ -156,6 +156,8 @@ private:
     bool firstPoll_ = false;
     bool reconnecting_ = false;
     bool valueRejected_ = false;
+    // state_ is a recording's race, not the last one received live.
+    bool recordingShown_ = false;
     LinkStatus linkStatus_;
     QTimer* pollTimer_ = nullptr;
     PollSession* poll_ = nullptr;

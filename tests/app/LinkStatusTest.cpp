@@ -136,6 +136,57 @@ protected:
     bool Lost() { return session.linkStatus().State == LinkState::Lost; }
     QLabel& BannerMessage() { return Widget<QLabel>("connectionMessage"); }
     ConnectionBanner& Banner() { return Widget<ConnectionBanner>("connectionBanner"); }
+    RaceDayFiles& Files() { return *form->findChild<RaceDayFiles*>(QStringLiteral("raceDayFiles")); }
+    // Opens a recording of these lines from the File menu, saying yes to
+    // closing the connection, and plays it to its end.
+    void OpenRecording(const QByteArray& lines)
+    {
+        const QString recording = recordings.filePath(QStringLiteral("raceday.log"));
+        {
+            QFile file(recording);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(lines);
+        }
+        recordingDialogs.answers = {recording};
+        Files().setFileDialogs(recordingDialogs);
+        boxes.answer = true;
+        Widget<QAction>("openRecordingAction").trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Files().player().isPlaying(); }, 5000));
+    }
+    // What every data window, the page's snapshot and the broker's status
+    // say about the connection must all be the recording's words.
+    void ExpectShownAsRecording(const std::vector<nlohmann::json>& snapshotStates)
+    {
+        EXPECT_EQ(session.linkStatus().State, LinkState::Recording);
+        EXPECT_TRUE(Widget<QLabel>("recordingBanner").isVisible());
+        EXPECT_FALSE(Banner().isVisible());
+        EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("(not live)"))) << form->windowTitle().toStdString();
+        for (BoardWindow* board : Windows().boardWindows()) {
+            EXPECT_EQ(Child<QLabel>(*board, "linkCorner").text(), QStringLiteral("Replay of a recording, not live"));
+            EXPECT_EQ(Child<QLabel>(*board, "linkSign").text(), QStringLiteral("Replay of a recording, not live"));
+        }
+        ASSERT_FALSE(snapshotStates.empty());
+        for (const nlohmann::json& state : snapshotStates)
+            EXPECT_EQ(state, "recording");
+        EXPECT_EQ(views.runningClock(), nullptr);
+        const auto status = nlohmann::json::parse(StatusPayload(session.linkStatus()));
+        EXPECT_EQ(status["link"], "recording");
+        EXPECT_NE(status["state"], "live");
+        EXPECT_FALSE(status.contains("since"));
+    }
+
+    QTemporaryDir recordings;
+    ScriptedFileDialogs recordingDialogs;
+};
+
+// The link state of each snapshot the page and the broker are handed.
+struct KeptLinkStates : SnapshotTarget {
+    bool wantsSnapshots() const override { return true; }
+    void publishSnapshot(const nlohmann::json& snapshot, const TimeOfDay&) override
+    {
+        states.push_back(snapshot["link"]["state"]);
+    }
+    std::vector<nlohmann::json> states;
 };
 
 TEST_F(LinkStatusWindows, SilentPeerRaisesTheSignOnEveryDataWindowAndTheReplyClearsIt)
@@ -380,16 +431,8 @@ TEST_F(LinkStatusWindows, ARecordingOpenedDuringTheCountdownIsNeverShownOrPublis
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.linkStatus().State == LinkState::Reconnecting; }, 5000));
     const int connections = fake.connections;
 
-    // What the page and the broker are handed, each time the throttle publishes.
     PublishThrottle throttle(views);
-    struct Kept : SnapshotTarget {
-        bool wantsSnapshots() const override { return true; }
-        void publishSnapshot(const nlohmann::json& snapshot, const TimeOfDay&) override
-        {
-            states.push_back(snapshot["link"]["state"]);
-        }
-        std::vector<nlohmann::json> states;
-    } kept;
+    KeptLinkStates kept;
     throttle.addTarget(kept);
     QStringList corners;
     QObject::connect(&session, &RaceSession::linkStatusChanged, form.get(), [&] {
@@ -397,21 +440,7 @@ TEST_F(LinkStatusWindows, ARecordingOpenedDuringTheCountdownIsNeverShownOrPublis
     });
     QSignalSpy reconnects(&session, &RaceSession::reconnectStarted);
 
-    QTemporaryDir folder;
-    const QString recording = folder.filePath(QStringLiteral("raceday.log"));
-    {
-        QFile file(recording);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("connected\n1|Software|<Software>QB</Software>\n2|CurrentSex|<CurrentSex>2</CurrentSex>\n2\n");
-    }
-    ScriptedFileDialogs dialogs;
-    dialogs.answers = {recording};
-    auto* files = form->findChild<RaceDayFiles*>(QStringLiteral("raceDayFiles"));
-    ASSERT_NE(files, nullptr);
-    files->setFileDialogs(dialogs);
-    boxes.answer = true;
-    Widget<QAction>("openRecordingAction").trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !files->player().isPlaying(); }, 5000));
+    OpenRecording("connected\n1|Software|<Software>QB</Software>\n2|CurrentSex|<CurrentSex>2</CurrentSex>\n2\n");
     throttle.publishNow();
 
     // Past the retry's time: no attempt, the recording stays, and every
@@ -420,24 +449,59 @@ TEST_F(LinkStatusWindows, ARecordingOpenedDuringTheCountdownIsNeverShownOrPublis
     throttle.publishNow();
     EXPECT_EQ(reconnects.count(), 0);
     EXPECT_EQ(fake.connections, connections);
-    EXPECT_EQ(session.linkStatus().State, LinkState::Recording);
     EXPECT_EQ(session.state().RaceData().CurrentSex, 2);
-    EXPECT_TRUE(Widget<QLabel>("recordingBanner").isVisible());
-    EXPECT_FALSE(Banner().isVisible());
-    for (BoardWindow* board : Windows().boardWindows()) {
-        EXPECT_EQ(Child<QLabel>(*board, "linkCorner").text(), QStringLiteral("Replay of a recording, not live"));
-        EXPECT_EQ(Child<QLabel>(*board, "linkSign").text(), QStringLiteral("Replay of a recording, not live"));
-    }
-    ASSERT_FALSE(kept.states.empty());
-    for (const nlohmann::json& state : kept.states)
-        EXPECT_NE(state, "live");
-    EXPECT_EQ(kept.states.back(), "recording");
+    ExpectShownAsRecording(kept.states);
     EXPECT_FALSE(corners.contains(QStringLiteral("Live")));
-    EXPECT_EQ(views.runningClock(), nullptr);
-    const auto status = nlohmann::json::parse(StatusPayload(session.linkStatus()));
-    EXPECT_EQ(status["link"], "recording");
-    EXPECT_NE(status["state"], "live");
-    EXPECT_FALSE(status.contains("since"));
+    throttle.removeTarget(kept);
+}
+
+TEST_F(LinkStatusWindows, AReconnectFromARecordingShowsTheRecordingAsOneUntilTheLiveRaceReplacesIt)
+{
+    session.setAutoReconnect(true);
+    session.setRetryDelays(300, 300);
+    ConnectAndCatchUp(Race(u"Cup", {u"FIRST, Ola"}));
+    OpenRaceDayWindows();
+    OpenRecording("connected\n1|Software|<Software>QB</Software>\n2|CurrentSex|<CurrentSex>2</CurrentSex>\n2\n");
+    PublishThrottle throttle(views);
+    KeptLinkStates kept;
+    throttle.addTarget(kept);
+    QObject::connect(&session, &RaceSession::linkStatusChanged, form.get(), [&] { throttle.publishNow(); });
+    auto& recordingBanner = Widget<QLabel>("recordingBanner");
+
+    // A Reconnect that fails leaves the recording shown, with a box and no
+    // retry: nothing live comes from it.
+    fake.Script({FakeTimingProgram::Reply(Line(1, SoftwareMessage(u"QB"))), FakeTimingProgram::Close()});
+    boxes.shown.clear();
+    Widget<QAction>("reconnectAction").trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 5000));
+    const int connections = fake.connections;
+    QTest::qWait(1000);
+    throttle.publishNow();
+    EXPECT_EQ(fake.connections, connections);
+    EXPECT_EQ(session.state().RaceData().CurrentSex, 2);
+    ExpectShownAsRecording(kept.states);
+    EXPECT_FALSE(recordingBanner.text().contains(QStringLiteral("Connecting")));
+
+    // Halfway through the next catch-up the recording is still what shows,
+    // and is called so.
+    const QList<Answer> next = Race(u"Final", {u"THIRD, Kai", u"FOURTH, Lin"});
+    fake.Script(next.mid(0, 4) << FakeTimingProgram::Hang());
+    Widget<QAction>("reconnectAction").trigger();
+    ASSERT_TRUE(WaitForRequests(static_cast<int>(fake.requests.size()) + 5));
+    throttle.publishNow();
+    ExpectShownAsRecording(kept.states);
+    EXPECT_TRUE(session.isReconnecting());
+    EXPECT_TRUE(recordingBanner.text().endsWith(QStringLiteral("\nConnecting to the timing program...")))
+        << recordingBanner.text().toStdString();
+
+    // The completed catch-up replaces the race, and only then is it live.
+    fake.Script(next.mid(5));
+    fake.SendRaw(next.at(4).bytes);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.linkStatus().State == LinkState::Live; }, 5000));
+    EXPECT_EQ(CurrentCompetitorCount(session.state()), 2);
+    EXPECT_FALSE(recordingBanner.isVisible());
+    EXPECT_FALSE(form->windowTitle().contains(QStringLiteral("(not live)")));
+    EXPECT_EQ(kept.states.back(), "live");
     throttle.removeTarget(kept);
 }
 

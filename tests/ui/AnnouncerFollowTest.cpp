@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRegion>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTime>
 
@@ -180,6 +181,21 @@ bool ShownWhole(const QWidget& widget, const QRect& area)
 {
     return !area.isEmpty() && widget.visibleRegion().intersected(area) == QRegion(area);
 }
+
+// A label's text all in sight: one that wraps as high as its lines need,
+// one that does not as wide and high as its text.
+void ExpectTextWhole(const QLabel& label)
+{
+    SCOPED_TRACE(label.objectName().toStdString());
+    ASSERT_FALSE(label.text().isEmpty());
+    EXPECT_TRUE(ShownWhole(label, label.rect()));
+    if (label.wordWrap()) {
+        EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+    } else {
+        EXPECT_GE(label.width(), label.sizeHint().width());
+        EXPECT_GE(label.height(), label.sizeHint().height());
+    }
+}
 } // namespace
 
 // Three racers on course, each followed, with two splits and a running time,
@@ -255,6 +271,54 @@ TEST(AnnouncerLayout, EveryOnCourseRowAndTheNewestTickerLineShowWhole)
         }
         ASSERT_GT(ticker.count(), 5);
         EXPECT_TRUE(ShownWhole(*ticker.viewport(), ticker.visualRect(ticker.model()->index(ticker.count() - 1, 0))));
+    }
+    ClearTestSettings();
+}
+
+// Long names and teams, a finisher, the time to beat, one in the gate and
+// five waiting: at the screen sizes a venue uses every line of the boxes
+// above On Course shows whole, the next starters without a sideways scroll
+// bar, as the type is fitted to the window.
+TEST(AnnouncerLayout, TheBoxesAboveOnCourseShowEveryLineWholeWithoutScrollingSideways)
+{
+    ClearTestSettings();
+    ViewsHost host;
+    RaceState& state = host.state();
+    FortyMen(state, u"Skiclub Oberstdorf-Sonthofen");
+    auto& men = state.RaceData().SexData[1].Competitors;
+    for (int n = 1; n <= 40; ++n)
+        men[n].Name = AsciiText("HOLLENSTEIN-BRUNNER, Maximilian " + std::to_string(n));
+    constexpr int Finished = 20;
+    for (int n = 1; n <= Finished; ++n) {
+        auto& run = men[n].Time[1];
+        run.Status = 1;
+        run.MicroStart = int64_t{36000 + 60 * n} * 1'000'000;
+        run.MicroFinish = run.MicroStart + 57'570'000 + n * 10'000;
+    }
+    StoreTimingLine(state.TimingLines, 6, AsciiText(std::to_string(Finished) + ",57.77,,,"));
+    StoreTimingLine(state.TimingLines, 1, AsciiText(std::to_string(Finished + 1) + ",,,,"));
+    AnnouncerWindow window(host.views);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    emit host.session.caughtUp();
+
+    const QListWidget& next = Child<QListWidget>(window, "nextStarters");
+    for (const QSize size : {QSize(1280, 720), QSize(1560, 900), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        QTest::qWait(50);
+        host.Course();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.size(), size);
+        for (const char* label : {"finisherName", "runResult", "runGap", "timeToBeat", "inGate"})
+            ExpectTextWhole(Child<QLabel>(window, label));
+        ASSERT_GT(next.count(), 2);
+        EXPECT_FALSE(next.horizontalScrollBar()->isVisible());
+        for (int row = 0; row < next.count(); ++row) {
+            SCOPED_TRACE(next.item(row)->text().toStdString());
+            const QModelIndex index = next.model()->index(row, 0);
+            EXPECT_TRUE(ShownWhole(*next.viewport(), QRect(next.visualRect(index).topLeft(), next.sizeHintForIndex(index))));
+        }
     }
     ClearTestSettings();
 }

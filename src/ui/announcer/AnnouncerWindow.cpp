@@ -142,10 +142,10 @@ AnnouncerWindow::AnnouncerWindow(RaceViews& views, QWidget* parent)
 
     leaderBox_ = new QGroupBox(tr("Time to beat"), content);
     leaderBox_->setObjectName(QStringLiteral("leaderBox"));
+    // Not wrapped: the time and the leader's name are read at a glance, and
+    // the type is fitted so that the box has room for them.
     timeToBeat_ = newLabel(leaderBox_, QStringLiteral("timeToBeat"));
-    timeToBeat_->setWordWrap(true);
     combinedToBeat_ = newLabel(leaderBox_, QStringLiteral("combinedToBeat"));
-    combinedToBeat_->setWordWrap(true);
 
     onCourseBox_ = new QGroupBox(tr("On course"), content);
     onCourseBox_->setObjectName(QStringLiteral("onCourseBox"));
@@ -444,7 +444,8 @@ bool AnnouncerWindow::contentFits()
     // minimum does not count.
     const int needed = outer.hasHeightForWidth() ? outer.totalMinimumHeightForWidth(width())
                                                  : outer.totalMinimumSize().height();
-    if (needed > height())
+    // No line may need more width than the window has either.
+    if (needed > height() || outer.totalMinimumSize().width() > width())
         return false;
     // And as laid out: the boxes' own layouts may still squeeze the split
     // grid or the ticker below the rows they keep.
@@ -465,12 +466,13 @@ void AnnouncerWindow::fitTypeToWindow()
     fittedShape_ = shape();
 }
 
-std::array<int, 3> AnnouncerWindow::shape() const
+AnnouncerWindow::Shape AnnouncerWindow::shape() const
 {
     const auto lines = [](const QLabel& label) {
         return label.isHidden() ? 0 : static_cast<int>(label.text().count(QLatin1Char('\n'))) + 1;
     };
-    return {lines(*followedOnCourse_), lines(*runningTimes_), onCourseGrid_->rowCount()};
+    return {lines(*followedOnCourse_), lines(*runningTimes_), onCourseGrid_->rowCount(),
+            leaderBox_->minimumSizeHint().width(), startBox_->minimumSizeHint().width()};
 }
 
 void AnnouncerWindow::showEvent(QShowEvent* event)

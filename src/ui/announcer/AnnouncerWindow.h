@@ -48,10 +48,14 @@ private:
     // shown fits the window; again whenever lines come or go.
     void fitTypeToWindow();
     void applyTypeSizes(int body);
-    // Again when the lines of their own or the grid's rows changed in number.
+    // Again when the lines of their own or the grid's rows changed in
+    // number, or the time to beat or the starters need another width.
     void fitWhenShapeChanged();
     bool contentFits();
-    std::array<int, 3> shape() const;
+    // Followed lines, running lines, grid rows, the time to beat's and the
+    // starters' widths.
+    using Shape = std::array<int, 5>;
+    Shape shape() const;
     // Room for the On Course rows however many lines of their own the
     // followed racers and the running times take above them.
     void keepOnCourseRows();
@@ -84,7 +88,7 @@ private:
     QLabel* runningTimes_ = nullptr;
     QTimer* runningTimer_ = nullptr;
     std::vector<AnnouncerOnCourse> onCourse_; // as the last refresh found them
-    std::array<int, 3> fittedShape_{}; // followed lines, running lines, grid rows the type was fitted to
+    Shape fittedShape_{}; // what the type was fitted to
     AnnouncerWords words_; // in the language chosen at start-up
     ProjectionWords projectionWords_;
 };

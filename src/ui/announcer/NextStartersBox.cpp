@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,6 +30,7 @@ NextStartersBox::NextStartersBox(QWidget* parent) : QGroupBox(tr("Next to start"
     next_->setAccessibleName(tr("Next to start"));
     next_->setSelectionMode(QAbstractItemView::NoSelection);
     next_->setFocusPolicy(Qt::NoFocus);
+    next_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(inGate_);
     layout->addWidget(next_, 1);
@@ -55,6 +57,17 @@ void NextStartersBox::showScreen(const AnnouncerScreen& screen, const AnnouncerW
         if (next_->item(i)->text() != lines[i])
             next_->item(i)->setText(lines[i]);
     }
+    keepLinesWhole();
+}
+
+void NextStartersBox::keepLinesWhole()
+{
+    // Room for the upright scroll bar too, so that one coming up when the
+    // list is short of height never covers the ends of the lines.
+    const int widest = next_->count() > 0 ? next_->sizeHintForColumn(0) : 0;
+    const int width = widest + 2 * next_->frameWidth() + next_->verticalScrollBar()->sizeHint().width();
+    if (next_->minimumWidth() != width)
+        next_->setMinimumWidth(width);
 }
 
 void NextStartersBox::setBodyFont(const QFont& font)
@@ -64,4 +77,5 @@ void NextStartersBox::setBodyFont(const QFont& font)
     QFont bold = font;
     bold.setBold(true);
     inGate_->setFont(bold);
+    keepLinesWhole();
 }

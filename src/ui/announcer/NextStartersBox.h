@@ -20,6 +20,10 @@ public:
     void setBodyFont(const QFont& font);
 
 private:
+    // As wide as the longest line the list holds: a name is read whole,
+    // never scrolled to sideways.
+    void keepLinesWhole();
+
     QLabel* inGate_ = nullptr;
     QListWidget* next_ = nullptr;
 };
