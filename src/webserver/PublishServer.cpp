@@ -673,8 +673,13 @@ void PublishServer::Impl::Accept()
             const tcp::endpoint peer = socket.remote_endpoint(ignored);
             std::string address = peer.address().to_string();
             const bool admitted = Admit(address);
-            auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address), admitted, context);
-            asio::post(*contexts_[context], [connection] { connection->Start(); });
+            // Made on its own thread, in that thread's arena: what the accepting
+            // thread keeps for the sockets it opened (Asio reuses their state)
+            // then pins none of the pages a crowd of connections freed.
+            asio::post(*contexts_[context], [this, socket = std::move(socket), address = std::move(address), admitted,
+                                             context]() mutable {
+                std::make_shared<Connection>(*this, std::move(socket), std::move(address), admitted, context)->Start();
+            });
         }
         Accept();
     });
