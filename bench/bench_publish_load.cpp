@@ -11,7 +11,8 @@
 //   - a Range header of 1,000 ranges, 4 requests at once: the bytes answered
 //     and the resident memory it takes.
 // The browsers are epoll clients in child processes, so the server's CPU and
-// memory are its own. The broker's rows are bench_broker_fanout (fan-out to
+// memory are its own; each server runs in a process of its own too, so what
+// the first one freed is neither counted nor reused by the second. The broker's rows are bench_broker_fanout (fan-out to
 // 1,000 subscribers) and the broker tests (the late subscriber).
 //
 //   bench_publish_load [STREAMS] [--new-only]
@@ -588,6 +589,25 @@ std::string Format(const char* format, double a, double b = 0)
     return text;
 }
 
+template <class S, class L>
+Figures MeasureApart(const char* name, int streams, const std::vector<PublishedVersion>& versions)
+{
+    Figures f;
+    int result[2];
+    if (pipe(result) != 0)
+        return f;
+    const pid_t child = Fork([&] {
+        const Figures measured = Measure<S, L>(name, streams, versions);
+        std::fflush(stdout);
+        return WriteValue(result[1], measured) ? 0 : 1;
+    });
+    ReadValue(result[0], f);
+    waitpid(child, nullptr, 0);
+    close(result[0]);
+    close(result[1]);
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -613,11 +633,11 @@ int main(int argc, char** argv)
     Figures old;
 #ifdef GLIDEPANE_LEGACY_SERVER
     if (!newOnly)
-        old = Measure<LegacyPublishServer, LegacyPublishLimits>("thread-per-connection (before)", streams, versions);
+        old = MeasureApart<LegacyPublishServer, LegacyPublishLimits>("thread-per-connection (before)", streams, versions);
 #else
     newOnly = true;
 #endif
-    const Figures now = Measure<PublishServer, PublishLimits>("event-driven (now)", streams, versions);
+    const Figures now = MeasureApart<PublishServer, PublishLimits>("event-driven (now)", streams, versions);
 
     const auto either = [&](const std::string& text) { return newOnly ? std::string("-") : text; };
     std::printf("\n");

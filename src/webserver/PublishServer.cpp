@@ -16,9 +16,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "webserver/FreedMemory.h"
 #include "webserver/Gzip.h"
 #include "webserver/OpenFiles.h"
 #include "webserver/PageFiles.h"
+#include "webserver/QuietMoment.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -57,6 +59,9 @@ constexpr PageRoute PageRoutes[] = {
 constexpr std::string_view SnapshotPath = "/api/v1/snapshot.json";
 constexpr std::string_view EventsPath = "/api/v1/events";
 constexpr int MaxRequestsPerConnection = 100;
+// Memory goes back once this many connections were open and most have gone.
+constexpr int CrowdWorthReturning = 1'000;
+constexpr std::chrono::milliseconds SettleBeforeReturning{500};
 
 bool RouteMatches(std::string_view route, std::string_view path)
 {
@@ -160,6 +165,10 @@ private:
     void Drop(Connection& victim);
     void WakeStreams();
     void PumpStreams(size_t context);
+    // With mutex_ held: the count of open connections changed.
+    void CountChanged();
+    void WaitForQuiet(std::chrono::steady_clock::duration wait);
+    void ReturnMemoryIfQuiet();
 
     std::vector<ServedFile> files_;
 
@@ -173,6 +182,9 @@ private:
     std::vector<std::list<Connection*>> streamLists_;                           // open streams by I/O thread
     std::shared_ptr<const std::string> gzipFor_;
     std::shared_ptr<const std::string> gzipped_;
+    int open_ = 0; // admitted connections
+    QuietMoment quiet_{CrowdWorthReturning, SettleBeforeReturning};
+    bool watchQuiet_ = false; // until Stop: a connection gone after it posts nothing
 
     // One context and thread each: a connection lives on one, so its
     // handlers never run at once, and a new version is one job per thread,
@@ -182,6 +194,7 @@ private:
     std::vector<std::unique_ptr<asio::io_context>> contexts_;
     std::unique_ptr<tcp::acceptor> acceptor_;
     std::unique_ptr<asio::steady_timer> acceptRetry_;
+    std::unique_ptr<asio::steady_timer> quietTimer_; // on the first context, like the acceptor
     size_t nextContext_ = 0;
     std::vector<std::thread> threads_;
     int listener_ = 0;
@@ -586,6 +599,7 @@ bool PublishServer::Impl::Listen(const std::string& address, int port, std::stri
     streamLists_.resize(count);
     acceptor_ = std::make_unique<tcp::acceptor>(*contexts_.front());
     acceptRetry_ = std::make_unique<asio::steady_timer>(*contexts_.front());
+    quietTimer_ = std::make_unique<asio::steady_timer>(*contexts_.front());
     if (!ec)
         acceptor_->open(endpoint.protocol(), ec);
     // Not SO_REUSEPORT: a second server on the same port must fail, not share it.
@@ -604,6 +618,10 @@ bool PublishServer::Impl::Listen(const std::string& address, int port, std::stri
     // Each stream and each head holds a socket; leave room for the rest of the program.
     AllowOpenFiles(static_cast<long>(limits.MaxStreams) + limits.MaxHeads + limits.MaxPerAddress * 4 + 1024);
     listener_ = hub.Listen([this] { WakeStreams(); });
+    {
+        std::lock_guard lock(mutex_);
+        watchQuiet_ = true;
+    }
     Accept();
     for (const auto& context : contexts_) {
         threads_.emplace_back([&context = *context] {
@@ -620,6 +638,11 @@ void PublishServer::Impl::Stop()
     if (listener_) {
         hub.Unlisten(listener_);
         listener_ = 0;
+    }
+    {
+        // The connections that still go when the contexts do post nothing to them.
+        std::lock_guard lock(mutex_);
+        watchQuiet_ = false;
     }
     for (const auto& context : contexts_)
         context->stop();
@@ -650,8 +673,13 @@ void PublishServer::Impl::Accept()
             const tcp::endpoint peer = socket.remote_endpoint(ignored);
             std::string address = peer.address().to_string();
             const bool admitted = Admit(address);
-            auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address), admitted, context);
-            asio::post(*contexts_[context], [connection] { connection->Start(); });
+            // Made on its own thread, in that thread's arena: what the accepting
+            // thread keeps for the sockets it opened (Asio reuses their state)
+            // then pins none of the pages a crowd of connections freed.
+            asio::post(*contexts_[context], [this, socket = std::move(socket), address = std::move(address), admitted,
+                                             context]() mutable {
+                std::make_shared<Connection>(*this, std::move(socket), std::move(address), admitted, context)->Start();
+            });
         }
         Accept();
     });
@@ -667,6 +695,8 @@ bool PublishServer::Impl::Admit(const std::string& address)
         return false;
     }
     ++mine;
+    ++open_;
+    CountChanged();
     return true;
 }
 
@@ -729,8 +759,45 @@ void PublishServer::Impl::Forget(Connection& connection)
         streams->fetch_sub(1);
     }
     auto count = perAddress_.find(connection.Address());
-    if (count != perAddress_.end() && --count->second <= 0)
-        perAddress_.erase(count);
+    if (count != perAddress_.end()) {
+        if (--count->second <= 0)
+            perAddress_.erase(count);
+        --open_;
+        CountChanged();
+    }
+}
+
+void PublishServer::Impl::CountChanged()
+{
+    if (watchQuiet_ && quiet_.Changed(open_, std::chrono::steady_clock::now()))
+        asio::post(*contexts_.front(), [this] { WaitForQuiet(SettleBeforeReturning); });
+}
+
+void PublishServer::Impl::WaitForQuiet(std::chrono::steady_clock::duration wait)
+{
+    quietTimer_->expires_after(wait);
+    quietTimer_->async_wait([this](beast::error_code ec) {
+        if (!ec)
+            ReturnMemoryIfQuiet();
+    });
+}
+
+void PublishServer::Impl::ReturnMemoryIfQuiet()
+{
+    {
+        std::lock_guard lock(mutex_);
+        const std::optional<std::chrono::steady_clock::duration> wait = quiet_.Waited(open_, std::chrono::steady_clock::now());
+        if (!wait)
+            return;
+        if (*wait > std::chrono::steady_clock::duration::zero()) {
+            WaitForQuiet(*wait);
+            return;
+        }
+        // The tables sized for the crowd shrink to the connections left.
+        perAddress_.rehash(0);
+        headsByAddress_.rehash(0);
+    }
+    ReturnFreedMemory();
 }
 
 void PublishServer::Impl::WakeStreams()

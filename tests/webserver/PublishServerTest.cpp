@@ -305,6 +305,56 @@ TEST(PublishServerLimits, ConnectionCapsPerAddressAndStreams)
     EXPECT_TRUE(served);
 }
 
+// A crowd that leaves makes the server hand memory back at a quiet moment:
+// the browsers still there keep their streams; a server stopped with a
+// crowd on goes cleanly, its connections leaving as it does.
+TEST(PublishServerLimits, ACrowdLeavingKeepsTheRestServed)
+{
+    EventHub hub;
+    hub.Publish(1, "{}", "");
+    PublishLimits limits;
+    limits.MaxPerAddress = 2'000;
+    limits.MaxHeadsPerAddress = limits.MaxHeads = 2'000; // the crowd's heads all arrive at once
+    PublishServer server(hub, limits);
+    std::string error;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0, error)) << error;
+
+    const auto arrive = [&](std::vector<std::unique_ptr<RawClient>>& crowd, int count) {
+        for (int i = 0; i < count; ++i) {
+            crowd.push_back(std::make_unique<RawClient>(server.Port()));
+            ASSERT_TRUE(crowd.back()->Send(Get("/api/v1/events")));
+        }
+        for (const auto& browser : crowd)
+            ASSERT_TRUE(browser->ReadUntil("event: snapshot"));
+    };
+    const auto waitForStreams = [&](int count) {
+        for (int i = 0; i < 100 && server.Streams() != count; ++i)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(server.Streams(), count);
+    };
+
+    std::vector<std::unique_ptr<RawClient>> staying;
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    arrive(staying, 100);
+    arrive(crowd, 1'100);
+    crowd.clear();
+    waitForStreams(100);
+    std::this_thread::sleep_for(800ms); // past the quiet moment
+
+    hub.Publish(2, "{}", R"({"from":1})");
+    for (const auto& browser : staying)
+        ASSERT_TRUE(browser->ReadUntil("event: delta"));
+    RawClient page(server.Port());
+    ASSERT_TRUE(page.Send(Get("/", "Connection: close\r\n")));
+    page.ReadToClose();
+    EXPECT_TRUE(page.Received().starts_with("HTTP/1.1 200")) << page.Received();
+
+    // Stopped with a crowd on: the connections go as the server does.
+    arrive(crowd, 1'100);
+    server.Stop();
+    EXPECT_FALSE(server.Running());
+}
+
 TEST(PublishServerLimits, IdleAndSlowConnectionsAreClosed)
 {
     EventHub hub;
